@@ -1,0 +1,17 @@
+// Fractions: the exactly rounded quotient of two integers, and the
+// shortest decimal display of a double.
+#pragma once
+#include <optional>
+#include <string>
+
+#include "arith/integer.h"
+
+// a / b rounded to the nearest double, ties to even; b is not zero. Empty
+// when the quotient is too large for a double. A zero or underflowed
+// quotient carries the sign of the operands (0 / -5 is -0.0).
+std::optional<double> Exact_quotient(const Integer& a, const Integer& b);
+
+// Appends the shortest digits that read back as d: positional when d is 0
+// or 1e-4 <= |d| < 1e16 (at least one digit after the point), otherwise
+// d.ddde+XX with at least two exponent digits.
+void Append_fraction(std::string& out, double d);

@@ -1,0 +1,113 @@
+// Integer arithmetic: overflow-checked machine words, GMP beyond them.
+#include "arith/integer.h"
+
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <string>
+
+namespace {
+
+// A temporary mpz holding a value's number, for mixed-size arithmetic.
+struct Mpz_temp {
+  mpz_t z;
+  explicit Mpz_temp(const Integer& a) {
+    mpz_init(z);
+    Integer_to_mpz(a, z);
+  }
+  Mpz_temp() { mpz_init(z); }
+  ~Mpz_temp() { mpz_clear(z); }
+  Mpz_temp(const Mpz_temp&) = delete;
+  Mpz_temp& operator=(const Mpz_temp&) = delete;
+};
+
+using Mpz_operation = void (*)(mpz_ptr, mpz_srcptr, mpz_srcptr);
+
+Integer Big_operation(const Integer& a, const Integer& b, Mpz_operation operation) {
+  Mpz_temp x(a), y(b), result;
+  operation(result.z, x.z, y.z);
+  return Integer_from_mpz(result.z);
+}
+
+}  // namespace
+
+Integer Integer_from_mpz(const mpz_t z) {
+  if (mpz_fits_slong_p(z)) return Small_integer(mpz_get_si(z));
+  auto big = std::make_shared<Big_integer>();
+  mpz_set(big->z, z);
+  return Integer{0, std::move(big)};
+}
+
+Integer Integer_from_digits(std::string_view digits, bool negative) {
+  while (digits.size() > 1 && digits.front() == '0') digits.remove_prefix(1);
+  if (digits.size() <= 18) {
+    int64_t v = 0;
+    for (char c : digits) v = v * 10 + (c - '0');
+    return Small_integer(negative ? -v : v);
+  }
+  Mpz_temp t;
+  mpz_set_str(t.z, std::string(digits).c_str(), 10);
+  if (negative) mpz_neg(t.z, t.z);
+  return Integer_from_mpz(t.z);
+}
+
+Integer Integer_from_double(double d) {
+  d = std::trunc(d);
+  if (d >= -0x1p63 && d < 0x1p63) return Small_integer(static_cast<int64_t>(d));
+  Mpz_temp t;
+  mpz_set_d(t.z, d);  // exact: d is already a whole number
+  return Integer_from_mpz(t.z);
+}
+
+uint64_t Integer_bits(const Integer& a) {
+  if (a.big) return mpz_sizeinbase(a.big->z, 2);
+  if (a.small == 0) return 0;
+  const uint64_t magnitude = a.small < 0 ? -static_cast<uint64_t>(a.small) : static_cast<uint64_t>(a.small);
+  return 64 - static_cast<uint64_t>(__builtin_clzll(magnitude));
+}
+
+int Integer_sign(const Integer& a) {
+  if (a.big) return mpz_sgn(a.big->z);
+  return (a.small > 0) - (a.small < 0);
+}
+
+int64_t Integer_clamped(const Integer& a) {
+  if (!a.big) return a.small;
+  return mpz_sgn(a.big->z) > 0 ? INT64_MAX : INT64_MIN;
+}
+
+void Integer_to_mpz(const Integer& a, mpz_t z) {
+  if (a.big) mpz_set(z, a.big->z);
+  else mpz_set_si(z, a.small);
+}
+
+Integer Integer_add(const Integer& a, const Integer& b) {
+  int64_t r;
+  if (!a.big && !b.big && !__builtin_add_overflow(a.small, b.small, &r)) return Small_integer(r);
+  return Big_operation(a, b, mpz_add);
+}
+
+Integer Integer_subtract(const Integer& a, const Integer& b) {
+  int64_t r;
+  if (!a.big && !b.big && !__builtin_sub_overflow(a.small, b.small, &r)) return Small_integer(r);
+  return Big_operation(a, b, mpz_sub);
+}
+
+Integer Integer_multiply(const Integer& a, const Integer& b) {
+  int64_t r;
+  if (!a.big && !b.big && !__builtin_mul_overflow(a.small, b.small, &r)) return Small_integer(r);
+  return Big_operation(a, b, mpz_mul);
+}
+
+void Append_integer(std::string& out, const Integer& a) {
+  if (!a.big) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, a.small).ptr;
+    out.append(digits, end);
+    return;
+  }
+  const size_t start = out.size();
+  out.resize(start + mpz_sizeinbase(a.big->z, 10) + 2);
+  mpz_get_str(out.data() + start, 10, a.big->z);
+  out.resize(start + std::char_traits<char>::length(out.data() + start));
+}

@@ -1,0 +1,53 @@
+// Exact integers of any size: a machine word while the value fits in 64
+// bits, a GMP integer beyond that.
+#pragma once
+#include <gmp.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+// An immutable GMP integer; shared between values that hold the same number.
+struct Big_integer {
+  mpz_t z;
+  Big_integer() { mpz_init(z); }
+  ~Big_integer() { mpz_clear(z); }
+  Big_integer(const Big_integer&) = delete;
+  Big_integer& operator=(const Big_integer&) = delete;
+};
+
+struct Integer {
+  int64_t small = 0;                        // the value, when big is empty
+  std::shared_ptr<const Big_integer> big;   // only for values outside 64 bits
+};
+
+inline Integer Small_integer(int64_t v) { return Integer{v, nullptr}; }
+
+// Takes the value of z (which is left unchanged) and keeps it in a machine
+// word when it fits.
+Integer Integer_from_mpz(const mpz_t z);
+
+// Reads a string of ASCII decimal digits (no sign, at least one digit).
+Integer Integer_from_digits(std::string_view digits, bool negative);
+
+// The value cut toward zero; d must be finite.
+Integer Integer_from_double(double d);
+
+// Number of bits of the magnitude (0 for zero).
+uint64_t Integer_bits(const Integer& a);
+int Integer_sign(const Integer& a);
+
+// The value clamped to [INT64_MIN, INT64_MAX]: exact for comparisons with
+// any count below 2^63.
+int64_t Integer_clamped(const Integer& a);
+
+// Sets z to the value of a (z initialised by the caller).
+void Integer_to_mpz(const Integer& a, mpz_t z);
+
+Integer Integer_add(const Integer& a, const Integer& b);
+Integer Integer_subtract(const Integer& a, const Integer& b);
+Integer Integer_multiply(const Integer& a, const Integer& b);
+
+// Appends the decimal form: "-" for negatives, no leading zeros.
+void Append_integer(std::string& out, const Integer& a);

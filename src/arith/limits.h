@@ -1,0 +1,19 @@
+// The size limits of values. Every operation that can make a value grow
+// checks its result size against these before it allocates anything, and
+// a result beyond them is an error line, never an exhausted memory.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+// A text holds at most 1 GiB of UTF-8. Repetition and padding can square a
+// text's size in a few statements; this keeps any one value well inside
+// the memory of an ordinary machine.
+constexpr uint64_t max_text_bytes = uint64_t{1} << 30;
+
+// An integer holds at most 2^32 bits (about 1.3 billion decimal digits,
+// 512 MiB). GMP still multiplies numbers of this size in seconds.
+constexpr uint64_t max_integer_bits = uint64_t{1} << 32;
+
+// A script file holds at most 2 GiB. Word positions and lengths are
+// 32-bit, and each word costs 16 bytes in the word list.
+constexpr uint64_t max_script_bytes = uint64_t{1} << 31;

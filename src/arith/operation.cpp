@@ -1,0 +1,180 @@
+// Operand resolution and the operator table.
+#include "arith/operation.h"
+
+#include "arith/fraction.h"
+#include "arith/integer_rule.h"
+#include "arith/limits.h"
+#include "interp/fail.h"
+#include "interp/run_state.h"
+
+namespace {
+
+// A resolved operand: int operands carry an integer, str and arr a text.
+struct Operand {
+  Type_name type;
+  Integer integer;
+  Text text;
+};
+
+// The value as an integer, if it converts: integers stay, fractions are
+// cut toward zero, texts are read by the integer rule.
+bool Convert(const Value& value, Integer& out) {
+  if (const auto* integer = std::get_if<Integer>(&value)) {
+    out = *integer;
+    return true;
+  }
+  if (const auto* fraction = std::get_if<double>(&value)) {
+    out = Integer_from_double(*fraction);
+    return true;
+  }
+  const Text& text = std::get<Text>(value);
+  if (text.word != no_word) {
+    const Word_info& info = word_dictionary.infos[text.word];
+    if (info.is_integer) out = info.integer;
+    return info.is_integer;
+  }
+  return Parse_integer(Text_bytes(text), out);
+}
+
+Operand Resolve(const Word& word, std::string_view op) {
+  const int32_t slot = Variable_slot(memory, word.id);
+  if (slot == no_slot) {
+    // Not a variable: the word itself, an int when it reads as one.
+    const Word_info& info = Info(word);
+    if (info.is_integer) return Operand{Type_name::int_type, info.integer, Text{}};
+    return Operand{Type_name::str_type, Integer{}, Word_text(word)};
+  }
+  const Type_name type = memory.types[static_cast<size_t>(slot)];
+  const Value& value = memory.values[static_cast<size_t>(slot)];
+  if (type != Type_name::int_type) return Operand{type, Integer{}, std::get<Text>(value)};
+
+  Operand operand{type, Integer{}, Text{}};
+  if (const auto* text = std::get_if<Text>(&value)) {
+    // One step of indirection: a text naming a variable whose value converts.
+    const int32_t named = Variable_slot_of_text(memory, *text);
+    if (named != no_slot && Convert(memory.values[static_cast<size_t>(named)], operand.integer)) return operand;
+    if (!Convert(value, operand.integer)) {
+      std::string detail(Text_bytes(*text));
+      detail.append(" is not an integer");
+      Fail(op, detail);
+    }
+    return operand;
+  }
+  Convert(value, operand.integer);
+  return operand;
+}
+
+[[noreturn]] void Too_large(std::string_view op) { Fail(op, "result is too large"); }
+
+Value Fraction(const Integer& a, const Integer& b) {
+  if (Integer_sign(b) == 0) Fail("/", "division by zero");
+  const auto quotient = Exact_quotient(a, b);
+  if (!quotient) Too_large("/");
+  return *quotient;
+}
+
+Value Integer_operation(Word_kind op, std::string_view op_text, const Integer& a, const Integer& b) {
+  if (!a.big && !b.big) {
+    int64_t r;
+    switch (op) {
+      case Word_kind::plus:
+        if (!__builtin_add_overflow(a.small, b.small, &r)) return Small_integer(r);
+        break;
+      case Word_kind::minus:
+        if (!__builtin_sub_overflow(a.small, b.small, &r)) return Small_integer(r);
+        break;
+      case Word_kind::times:
+        if (!__builtin_mul_overflow(a.small, b.small, &r)) return Small_integer(r);
+        break;
+      default: return Fraction(a, b);
+    }
+  }
+  const uint64_t a_bits = Integer_bits(a), b_bits = Integer_bits(b);
+  switch (op) {
+    case Word_kind::plus:
+    case Word_kind::minus:
+      if (std::max(a_bits, b_bits) + 1 > max_integer_bits) Too_large(op_text);
+      return op == Word_kind::plus ? Integer_add(a, b) : Integer_subtract(a, b);
+    case Word_kind::times:
+      if (a_bits + b_bits > max_integer_bits) Too_large(op_text);
+      return Integer_multiply(a, b);
+    default: return Fraction(a, b);
+  }
+}
+
+// Text on the left, an integer count n on the right.
+Value Text_by_count(Word_kind op, std::string_view op_text, const Text& a, const Integer& count) {
+  const int64_t n = Integer_clamped(count);
+  const auto k = static_cast<int64_t>(a.length);
+  switch (op) {
+    case Word_kind::plus:
+      if (n <= 0) return a;
+      if (static_cast<uint64_t>(n) > max_text_bytes - a.size) Too_large(op_text);
+      return Text_pad(a, static_cast<uint64_t>(n));
+    case Word_kind::minus:
+      // Cutting n or more characters leaves nothing.
+      if (n < 0) return a;
+      if (k > n) return Text_first(a, static_cast<uint64_t>(k - n));
+      return Text{};
+    case Word_kind::times:
+      if (n <= 0) return Text{};
+      if (a.size != 0 && static_cast<uint64_t>(n) > max_text_bytes / a.size) Too_large(op_text);
+      return Text_repeat(a, static_cast<uint64_t>(n));
+    default:
+      if (n < 0) return n <= -k ? a : Text_last(a, static_cast<uint64_t>(-n));
+      if (k > n) return Text_last(a, static_cast<uint64_t>(k - n));
+      Fail("/", "_shyan_ variable is too short");
+  }
+}
+
+}  // namespace
+
+Type_name Define_type(const Word& word) {
+  const int32_t slot = Variable_slot(memory, word.id);
+  if (slot != no_slot) return memory.types[static_cast<size_t>(slot)];
+  return Info(word).is_integer ? Type_name::int_type : Type_name::str_type;
+}
+
+Value Operation(const Word& left, const Word& right, const Word& op) {
+  const std::string_view op_text = Info(op).text;
+  const Operand a = Resolve(left, op_text);
+  const Operand b = Resolve(right, op_text);
+  const bool divide = op.kind == Word_kind::divide;
+
+  if (a.type == Type_name::int_type && b.type == Type_name::int_type)
+    return Integer_operation(op.kind, op_text, a.integer, b.integer);
+  if (a.type == Type_name::int_type && b.type == Type_name::str_type)
+    return Integer_operation(op.kind, op_text, a.integer, Small_integer(b.text.length));
+  if (a.type == Type_name::str_type && b.type == Type_name::int_type)
+    return Text_by_count(op.kind, op_text, a.text, b.integer);
+  if (a.type == Type_name::str_type && b.type == Type_name::str_type) {
+    switch (op.kind) {
+      case Word_kind::plus:
+        if (b.text.size > max_text_bytes - a.text.size) Too_large(op_text);
+        return Text_concatenate(a.text, b.text);
+      case Word_kind::times:
+        if (a.text.size != 0 && b.text.length > max_text_bytes / a.text.size) Too_large(op_text);
+        return Text_repeat(a.text, b.text.length);
+      default: break;
+    }
+  }
+  // Every pair with an arr operand, and "-" or "/" on two texts.
+  Fail(divide ? "/ Killer Bee" : op_text);
+}
+
+void Operator_statement() {
+  const Word& op = file_words[word_counter];
+  const size_t word_count = file_words.size();
+  if (word_counter + 1 >= word_count) Fail(Info(op).text, "missing right operand");
+  const Word& left = file_words[word_counter == 0 ? word_count - 1 : word_counter - 1];
+  const Word& right = file_words[word_counter + 1];
+  Value result = Operation(left, right, op);
+  const int32_t slot = Variable_slot(memory, left.id);
+  if (slot == no_slot) {
+    std::string detail(Info(left).text);
+    detail.append(" is not a variable");
+    Fail(Info(op).text, detail);
+  }
+  memory.values[static_cast<size_t>(slot)] = std::move(result);
+  word_counter += 2;
+}

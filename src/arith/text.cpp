@@ -1,0 +1,102 @@
+// Building texts: appends in place where the buffer allows, cuts as views.
+#include "arith/text.h"
+
+#include <algorithm>
+
+#include "startup/utf8.h"
+
+namespace {
+
+// A text's bytes can be extended in place when it is the last thing in
+// its buffer: nothing else views the bytes after it.
+bool Ends_its_buffer(const Text& a) {
+  return a.buffer && a.offset + a.size == a.buffer->bytes.size();
+}
+
+// A text whose buffer holds a's bytes with room for extra more, ending
+// with those bytes, ready for appending.
+Text Growable_copy(const Text& a, uint64_t extra) {
+  if (Ends_its_buffer(a)) {
+    a.buffer->bytes.reserve(a.offset + a.size + extra);
+    return a;
+  }
+  Text t;
+  t.buffer = std::make_shared<Text_buffer>();
+  t.buffer->bytes.reserve(a.size + extra);
+  t.buffer->bytes.append(Text_bytes(a));
+  t.size = a.size;
+  t.length = a.length;
+  return t;
+}
+
+}  // namespace
+
+Text Text_from_string(std::string bytes) {
+  Text t;
+  t.size = static_cast<uint32_t>(bytes.size());
+  t.length = static_cast<uint32_t>(Count_code_points(bytes));
+  t.buffer = std::make_shared<Text_buffer>(Text_buffer{std::move(bytes)});
+  return t;
+}
+
+Text Text_concatenate(const Text& a, const Text& b) {
+  if (b.size == 0) return a;
+  if (a.size == 0) return b;
+  Text t = Growable_copy(a, b.size);
+  // Read b after the reserve: b may view the very buffer that grew.
+  t.buffer->bytes.append(Text_bytes(b));
+  t.size = a.size + b.size;
+  t.length = a.length + b.length;
+  t.word = no_word;
+  return t;
+}
+
+Text Text_pad(const Text& a, uint64_t n) {
+  if (n == 0) return a;
+  Text t = Growable_copy(a, n);
+  t.buffer->bytes.append(n, ' ');
+  t.size = static_cast<uint32_t>(a.size + n);
+  t.length = static_cast<uint32_t>(a.length + n);
+  t.word = no_word;
+  return t;
+}
+
+Text Text_repeat(const Text& a, uint64_t n) {
+  if (n == 0) return Text{};
+  if (n == 1 || a.size == 0) return a;
+  const uint64_t total = a.size * n;
+  Text t = Growable_copy(a, total - a.size);
+  std::string& bytes = t.buffer->bytes;
+  // Double the copied part until the next copy would pass the total.
+  uint64_t done = a.size;
+  while (done < total) {
+    const uint64_t chunk = std::min(done, total - done);
+    bytes.append(bytes, t.offset, chunk);
+    done += chunk;
+  }
+  t.size = static_cast<uint32_t>(total);
+  t.length = static_cast<uint32_t>(a.length * n);
+  t.word = no_word;
+  return t;
+}
+
+Text Text_first(const Text& a, uint64_t n) {
+  if (n == a.length) return a;
+  Text t = a;
+  t.size = static_cast<uint32_t>(Offset_of_code_point(Text_bytes(a), a.length, n));
+  t.length = static_cast<uint32_t>(n);
+  t.word = no_word;
+  return t;
+}
+
+Text Text_last(const Text& a, uint64_t n) {
+  if (n == a.length) return a;
+  const auto skip = Offset_of_code_point(Text_bytes(a), a.length, a.length - n);
+  Text t = a;
+  if (t.buffer) t.offset += skip;
+  else t.fixed += skip;
+  t.size = static_cast<uint32_t>(a.size - skip);
+  t.length = static_cast<uint32_t>(n);
+  t.word = no_word;
+  return t;
+}

@@ -1,0 +1,45 @@
+// Text values: views into the script or into shared, append-only buffers,
+// so that cutting a text never copies it and growing it copies only what
+// is added.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+// Bytes that texts share. Bytes are only ever appended, never changed, so
+// every text that views a part of the buffer keeps its value.
+struct Text_buffer {
+  std::string bytes;
+};
+
+constexpr uint32_t no_word = UINT32_MAX;
+
+struct Text {
+  std::shared_ptr<Text_buffer> buffer;  // empty: the bytes are at fixed
+  const char* fixed = nullptr;          // bytes that outlive the run (the script)
+  uint64_t offset = 0;                  // start within the buffer
+  uint32_t size = 0;                    // bytes
+  uint32_t length = 0;                  // code points
+  uint32_t word = no_word;              // the script word with these bytes, if any
+};
+
+inline std::string_view Text_bytes(const Text& t) {
+  const char* start = t.buffer ? t.buffer->bytes.data() + t.offset : t.fixed;
+  return {start, t.size};
+}
+
+inline bool Is_ascii(const Text& t) { return t.size == t.length; }
+
+// A text owning a copy of valid UTF-8 bytes (a line read, for example).
+Text Text_from_string(std::string bytes);
+
+// a followed by b; a followed by n spaces; a repeated n times (n >= 0).
+// The caller has checked the result size against the limits.
+Text Text_concatenate(const Text& a, const Text& b);
+Text Text_pad(const Text& a, uint64_t n);
+Text Text_repeat(const Text& a, uint64_t n);
+
+// The first n code points of a, and the last n (n <= a.length).
+Text Text_first(const Text& a, uint64_t n);
+Text Text_last(const Text& a, uint64_t n);

@@ -1,0 +1,19 @@
+// Error lines and the end of the run.
+#include "interp/fail.h"
+
+#include <string>
+
+#include "interp/run_state.h"
+
+void Fail(std::string_view what, std::string_view detail) {
+  std::string line = "Error in ";
+  line.append(what);
+  if (!detail.empty()) {
+    line.append(": ");
+    line.append(detail);
+  }
+  Write_line(console, line);
+  End_run(1);
+}
+
+void End_run(int status) { throw Run_ended{status}; }

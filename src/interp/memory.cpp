@@ -1,0 +1,30 @@
+// The variable store.
+#include "interp/memory.h"
+
+#include "interp/run_state.h"
+
+void Clear_memory(Memory& memory, size_t word_count) {
+  memory.names.clear();
+  memory.types.clear();
+  memory.values.clear();
+  memory.slot_of_word.assign(word_count, no_slot);
+}
+
+void Declare(Memory& memory, uint32_t word_id, std::string_view name, Type_name type, Value value) {
+  int32_t& slot = memory.slot_of_word[word_id];
+  if (slot == no_slot) {
+    slot = static_cast<int32_t>(memory.names.size());
+    memory.names.push_back(name);
+    memory.types.push_back(type);
+    memory.values.push_back(std::move(value));
+    return;
+  }
+  memory.types[static_cast<size_t>(slot)] = type;
+  memory.values[static_cast<size_t>(slot)] = std::move(value);
+}
+
+int32_t Variable_slot_of_text(const Memory& memory, const Text& text) {
+  // Every name is a script word, so a text that is no word names nothing.
+  const uint32_t id = text.word != no_word ? text.word : Find_word(word_dictionary, Text_bytes(text));
+  return id == no_word ? no_slot : memory.slot_of_word[id];
+}

@@ -1,0 +1,31 @@
+// The variable store: names, type names and values in declaration order,
+// found by word id in O(1).
+#pragma once
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "arith/value.h"
+
+struct Memory {
+  std::vector<std::string_view> names;
+  std::vector<Type_name> types;
+  std::vector<Value> values;
+  std::vector<int32_t> slot_of_word;  // by word id: index in the three, or -1
+};
+
+constexpr int32_t no_slot = -1;
+
+// Prepares the store for a dictionary of word_count distinct words.
+void Clear_memory(Memory& memory, size_t word_count);
+
+// Creates the variable, or re-types and overwrites it in place.
+void Declare(Memory& memory, uint32_t word_id, std::string_view name, Type_name type, Value value);
+
+// The slot of the variable named by the word (no_slot when there is none).
+inline int32_t Variable_slot(const Memory& memory, uint32_t word_id) {
+  return memory.slot_of_word[word_id];
+}
+
+// The slot of the variable whose name is the text's bytes.
+int32_t Variable_slot_of_text(const Memory& memory, const Text& text);

@@ -1,0 +1,157 @@
+// The statement loop and the declaration, print, read and "_wow_"
+// statements.
+#include <string>
+
+#include "arith/integer_rule.h"
+#include "arith/limits.h"
+#include "arith/operation.h"
+#include "interp/fail.h"
+#include "interp/repeat.h"
+#include "interp/run_state.h"
+#include "startup/utf8.h"
+
+std::vector<Word> file_words;
+Word_dictionary word_dictionary;
+size_t word_counter = 0;
+Memory memory;
+std::vector<size_t> loops;
+std::vector<size_t> ignors;
+Console console;
+
+void Reset_run_state() {
+  file_words.clear();
+  word_dictionary = Word_dictionary{};
+  word_counter = 0;
+  Clear_memory(memory, 0);
+  loops.clear();
+  ignors.clear();
+}
+
+namespace {
+
+// The word at position p, or null when p is past the last word: a missing
+// word counts as absent.
+const Word* Word_at(size_t p) { return p < file_words.size() ? &file_words[p] : nullptr; }
+
+bool Is_variable(const Word* w) { return w && Variable_slot(memory, w->id) != no_slot; }
+
+bool Is_parenthesised(const Word* w) { return w && Info(*w).parenthesised; }
+
+std::string_view Inner_text(const Word& w) {
+  const std::string_view text = Info(w).text;
+  return text.substr(1, text.size() - 2);
+}
+
+Type_name Declared_type(Word_kind keyword) {
+  switch (keyword) {
+    case Word_kind::yan: return Type_name::int_type;
+    case Word_kind::shyan: return Type_name::str_type;
+    default: return Type_name::arr_type;
+  }
+}
+
+void Declaration() {
+  const Word& keyword = file_words[word_counter];
+  const Word* value = Word_at(word_counter + 3);
+  if (!value) Fail(Info(keyword).text, "missing value");
+  const Word& name = file_words[word_counter + 1];
+  Declare(memory, name.id, Info(name).text, Declared_type(keyword.kind), Word_text(*value));
+  word_counter += 4;
+}
+
+void Print() {
+  const Word* x = Word_at(word_counter + 1);
+  if (Is_parenthesised(x)) {
+    Write_line(console, Inner_text(*x));
+  } else if (Is_variable(x)) {
+    std::string line;
+    Append_display(line, memory.values[static_cast<size_t>(Variable_slot(memory, x->id))]);
+    Write_line(console, line);
+  } else {
+    Fail("owo");
+  }
+  word_counter += 2;
+}
+
+// Prompts, reads a line and checks it; the end of input ends the run.
+void Read_line(std::string_view prompt, std::string& line) {
+  if (!Prompt_and_read(console, prompt, line)) Fail("uwu", "no input");
+  if (line.size() > max_text_bytes) Fail("uwu", "input is too long");
+  if (!Is_valid_utf8(line)) Fail("uwu", "input is not UTF-8 text");
+}
+
+void Read() {
+  const Word* x = Word_at(word_counter + 1);
+  const Word* prompt = Word_at(word_counter + 2);
+  std::string line;
+  if (!Is_variable(x)) {
+    Read_line(">>>", line);  // a pause: the line is dropped
+    word_counter += 1;
+    return;
+  }
+  const auto slot = static_cast<size_t>(Variable_slot(memory, x->id));
+  if (!Is_parenthesised(prompt)) {
+    Read_line(">>>", line);
+    memory.values[slot] = Text_from_string(std::move(line));
+    word_counter += 2;
+    return;
+  }
+  Read_line(Inner_text(*prompt), line);
+  switch (memory.types[slot]) {
+    case Type_name::str_type:
+      memory.values[slot] = Text_from_string(std::move(line));
+      break;
+    case Type_name::int_type: {
+      Integer value;
+      if (!Parse_integer(line, value)) Fail("uwu", "man, you are in the mute");
+      memory.values[slot] = std::move(value);
+      break;
+    }
+    case Type_name::arr_type:
+      break;  // the line is dropped
+  }
+  word_counter += 3;
+}
+
+}  // namespace
+
+Text Word_text(const Word& w) {
+  const Word_info& info = Info(w);
+  Text t;
+  t.fixed = info.text.data();
+  t.size = static_cast<uint32_t>(info.text.size());
+  t.length = info.length;
+  t.word = w.id;
+  return t;
+}
+
+void Run() {
+  const size_t word_count = file_words.size();
+  while (word_counter < word_count) {
+    if (!ignors.empty() && ignors.back() == word_counter) {
+      ignors.pop_back();
+      ++word_counter;
+      continue;
+    }
+    switch (file_words[word_counter].kind) {
+      case Word_kind::yan:
+      case Word_kind::shyan:
+      case Word_kind::cheh: {
+        const Word* equals = Word_at(word_counter + 2);
+        if (equals && equals->kind == Word_kind::equals) Declaration();
+        else ++word_counter;
+        break;
+      }
+      case Word_kind::owo: Print(); break;
+      case Word_kind::uwu: Read(); break;
+      case Word_kind::glorp: Repeat_start(); break;
+      case Word_kind::qo: Repeat_end(); break;
+      case Word_kind::wow: Fail("_wow_", "go read docs u clown");
+      case Word_kind::plus:
+      case Word_kind::minus:
+      case Word_kind::times:
+      case Word_kind::divide: Operator_statement(); break;
+      default: ++word_counter; break;
+    }
+  }
+}

@@ -1,0 +1,29 @@
+// The run state: the word list, the variable store and the two position
+// stacks of the repeat markers, program-wide for the whole run.
+#pragma once
+#include <cstddef>
+#include <vector>
+
+#include "interp/memory.h"
+#include "startup/console.h"
+#include "startup/words.h"
+
+extern std::vector<Word> file_words;       // the script's words, fixed after start-up
+extern Word_dictionary word_dictionary;    // every distinct word, by id
+extern size_t word_counter;                // the position in file_words
+extern Memory memory;                      // the variables
+extern std::vector<size_t> loops;          // open "_Glorp_" positions
+extern std::vector<size_t> ignors;         // "_Qo_" positions to pass over once
+extern Console console;
+
+inline const Word_info& Info(const Word& w) { return word_dictionary.infos[w.id]; }
+
+// The word's bytes as a text value (a view into the script).
+Text Word_text(const Word& w);
+
+// Empties the run state for a new script.
+void Reset_run_state();
+
+// Executes the script in file_words. Ends by returning, or by Run_ended
+// (interp/fail.h) after an error line.
+void Run();

@@ -1,0 +1,110 @@
+// Console line operations over file descriptors or in-memory streams.
+#include "startup/console.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+constexpr size_t output_chunk = 1 << 16;
+
+bool Write_all(int fd, const char* p, size_t size) {
+  while (size > 0) {
+    const ssize_t written = write(fd, p, size);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += written;
+    size -= static_cast<size_t>(written);
+  }
+  return true;
+}
+
+// Reads more input; false when there is none.
+bool Read_more(Console& console) {
+  if (console.input_ended || console.input_fd < 0) return false;
+  if (console.input_start > 0) {
+    console.input_bytes.erase(0, console.input_start);
+    console.input_start = 0;
+  }
+  const size_t old_size = console.input_bytes.size();
+  console.input_bytes.resize(old_size + output_chunk);
+  ssize_t got;
+  do got = read(console.input_fd, console.input_bytes.data() + old_size, output_chunk);
+  while (got < 0 && errno == EINTR);
+  console.input_bytes.resize(old_size + static_cast<size_t>(got > 0 ? got : 0));
+  if (got <= 0) {
+    console.input_ended = true;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void Open_standard_console(Console& console) {
+  console.input_fd = 0;
+  console.output_fd = 1;
+  console.prompts_to_error = isatty(0) && isatty(1);
+  // When standard input is a regular file nobody waits at a prompt, so
+  // output need not be pushed out before each read.
+  struct stat input;
+  console.flush_before_prompt = !(fstat(0, &input) == 0 && S_ISREG(input.st_mode));
+}
+
+bool Flush_output(Console& console) {
+  if (console.output_fd < 0) return !console.output_failed;
+  if (!console.output_failed && !console.output_bytes.empty())
+    console.output_failed = !Write_all(console.output_fd, console.output_bytes.data(), console.output_bytes.size());
+  console.output_bytes.clear();
+  return !console.output_failed;
+}
+
+void Write_line(Console& console, std::string_view text) {
+  if (console.output_fd >= 0 && text.size() >= output_chunk) {
+    // A long line goes out directly instead of through the buffer.
+    if (Flush_output(console) && !Write_all(console.output_fd, text.data(), text.size()))
+      console.output_failed = true;
+    console.output_bytes.push_back('\n');
+    return;
+  }
+  console.output_bytes.append(text);
+  console.output_bytes.push_back('\n');
+  if (console.output_fd >= 0 && console.output_bytes.size() >= output_chunk) Flush_output(console);
+}
+
+bool Prompt_and_read(Console& console, std::string_view prompt, std::string& line) {
+  if (console.prompts_to_error) {
+    Flush_output(console);
+    Write_all(2, prompt.data(), prompt.size());
+  } else {
+    console.output_bytes.append(prompt);
+    if (console.flush_before_prompt) Flush_output(console);
+  }
+
+  size_t searched = 0;
+  for (;;) {
+    const char* start = console.input_bytes.data() + console.input_start;
+    const size_t available = console.input_bytes.size() - console.input_start;
+    const void* newline = std::memchr(start + searched, '\n', available - searched);
+    if (newline != nullptr) {
+      size_t size = static_cast<size_t>(static_cast<const char*>(newline) - start);
+      console.input_start += size + 1;
+      if (size > 0 && start[size - 1] == '\r') --size;
+      line.assign(start, size);
+      return true;
+    }
+    searched = available;
+    if (!Read_more(console)) {
+      if (available == 0) return false;
+      // A last line without a line end. Reading may have moved the bytes.
+      line.assign(console.input_bytes, console.input_start, available);
+      console.input_start += available;
+      return true;
+    }
+  }
+}

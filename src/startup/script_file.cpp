@@ -1,0 +1,61 @@
+// The script file: opened once, read in full, closed.
+#include "startup/script_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "arith/limits.h"
+
+namespace {
+
+bool Read_all(int fd, std::string& bytes, std::string& reason) {
+  struct stat info;
+  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+    if (static_cast<uint64_t>(info.st_size) > max_script_bytes) {
+      reason = "file is too large";
+      return false;
+    }
+    bytes.reserve(static_cast<size_t>(info.st_size));
+  }
+  size_t chunk = 1 << 16;
+  for (;;) {
+    const size_t old_size = bytes.size();
+    const size_t want = std::max(chunk, bytes.capacity() - old_size);
+    bytes.resize(old_size + want);
+    ssize_t got;
+    do got = read(fd, bytes.data() + old_size, want);
+    while (got < 0 && errno == EINTR);
+    if (got < 0) {
+      reason = std::strerror(errno);
+      return false;
+    }
+    bytes.resize(old_size + static_cast<size_t>(got));
+    if (got == 0) return true;
+    if (bytes.size() > max_script_bytes) {
+      reason = "file is too large";
+      return false;
+    }
+  }
+}
+
+}  // namespace
+
+bool Read_script_file(const std::string& path, std::string& bytes, std::string& reason) {
+  if (path.find('\0') != std::string::npos) {
+    // The system would open only the part before the NUL: a different path.
+    reason = std::strerror(EINVAL);
+    return false;
+  }
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    reason = std::strerror(errno);
+    return false;
+  }
+  const bool ok = Read_all(fd, bytes, reason);
+  close(fd);
+  return ok;
+}

@@ -1,0 +1,57 @@
+// Start-up: the path prompt, reading and splitting the script, and the run.
+#include "startup/session.h"
+
+#include <string>
+#include <utility>
+
+#include "interp/fail.h"
+#include "interp/run_state.h"
+#include "startup/script_file.h"
+#include "startup/utf8.h"
+
+namespace {
+
+// Runs body with the session's console as the run's, turning the end of
+// the run into an exit status.
+template <typename Body>
+int With_console(Console& session_console, Body body) {
+  std::swap(console, session_console);
+  int status = 0;
+  try {
+    body();
+  } catch (const Run_ended& ended) {
+    status = ended.status;
+  }
+  std::swap(console, session_console);
+  Reset_run_state();
+  return status;
+}
+
+void Start_script(std::string_view script, std::string_view shown_path) {
+  if (!Is_valid_utf8(script)) {
+    std::string detail(shown_path);
+    detail.append(" is not UTF-8 text");
+    Fail("file", detail);
+  }
+  Reset_run_state();
+  Split_words(script, file_words, word_dictionary);
+  Clear_memory(memory, word_dictionary.infos.size());
+  Run();
+}
+
+}  // namespace
+
+int Run_script_text(std::string_view script, std::string_view shown_path, Console& session_console) {
+  return With_console(session_console, [&] { Start_script(script, shown_path); });
+}
+
+int Run_session(Console& session_console) {
+  std::string script;  // lives until the run is over: words are views into it
+  return With_console(session_console, [&] {
+    std::string path;
+    if (!Prompt_and_read(console, "File directory: ", path)) Fail("file", "no path given");
+    std::string reason;
+    if (!Read_script_file(path, script, reason)) Fail("file", "cannot read " + path + ": " + reason);
+    Start_script(script, path);
+  });
+}

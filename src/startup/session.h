@@ -1,0 +1,14 @@
+// One run of the interpreter: the path prompt, the script, the end.
+#pragma once
+#include <string_view>
+
+#include "startup/console.h"
+
+// Asks for the script path on the console, reads and runs the script.
+// Returns the exit status: 0 after a normal end, 1 after an error line.
+int Run_session(Console& session_console);
+
+// Runs the script text (bytes that may be invalid) on the console, as
+// after a path prompt; returns the exit status. The text must outlive the
+// call. For in-process use, such as fuzzing.
+int Run_script_text(std::string_view script, std::string_view shown_path, Console& session_console);

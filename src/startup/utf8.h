@@ -1,0 +1,27 @@
+// UTF-8 text: validation, code-point counting and stepping, and the white
+// space that separates words.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+// True when the bytes are well-formed UTF-8: no truncated or overlong
+// sequences, no surrogates, nothing above U+10FFFF.
+bool Is_valid_utf8(std::string_view bytes);
+
+// Number of code points in valid UTF-8.
+size_t Count_code_points(std::string_view bytes);
+
+// Decodes the code point at p in valid UTF-8 and moves p past it.
+char32_t Decode_code_point(const char*& p);
+
+// Byte offset of the code point with index n (n <= the text's code-point
+// count) in valid UTF-8; n equal to the count gives the byte length.
+size_t Offset_of_code_point(std::string_view bytes, size_t length, size_t n);
+
+// Byte length of the white-space character at p (0 when there is none).
+// Word white space is the ASCII controls tab to carriage return, the four
+// information separators 0x1C to 0x1F, space, and Unicode's non-ASCII
+// white space. Integer white space is the same set less the separators.
+size_t Word_space_at(const char* p, const char* end);
+size_t Integer_space_at(const char* p, const char* end);

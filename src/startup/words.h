@@ -1,0 +1,51 @@
+// The script's words: splitting the text at white space, and classifying
+// every distinct word once (keyword kind, parenthesised, integer value).
+#pragma once
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "arith/integer.h"
+#include "arith/text.h"
+
+enum class Word_kind : uint8_t {
+  other,
+  yan, shyan, cheh,          // declarations
+  owo, uwu,                  // print, read
+  glorp, qo,                 // repeat start and end
+  wow,
+  plus, minus, times, divide,
+  equals,
+};
+
+// What is known of a distinct word before the run starts.
+struct Word_info {
+  std::string_view text;   // a view into the script
+  uint32_t length = 0;     // code points
+  Word_kind kind = Word_kind::other;
+  bool parenthesised = false;  // "(" first and ")" last, two characters at least
+  bool is_integer = false;     // by the integer rule
+  Integer integer;             // its value, when is_integer
+};
+
+// One position of the word list: which distinct word stands there.
+struct Word {
+  uint32_t id;
+  Word_kind kind;
+};
+
+// Every distinct word of the script, found by text in O(1).
+struct Word_dictionary {
+  std::vector<Word_info> infos;  // by id
+  std::vector<uint32_t> table;   // open addressing: id + 1, 0 for empty
+};
+
+// The id of the word with these bytes, or no_word.
+uint32_t Find_word(const Word_dictionary& dictionary, std::string_view text);
+
+// Splits valid UTF-8 into words, appending them to words and filling the
+// dictionary. The views point into text, which must outlive both.
+void Split_words(std::string_view text, std::vector<Word>& words, Word_dictionary& dictionary);
+
+// Classifies one word by its text.
+Word_info Classify_word(std::string_view text);
