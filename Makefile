@@ -44,3 +44,12 @@ test-sanitize: deps $(SAN_BUILD)/Makefile
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD)
+
+.PHONY: bench fuzz
+# Benchmarks against the machine's baselines (bench/README.md).
+bench: build
+	bash bench/run.sh
+
+# The fuzzer, for FUZZ_SECONDS seconds.
+fuzz: deps
+	bash fuzz/run.sh
