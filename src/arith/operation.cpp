@@ -162,12 +162,54 @@ Value Operation(const Word& left, const Word& right, const Word& op) {
   Fail(divide ? "/ Killer Bee" : op_text);
 }
 
+namespace {
+
+// The word as an int operand that is a machine integer, if it is one
+// without conversion: an integer word that is no variable, or an int
+// variable holding a small integer.
+bool Small_int_operand(const Word& word, int64_t& out) {
+  const int32_t slot = Variable_slot(memory, word.id);
+  if (slot == no_slot) {
+    const Word_info& info = Info(word);
+    out = info.integer.small;
+    return info.is_integer && !info.integer.big;
+  }
+  if (memory.types[static_cast<size_t>(slot)] != Type_name::int_type) return false;
+  const auto* integer = std::get_if<Integer>(&memory.values[static_cast<size_t>(slot)]);
+  out = integer ? integer->small : 0;
+  return integer && !integer->big;
+}
+
+// The common statement, an int variable updated by a small integer with
+// + - or * and no overflow, done in place. False when it is not that case.
+bool Small_integer_statement(const Word& left, const Word& right, Word_kind op) {
+  int64_t a, b, r;
+  if (!Small_int_operand(left, a) || !Small_int_operand(right, b)) return false;
+  const int32_t slot = Variable_slot(memory, left.id);
+  if (slot == no_slot) return false;
+  auto* target = std::get_if<Integer>(&memory.values[static_cast<size_t>(slot)]);
+  switch (op) {
+    case Word_kind::plus: if (__builtin_add_overflow(a, b, &r)) return false; break;
+    case Word_kind::minus: if (__builtin_sub_overflow(a, b, &r)) return false; break;
+    case Word_kind::times: if (__builtin_mul_overflow(a, b, &r)) return false; break;
+    default: return false;
+  }
+  target->small = r;
+  return true;
+}
+
+}  // namespace
+
 void Operator_statement() {
   const Word& op = file_words[word_counter];
   const size_t word_count = file_words.size();
   if (word_counter + 1 >= word_count) Fail(Info(op).text, "missing right operand");
   const Word& left = file_words[word_counter == 0 ? word_count - 1 : word_counter - 1];
   const Word& right = file_words[word_counter + 1];
+  if (Small_integer_statement(left, right, op.kind)) {
+    word_counter += 2;
+    return;
+  }
   Value result = Operation(left, right, op);
   const int32_t slot = Variable_slot(memory, left.id);
   if (slot == no_slot) {

@@ -37,7 +37,7 @@ struct Word {
 // Every distinct word of the script, found by text in O(1).
 struct Word_dictionary {
   std::vector<Word_info> infos;  // by id
-  std::vector<uint32_t> table;   // open addressing: id + 1, 0 for empty
+  std::vector<uint64_t> table;   // open addressing over ids
 };
 
 // The id of the word with these bytes, or no_word.
