@@ -17,3 +17,8 @@ constexpr uint64_t max_integer_bits = uint64_t{1} << 32;
 // A script file holds at most 2 GiB. Word positions and lengths are
 // 32-bit, and each word costs 16 bytes in the word list.
 constexpr uint64_t max_script_bytes = uint64_t{1} << 31;
+
+// The repeat stacks hold at most one entry per script word plus 2^24
+// (16 Mi entries, 128 MiB): enough for any script's own markers, while
+// repeats that keep opening without closing cannot exhaust memory.
+constexpr uint64_t max_extra_repeat_entries = uint64_t{1} << 24;

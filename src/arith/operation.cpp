@@ -109,7 +109,7 @@ Value Text_by_count(Word_kind op, std::string_view op_text, const Text& a, const
   switch (op) {
     case Word_kind::plus:
       if (n <= 0) return a;
-      if (static_cast<uint64_t>(n) > max_text_bytes - a.size) Too_large(op_text);
+      if (a.size + static_cast<uint64_t>(n) > max_text_bytes) Too_large(op_text);
       return Text_pad(a, static_cast<uint64_t>(n));
     case Word_kind::minus:
       // Cutting n or more characters leaves nothing.
@@ -150,7 +150,7 @@ Value Operation(const Word& left, const Word& right, const Word& op) {
   if (a.type == Type_name::str_type && b.type == Type_name::str_type) {
     switch (op.kind) {
       case Word_kind::plus:
-        if (b.text.size > max_text_bytes - a.text.size) Too_large(op_text);
+        if (uint64_t{a.text.size} + b.text.size > max_text_bytes) Too_large(op_text);
         return Text_concatenate(a.text, b.text);
       case Word_kind::times:
         if (a.text.size != 0 && b.text.length > max_text_bytes / a.text.size) Too_large(op_text);

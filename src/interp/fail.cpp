@@ -16,4 +16,9 @@ void Fail(std::string_view what, std::string_view detail) {
   End_run(1);
 }
 
+void Write_run_line(std::string_view line) {
+  Write_line(console, line);
+  if (console.output_failed) End_run(1);
+}
+
 void End_run(int status) { throw Run_ended{status}; }

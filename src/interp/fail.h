@@ -11,5 +11,9 @@ struct Run_ended {
 // run with status 1.
 [[noreturn]] void Fail(std::string_view what, std::string_view detail = {});
 
+// Writes a line of the run's output. When standard output can no longer
+// be written, nothing can be shown any more: the run ends with status 1.
+void Write_run_line(std::string_view line);
+
 // Ends the run without a line.
 [[noreturn]] void End_run(int status);

@@ -62,11 +62,11 @@ void Declaration() {
 void Print() {
   const Word* x = Word_at(word_counter + 1);
   if (Is_parenthesised(x)) {
-    Write_line(console, Inner_text(*x));
+    Write_run_line(Inner_text(*x));
   } else if (Is_variable(x)) {
     std::string line;
     Append_display(line, memory.values[static_cast<size_t>(Variable_slot(memory, x->id))]);
-    Write_line(console, line);
+    Write_run_line(line);
   } else {
     Fail("owo");
   }
