@@ -1,0 +1,336 @@
+// End-to-end runs of the statement loop: declarations, print, read, words
+// past the end, "_wow_", the repeat markers, and start-up with its errors.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <string>
+#include <utility>
+
+#include <gtest/gtest.h>
+
+#include "run_glorp.h"
+
+namespace {
+
+const std::string prompt = "File directory: ";
+const std::string back = "33333333333333\n";  // a repeat end sending the position back
+
+class Road_inputs : public testing::TestWithParam<Script_case> {};
+class Declaration_statement : public testing::TestWithParam<Script_case> {};
+class Print_statement : public testing::TestWithParam<Script_case> {};
+class Read_statement : public testing::TestWithParam<Script_case> {};
+class Words_past_the_end : public testing::TestWithParam<Script_case> {};
+class Repeat_markers : public testing::TestWithParam<Script_case> {};
+class Script_text : public testing::TestWithParam<Script_case> {};
+
+TEST_P(Road_inputs, Runs) { Expect_case(GetParam()); }
+TEST_P(Declaration_statement, Runs) { Expect_case(GetParam()); }
+TEST_P(Print_statement, Runs) { Expect_case(GetParam()); }
+TEST_P(Read_statement, Runs) { Expect_case(GetParam()); }
+TEST_P(Words_past_the_end, Runs) { Expect_case(GetParam()); }
+TEST_P(Repeat_markers, Runs) { Expect_case(GetParam()); }
+TEST_P(Script_text, Runs) { Expect_case(GetParam()); }
+
+const std::string twelve_words = "_yan_ n = 5 uwu n (Number:) n * 2 owo n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Road_inputs,
+    testing::Values(
+        Script_case{"negative_line", twelve_words, "-4\n", "Number:-8\n", 0},
+        Script_case{"line_with_spaces_and_crlf", twelve_words, "  21 \r\n", "Number:42\n", 0},
+        Script_case{"line_no_integer", twelve_words, "21a\n", "Number:Error in uwu: man, you are in the mute\n", 1}),
+    Case_name);
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Declaration_statement,
+    testing::Values(
+        // A str re-declared as an int computes as an int: 5 + 2, not "5" and two spaces.
+        Script_case{"redeclared_str_becomes_int", "_shyan_ v = abc _yan_ v = 5 v + 2 owo v", "", "7\n", 0},
+        // And an int re-declared as a str pads instead of adding.
+        Script_case{"redeclared_int_becomes_str", "_yan_ v = 5 _shyan_ v = 5 v + 2 owo v", "", "5  \n", 0},
+        Script_case{"redeclared_as_arr", "_yan_ v = 5 _cheh_ v = 5 v + 1", "", "Error in +\n", 1},
+        Script_case{"redeclaration_replaces_value", "_yan_ v = 1 v + 1 _shyan_ v = x owo v", "", "x\n", 0},
+        Script_case{"parenthesised_value_verbatim", "_shyan_ s = (hi) owo s", "", "(hi)\n", 0},
+        Script_case{"int_value_verbatim_until_arithmetic", "_yan_ n = 007 owo n n + 0 owo n", "", "007\n7\n", 0},
+        Script_case{"value_naming_a_variable_is_text", "_shyan_ a = x _shyan_ b = a owo b", "", "a\n", 0},
+        Script_case{"arr_value", "_cheh_ a = [1,2] owo a", "", "[1,2]\n", 0},
+        Script_case{"multibyte_name_and_value", "_shyan_ \xC3\xA9t\xC3\xA9 = \xE2\x82\xAC owo \xC3\xA9t\xC3\xA9", "",
+                    "\xE2\x82\xAC\n", 0},
+        Script_case{"value_owo_not_executed", "_shyan_ s = owo owo s", "", "owo\n", 0},
+        // Executed, the uwu would wait for a line that never comes.
+        Script_case{"value_uwu_not_executed", "_shyan_ s = uwu owo s", "", "uwu\n", 0},
+        Script_case{"value_wow_not_executed", "_shyan_ s = _wow_ owo s", "", "_wow_\n", 0},
+        Script_case{"value_operator_not_executed", "_shyan_ s = + owo s", "", "+\n", 0},
+        Script_case{"value_glorp_not_executed", "_shyan_ s = _Glorp_ owo s owo (end)", "", "_Glorp_\nend\n", 0},
+        Script_case{"value_equals", "_shyan_ s = = owo s", "", "=\n", 0},
+        Script_case{"value_keyword", "_shyan_ s = _yan_ owo s", "", "_yan_\n", 0},
+        Script_case{"no_equals_passed_over", "_yan_ x 5 owo (after)", "", "after\n", 0},
+        Script_case{"no_equals_declares_nothing", "_yan_ x 5 owo x", "", "Error in owo\n", 1},
+        Script_case{"keyword_then_declaration", "_yan_ _yan_ x = 5 owo x", "", "5\n", 0},
+        Script_case{"name_is_equals", "_yan_ = = 5 owo =", "", "5\n", 0},
+        Script_case{"lone_words_passed_over", "= 5 (a) x x+1 owo (done)", "", "done\n", 0}),
+    Case_name);
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Print_statement,
+    testing::Values(
+        Script_case{"literal", "owo (Hello)", "", "Hello\n", 0},
+        Script_case{"empty_literal", "owo ()", "", "\n", 0},
+        Script_case{"inner_parenthesis", "owo (a)b)", "", "a)b\n", 0},
+        Script_case{"nested_parentheses", "owo ((a))", "", "(a)\n", 0},
+        Script_case{"multibyte_literal", "owo (h\xC3\xA9llo\xF0\x9F\x98\x80)", "", "h\xC3\xA9llo\xF0\x9F\x98\x80\n", 0},
+        Script_case{"unclosed_literal", "owo (Hello owo (after)", "", "Error in owo\n", 1},
+        Script_case{"unclosed_literal_is_a_variable", "_shyan_ (Hello = x owo (Hello", "", "x\n", 0},
+        Script_case{"lone_open_parenthesis", "owo (", "", "Error in owo\n", 1},
+        Script_case{"lone_close_parenthesis", "owo )", "", "Error in owo\n", 1},
+        Script_case{"literal_before_variable", "_shyan_ (hi) = other owo (hi)", "", "hi\n", 0},
+        Script_case{"variable_named_like_keyword", "_yan_ owo = 5 owo owo owo (x)", "", "5\nx\n", 0},
+        Script_case{"unknown_word", "owo hello owo (after)", "", "Error in owo\n", 1},
+        Script_case{"keyword_is_no_variable", "owo owo", "", "Error in owo\n", 1},
+        Script_case{"output_before_error_kept", "owo (a) owo (b) owo c owo (d)", "", "a\nb\nError in owo\n", 1},
+        Script_case{"operand_consumed", "owo (a) (b)", "", "a\n", 0}),
+    Case_name);
+
+const std::string read_str = "_shyan_ s = x uwu s (P:) owo s";
+const std::string read_int = "_yan_ n = 0 uwu n (Age:) owo n";
+const std::string mute = "Error in uwu: man, you are in the mute\n";
+const std::string not_utf8 = "Error in uwu: input is not UTF-8 text\n";
+const std::string no_input = "Error in uwu: no input\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Read_statement,
+    testing::Values(
+        Script_case{"prompted_str", read_str, "Bob Smith\n", "P:Bob Smith\n", 0},
+        Script_case{"prompted_str_keeps_spaces", read_str, "  padded \t\n", "P:  padded \t\n", 0},
+        Script_case{"prompted_str_empty_line", read_str, "\n", "P:\n", 0},
+        Script_case{"prompted_str_multibyte_prompt", "_shyan_ s = x uwu s (\xC3\x82ge:) owo s", "\xE2\x82\xAC\n",
+                    "\xC3\x82ge:\xE2\x82\xAC\n", 0},
+        Script_case{"prompted_int_with_spaces", read_int, " 42 \n", "Age:42\n", 0},
+        Script_case{"prompted_int_computes", "_yan_ n = 0 uwu n (Age:) n + 1 owo n", "41\n", "Age:42\n", 0},
+        Script_case{"prompted_int_other_digits", read_int, "\xD9\xA4\xD9\xA2\n", "Age:42\n", 0},
+        Script_case{"prompted_int_leading_zeros", read_int, "007\n", "Age:7\n", 0},
+        Script_case{"prompted_int_inner_space", read_int, "4 2\n", "Age:" + mute, 1},
+        Script_case{"prompted_int_point", read_int, "4.2\n", "Age:" + mute, 1},
+        Script_case{"prompted_int_empty_line", read_int, "\n", "Age:" + mute, 1},
+        Script_case{"prompted_int_text", read_int, "abc\n", "Age:" + mute, 1},
+        Script_case{"prompted_int_error_stops", read_int + " owo (after)", "x\n", "Age:" + mute, 1},
+        Script_case{"prompted_arr_keeps_value", "_cheh_ a = keep uwu a (Say:) owo a", "new\n", "Say:keep\n", 0},
+        Script_case{"plain_str", "_shyan_ s = x uwu s owo s", "hi\n", ">>>hi\n", 0},
+        Script_case{"plain_int_stores_text", "_yan_ n = 0 uwu n owo n", " abc \n", ">>> abc \n", 0},
+        // The word after the variable is not consumed: here the n, then n + 1.
+        Script_case{"plain_int_text_computes", "_yan_ n = 0 uwu n n + 1 owo n", "12\n", ">>>13\n", 0},
+        Script_case{"plain_arr_stores_line", "_cheh_ a = keep uwu a owo a", "new\n", ">>>new\n", 0},
+        Script_case{"pause", "uwu owo (hi)", "anything\n", ">>>hi\n", 0},
+        Script_case{"pause_before_number", "uwu 5 owo (x)", "\n", ">>>x\n", 0},
+        Script_case{"pause_before_literal", "uwu (P:) owo (x)", "\n", ">>>x\n", 0},
+        Script_case{"crlf_removed", read_str, "ab\r\n", "P:ab\n", 0},
+        Script_case{"lone_cr_stays", read_str, "a\rb\n", "P:a\rb\n", 0},
+        Script_case{"only_one_cr_removed", read_str, "ab\r\r\n", "P:ab\r\n", 0},
+        Script_case{"last_line_without_line_end", read_str, "last", "P:last\n", 0},
+        Script_case{"last_line_ending_in_cr", read_str, "ab\r", "P:ab\r\n", 0},
+        // A carriage return is white space around an integer.
+        Script_case{"int_last_line_ending_in_cr", read_int, "42\r", "Age:42\n", 0},
+        Script_case{"two_reads", "_shyan_ s = x _shyan_ t = y uwu s (A:) uwu t (B:) owo s owo t", "1\n2\n",
+                    "A:B:1\n2\n", 0},
+        Script_case{"output_then_prompt", "_shyan_ s = x owo (first) uwu s (P:) owo s", "v\n", "first\nP:v\n", 0},
+        Script_case{"no_input_prompted", read_str, "", "P:" + no_input, 1},
+        Script_case{"no_input_plain", "_shyan_ s = x uwu s owo s", "", ">>>" + no_input, 1},
+        Script_case{"no_input_pause", "uwu owo (hi)", "", ">>>" + no_input, 1},
+        Script_case{"no_input_second_read", "_shyan_ s = x _shyan_ t = y uwu s (A:) uwu t (B:) owo s", "1\n",
+                    "A:B:" + no_input, 1},
+        Script_case{"not_utf8_prompted", read_str, "\xFF\n", "P:" + not_utf8, 1},
+        Script_case{"not_utf8_prompted_int", read_int, "4\xC0\x80\n", "Age:" + not_utf8, 1},
+        Script_case{"not_utf8_prompted_arr", "_cheh_ a = k uwu a (P:) owo a", "\xED\xA0\x80\n", "P:" + not_utf8, 1},
+        Script_case{"not_utf8_plain", "_shyan_ s = x uwu s owo s", "a\xE2\x82\n", ">>>" + not_utf8, 1},
+        Script_case{"not_utf8_pause", "uwu owo (hi)", "\xC0\x80\n", ">>>" + not_utf8, 1},
+        Script_case{"not_utf8_last_line", read_str, "ok\xF8", "P:" + not_utf8, 1},
+        Script_case{"long_line", read_str, std::string(150000, 'x').append("\r\n"),
+                    std::string("P:").append(150000, 'x').append("\n"), 0}),
+    Case_name);
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Words_past_the_end,
+    testing::Values(
+        Script_case{"keyword_last", "owo (a) _yan_", "", "a\n", 0},
+        Script_case{"keyword_and_name_last", "owo (a) _yan_ x", "", "a\n", 0},
+        Script_case{"yan_missing_value", "owo (a) _yan_ x =", "", "a\nError in _yan_: missing value\n", 1},
+        Script_case{"shyan_missing_value", "_shyan_ s =", "", "Error in _shyan_: missing value\n", 1},
+        Script_case{"cheh_missing_value", "_cheh_ a =", "", "Error in _cheh_: missing value\n", 1},
+        Script_case{"owo_last", "owo (a) owo", "", "a\nError in owo\n", 1},
+        Script_case{"uwu_last_is_pause", "owo (a) uwu", "line\n", "a\n>>>", 0},
+        Script_case{"uwu_last_no_input", "uwu", "", ">>>" + no_input, 1},
+        Script_case{"uwu_variable_last", "_shyan_ s = x uwu s", "line\n", ">>>", 0},
+        Script_case{"uwu_variable_last_no_input", "_shyan_ s = x uwu s", "", ">>>" + no_input, 1},
+        // The int would not accept "abc" after a prompt: this is the plain read.
+        Script_case{"uwu_int_variable_last", "_yan_ n = 0 uwu n", "abc\n", ">>>", 0},
+        Script_case{"plus_last", "_yan_ x = 1 x +", "", "Error in +: missing right operand\n", 1},
+        Script_case{"minus_last", "_yan_ x = 1 x -", "", "Error in -: missing right operand\n", 1},
+        Script_case{"times_last", "_yan_ x = 1 x *", "", "Error in *: missing right operand\n", 1},
+        Script_case{"divide_last", "owo (a) _yan_ x = 1 x /", "", "a\nError in /: missing right operand\n", 1},
+        // Evaluated, an arr operand would give "Error in +".
+        Script_case{"operator_last_before_evaluation", "_cheh_ a = 1 a +", "", "Error in +: missing right operand\n", 1},
+        Script_case{"operator_only_word", "+", "", "Error in +: missing right operand\n", 1},
+        Script_case{"wow", "_wow_", "", "Error in _wow_: go read docs u clown\n", 1},
+        Script_case{"wow_stops_the_run", "owo (a) _wow_ owo (b)", "", "a\nError in _wow_: go read docs u clown\n", 1}),
+    Case_name);
+
+// On the first pass the uwu finds no variable _shyan_ and pauses; the
+// declaration then makes _shyan_ a variable, and the _Qo_ sends the
+// position back. On the second pass the uwu reads into _shyan_ and steps
+// 2, so the words from the second _shyan_ on form a declaration of the
+// variable "=" whose value word is the _Qo_. That _Qo_ stays on ignors;
+// the later pair works above it.
+const std::string read_steps_over_qo =
+    "_Glorp_ uwu _shyan_ _shyan_ = = _Qo_ owo _shyan_ owo = _Glorp_ owo (x) _Qo_";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Repeat_markers,
+    testing::Values(
+        Script_case{"one_pair", "_Glorp_ owo (a) _Qo_ owo (end)", "", "a\n" + back + "a\nend\n", 0},
+        Script_case{"two_pairs", "_Glorp_ owo (a) _Qo_ _Glorp_ owo (b) _Qo_", "", "a\n" + back + "a\nb\n" + back + "b\n", 0},
+        Script_case{"nested", "owo (x) _Glorp_ owo (a) _Glorp_ owo (b) _Qo_ owo (c) _Qo_ owo (d)", "",
+                    "x\na\nb\n" + back + "b\nc\n" + back + "a\nb\n" + back + "b\nc\nd\n", 0},
+        Script_case{"glorp_glorp_a_qo", "_Glorp_ _Glorp_ owo (a) _Qo_", "", "a\n" + back + "a\n", 0},
+        Script_case{"pending_glorp_closed_later", "_Glorp_ _Glorp_ owo (a) _Qo_ owo (b) _Qo_", "",
+                    "a\n" + back + "a\nb\n" + back + "a\n" + back + "a\nb\n", 0},
+        Script_case{"empty_stretch", "_Glorp_ _Qo_ owo (x)", "", back + "x\n", 0},
+        Script_case{"reads_twice", "_shyan_ s = x _Glorp_ uwu s (P:) owo s _Qo_", "1\n2\n",
+                    "P:1\n" + back + "P:2\n", 0},
+        Script_case{"qo_as_declaration_value", "_Glorp_ owo (a) _shyan_ s = _Qo_ owo s", "", "a\n_Qo_\n", 0},
+        Script_case{"qo_as_operand", "_shyan_ s = x _Glorp_ s + _Qo_ owo s", "", "x_Qo_\n", 0},
+        Script_case{"qo_as_print_operand", "_shyan_ _Qo_ = q _Glorp_ owo _Qo_", "", "q\n", 0},
+        Script_case{"qo_as_read_operand", "_shyan_ _Qo_ = q _Glorp_ uwu _Qo_ owo _Qo_", "z\n", ">>>z\n", 0},
+        Script_case{"stray_qo", "owo (a) _Qo_ owo (b)", "", "a\nError in _Qo_: no _Glorp_ is open\n", 1},
+        Script_case{"qo_after_closed_pair", "_Glorp_ _Qo_ _Qo_", "", back + "Error in _Qo_: no _Glorp_ is open\n", 1},
+        Script_case{"read_steps_over_qo", read_steps_over_qo, "one\ntwo\n",
+                    ">>>" + back + ">>>two\n_Qo_\nx\n" + back + "x\n", 0}),
+    Case_name);
+
+// A script printing w0 to w(count-1), one word after another, and its output.
+std::pair<std::string, std::string> Many_prints(int count) {
+  std::string script, output;
+  for (int i = 0; i < count; ++i) {
+    const std::string word = std::string("w").append(std::to_string(i));
+    script.append("owo (").append(word).append(") ");
+    output.append(word).append("\n");
+  }
+  return {script, output};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Script_text,
+    testing::Values(
+        Script_case{"empty", "", "", "", 0},
+        Script_case{"only_white_space", " \n\t\r\n\xE3\x80\x80\xC2\xA0\x1C", "", "", 0},
+        Script_case{"statement_over_lines", "_shyan_\ns\n=\nhi\nowo\ns\n", "", "hi\n", 0},
+        Script_case{"statements_on_one_line", "_shyan_ s = a owo s owo (b)", "", "a\nb\n", 0},
+        Script_case{"crlf_line_ends", "_shyan_ s = hi\r\nowo s\r\n", "", "hi\n", 0},
+        Script_case{"cr_line_ends", "owo\r(a)\rowo\r(b)\r", "", "a\nb\n", 0},
+        Script_case{"unicode_space_separates", "owo\xE3\x80\x80(a)\xC2\xA0owo\xE2\x80\xA8(b)\x1Fowo\x1C(c)", "",
+                    "a\nb\nc\n", 0},
+        Script_case{"zero_width_space_joins", "owo\xE2\x80\x8B (a) owo (b)", "", "b\n", 0},
+        Script_case{"upper_case_is_no_keyword", "OWO (a) Owo (b) owo (c)", "", "c\n", 0},
+        Script_case{"bom_before_keyword", "\xEF\xBB\xBFowo (a) owo (b)", "", "b\n", 0},
+        Script_case{"bom_before_declaration", "\xEF\xBB\xBF_yan_ x = 5 owo x", "", "Error in owo\n", 1},
+        Script_case{"nul_in_literal", std::string("owo (a\0b)", 9), "", std::string("a\0b\n", 4), 0},
+        Script_case{"operator_characters_inside_word", "_yan_ x = 1 x+1 owo x", "", "1\n", 0},
+        Script_case{"many_words", Many_prints(20000).first, "", Many_prints(20000).second, 0}),
+    Case_name);
+
+// A run with the path line given exactly.
+Glorp_run Run_with_path_line(const std::string& path_line, const std::string& input = {}) {
+  return Run_glorp_with_input(path_line + input);
+}
+
+void Expect_run(const Glorp_run& run, const std::string& output, int status) {
+  EXPECT_EQ(run.output, output);
+  EXPECT_EQ(run.status, status);
+  EXPECT_EQ(run.errors, "");
+}
+
+TEST(Start_up_path, Path_with_spaces_opened_as_typed) {
+  const std::string path = Make_temp_dir() + "/my  script file.glorp";
+  Write_file(path, "owo (a)");
+  Expect_run(Run_with_path_line(path + "\n"), prompt + "a\n", 0);
+}
+
+TEST(Start_up_path, Path_not_trimmed) {
+  const std::string path = Make_temp_dir() + "/s.glorp";
+  Write_file(path, "owo (a)");
+  Expect_run(Run_with_path_line(path + " \n"),
+             prompt + "Error in file: cannot read " + path + " : No such file or directory\n", 1);
+  Expect_run(Run_with_path_line(" " + path + "\n"),
+             prompt + "Error in file: cannot read  " + path + ": No such file or directory\n", 1);
+}
+
+TEST(Start_up_path, Path_line_endings) {
+  const std::string path = Make_temp_dir() + "/s.glorp";
+  Write_file(path, "_shyan_ s = x uwu s (P:) owo s");
+  // CR LF is a line end; the next line is the script's.
+  Expect_run(Run_with_path_line(path + "\r\n", "v\r\n"), prompt + "P:v\n", 0);
+  // A last line without a line end is still the path.
+  Write_file(path, "owo (a)");
+  Expect_run(Run_with_path_line(path), prompt + "a\n", 0);
+  // A lone CR at the end stays part of the path.
+  Expect_run(Run_with_path_line(path + "\r"),
+             prompt + "Error in file: cannot read " + path + "\r: No such file or directory\n", 1);
+}
+
+TEST(Start_up_path, Relative_path_from_working_directory) {
+  const std::string dir = Make_temp_dir();
+  Write_file(dir + "/rel.glorp", "owo (rel)");
+  char old[PATH_MAX];
+  ASSERT_NE(getcwd(old, sizeof old), nullptr);
+  ASSERT_EQ(chdir(dir.c_str()), 0);
+  const Glorp_run run = Run_with_path_line("rel.glorp\n");
+  ASSERT_EQ(chdir(old), 0);
+  Expect_run(run, prompt + "rel\n", 0);
+}
+
+TEST(Start_up_path, Missing_file) {
+  const std::string path = Make_temp_dir() + "/missing.glorp";
+  Expect_run(Run_with_path_line(path + "\n"),
+             prompt + "Error in file: cannot read " + path + ": No such file or directory\n", 1);
+}
+
+TEST(Start_up_path, Directory) {
+  const std::string dir = Make_temp_dir();
+  Expect_run(Run_with_path_line(dir + "\n"), prompt + "Error in file: cannot read " + dir + ": Is a directory\n", 1);
+}
+
+TEST(Start_up_path, Unreadable_file) {
+  if (geteuid() == 0) GTEST_SKIP() << "root can read any file";
+  const std::string path = Make_temp_dir() + "/locked.glorp";
+  Write_file(path, "owo (a)");
+  ASSERT_EQ(chmod(path.c_str(), 0), 0);
+  Expect_run(Run_with_path_line(path + "\n"), prompt + "Error in file: cannot read " + path + ": Permission denied\n",
+             1);
+}
+
+TEST(Start_up_path, Empty_path) {
+  Expect_run(Run_with_path_line("\n"), prompt + "Error in file: cannot read : No such file or directory\n", 1);
+}
+
+TEST(Start_up_path, Input_closed_before_path) {
+  Expect_run(Run_glorp_with_input(""), prompt + "Error in file: no path given\n", 1);
+}
+
+TEST(Start_up_path, Script_not_utf8) {
+  const std::string path = Make_temp_dir() + "/bad.glorp";
+  // Nothing runs: the words before the bad byte print nothing either.
+  for (const std::string script : {"owo (a) \xFF", "owo (a) \xC0\x80", "owo (\xED\xA0\x80)", "owo (a) \xE2\x82"}) {
+    Write_file(path, script);
+    Expect_run(Run_with_path_line(path + "\n"), prompt + "Error in file: " + path + " is not UTF-8 text\n", 1);
+  }
+}
+
+// Standard input a regular file: the same bytes come out in the same order.
+TEST(Start_up_path, Input_from_a_regular_file) {
+  const std::string path = Make_temp_dir() + "/s.glorp";
+  Write_file(path, "owo (first) _shyan_ s = x uwu s (P:) owo s uwu owo (end)");
+  Expect_run(Run_glorp_with_input(path + "\nv\n\n", true), prompt + "first\nP:v\n>>>end\n", 0);
+  Expect_run(Run_glorp_with_input(path + "\nv\n", true), prompt + "first\nP:v\n>>>" + no_input, 1);
+}
+
+}  // namespace

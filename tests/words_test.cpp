@@ -1,0 +1,234 @@
+// Cutting script text into words at white space, and the UTF-8 checks
+// and counts that the rest of the interpreter relies on.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "startup/utf8.h"
+#include "startup/words.h"
+
+namespace {
+
+// The UTF-8 bytes of one code point, encoded here by hand.
+std::string Utf8(char32_t c) {
+  std::string out;
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+  return out;
+}
+
+// The words of the text, as strings, in order.
+std::vector<std::string> Words_of(const std::string& text) {
+  std::vector<Word> words;
+  Word_dictionary dictionary;
+  Split_words(text, words, dictionary);
+  std::vector<std::string> out;
+  for (const Word& w : words) out.emplace_back(dictionary.infos[w.id].text);
+  return out;
+}
+
+using Words = std::vector<std::string>;
+
+// Table cases name themselves (and show themselves by name on failure).
+struct Name_of {
+  template <typename Case>
+  std::string operator()(const testing::TestParamInfo<Case>& info) const {
+    return info.param.name;
+  }
+};
+
+// Every character that separates words, and characters close to them (in
+// code or in bytes) that do not.
+const char32_t word_space[] = {
+    0x09,   0x0A,   0x0B,   0x0C,   0x0D,   0x1C,   0x1D,   0x1E,   0x1F,   0x20,   0x85,
+    0xA0,   0x1680, 0x2000, 0x2001, 0x2002, 0x2003, 0x2004, 0x2005, 0x2006, 0x2007, 0x2008,
+    0x2009, 0x200A, 0x2028, 0x2029, 0x202F, 0x205F, 0x3000,
+};
+const char32_t not_word_space[] = {
+    0x08,   0x0E,   0x1B,   0x21,   0x7F,   0x84,   0x86,   0x9F,   0xA1,   0xAD,
+    0x167F, 0x1681, 0x180E, 0x1FFF, 0x200B, 0x2027, 0x202A, 0x202E, 0x2030, 0x205E,
+    0x2060, 0x2FFF, 0x3001, 0xFEFF, 0x10000, 0x10FFFF,
+};
+
+TEST(Split_words, Every_white_space_character_separates_words) {
+  for (const char32_t c : word_space) {
+    SCOPED_TRACE(testing::Message() << "U+" << std::hex << static_cast<uint32_t>(c));
+    const std::string s = Utf8(c);
+    EXPECT_EQ(Words_of("ab" + s + "cd"), (Words{"ab", "cd"}));
+    EXPECT_EQ(Words_of(s + "ab" + s), (Words{"ab"}));
+    EXPECT_EQ(Words_of(s + s + "é" + s + s + s + "€" + s), (Words{"é", "€"}));
+    EXPECT_EQ(Words_of(s), Words{});
+  }
+}
+
+TEST(Split_words, Other_characters_belong_to_the_word) {
+  for (const char32_t c : not_word_space) {
+    SCOPED_TRACE(testing::Message() << "U+" << std::hex << static_cast<uint32_t>(c));
+    const std::string s = Utf8(c);
+    EXPECT_EQ(Words_of("ab" + s + "cd"), (Words{"ab" + s + "cd"}));
+    EXPECT_EQ(Words_of(" " + s + " "), (Words{s}));
+    EXPECT_EQ(Words_of(s + "owo" + s), (Words{s + "owo" + s}));
+  }
+}
+
+struct Split_case {
+  const char* name;
+  std::string text;
+  Words words;
+};
+void PrintTo(const Split_case& c, std::ostream* os) { *os << c.name; }
+
+class Split_cases : public testing::TestWithParam<Split_case> {};
+
+TEST_P(Split_cases, Words) { EXPECT_EQ(Words_of(GetParam().text), GetParam().words); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Split_cases,
+    testing::Values(
+        Split_case{"empty", "", {}},
+        Split_case{"only_spaces", "   \t\r\n  ", {}},
+        Split_case{"one_word", "owo", {"owo"}},
+        Split_case{"leading_and_trailing_space", "  owo (a)  ", {"owo", "(a)"}},
+        Split_case{"runs_of_mixed_space", "a \t\r\n\v\f b\xE3\x80\x80\xC2\xA0 c", {"a", "b", "c"}},
+        Split_case{"crlf_and_cr_line_ends", "_yan_ x\r\n=\r5\n", {"_yan_", "x", "=", "5"}},
+        Split_case{"punctuation_is_ordinary", "x+1 x + 1 (a)b) =x", {"x+1", "x", "+", "1", "(a)b)", "=x"}},
+        Split_case{"bom_stays_in_the_first_word", "\xEF\xBB\xBFowo (a)", {"\xEF\xBB\xBFowo", "(a)"}},
+        Split_case{"bom_inside_a_word", "a\xEF\xBB\xBF" "b", {"a\xEF\xBB\xBF" "b"}},
+        Split_case{"multibyte_words", "héllo 世界 𝟎𝟏 😀", {"héllo", "世界", "𝟎𝟏", "😀"}},
+        Split_case{"multibyte_next_to_unicode_space", "世\xE2\x80\x83界", {"世", "界"}},
+        Split_case{"nul_is_part_of_a_word", std::string("a\0b c", 5), {std::string("a\0b", 3), "c"}},
+        Split_case{"repeated_words_each_kept", "owo owo owo", {"owo", "owo", "owo"}},
+        Split_case{"long_word", std::string(100000, 'x') + " y", {std::string(100000, 'x'), "y"}}),
+    Name_of());
+
+// Words with the same text are one dictionary entry; different texts are not.
+TEST(Split_words, Same_text_same_entry) {
+  std::vector<Word> words;
+  Word_dictionary dictionary;
+  const std::string text = "a b a (a) a";
+  Split_words(text, words, dictionary);
+  ASSERT_EQ(words.size(), 5u);
+  EXPECT_EQ(words[0].id, words[2].id);
+  EXPECT_EQ(words[0].id, words[4].id);
+  EXPECT_NE(words[0].id, words[1].id);
+  EXPECT_NE(words[0].id, words[3].id);
+  EXPECT_EQ(dictionary.infos.size(), 3u);
+}
+
+struct Utf8_case {
+  const char* name;
+  std::string bytes;
+  bool valid;
+};
+void PrintTo(const Utf8_case& c, std::ostream* os) { *os << c.name; }
+
+class Utf8_validity : public testing::TestWithParam<Utf8_case> {};
+
+TEST_P(Utf8_validity, Is_valid_utf8) {
+  const Utf8_case& c = GetParam();
+  EXPECT_EQ(Is_valid_utf8(c.bytes), c.valid);
+  // The same bytes after a run of ASCII, so that they are met past the
+  // first eight bytes too.
+  EXPECT_EQ(Is_valid_utf8("abcdefghijklmnop" + c.bytes), c.valid);
+  EXPECT_EQ(Is_valid_utf8(c.bytes + "abcdefghijklmnop"), c.valid);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Utf8_validity,
+    testing::Values(
+        Utf8_case{"empty", "", true},
+        Utf8_case{"ascii", "owo (a)", true},
+        Utf8_case{"nul", std::string("\0", 1), true},
+        Utf8_case{"nul_between", std::string("a\0b", 3), true},
+        Utf8_case{"del", "\x7F", true},
+        Utf8_case{"two_byte_lowest", "\xC2\x80", true},
+        Utf8_case{"two_byte_highest", "\xDF\xBF", true},
+        Utf8_case{"three_byte_lowest", "\xE0\xA0\x80", true},
+        Utf8_case{"before_surrogates", "\xED\x9F\xBF", true},
+        Utf8_case{"after_surrogates", "\xEE\x80\x80", true},
+        Utf8_case{"bom", "\xEF\xBB\xBF", true},
+        Utf8_case{"three_byte_highest", "\xEF\xBF\xBF", true},
+        Utf8_case{"four_byte_lowest", "\xF0\x90\x80\x80", true},
+        Utf8_case{"emoji", "\xF0\x9F\x98\x80", true},
+        Utf8_case{"last_code_point", "\xF4\x8F\xBF\xBF", true},
+        Utf8_case{"mixed_text", "h\xC3\xA9llo \xE4\xB8\x96\xE7\x95\x8C \xF0\x9D\x9F\x8E", true},
+        Utf8_case{"lone_continuation_80", "\x80", false},
+        Utf8_case{"lone_continuation_bf", "\xBF", false},
+        Utf8_case{"overlong_nul", "\xC0\x80", false},
+        Utf8_case{"overlong_c1", "\xC1\xBF", false},
+        Utf8_case{"overlong_three_byte", "\xE0\x80\x80", false},
+        Utf8_case{"overlong_three_byte_highest", "\xE0\x9F\xBF", false},
+        Utf8_case{"overlong_four_byte", "\xF0\x80\x80\x80", false},
+        Utf8_case{"overlong_four_byte_highest", "\xF0\x8F\xBF\xBF", false},
+        Utf8_case{"first_surrogate", "\xED\xA0\x80", false},
+        Utf8_case{"last_surrogate", "\xED\xBF\xBF", false},
+        Utf8_case{"surrogate_pair", "\xED\xA0\xBD\xED\xB8\x80", false},
+        Utf8_case{"above_last_code_point", "\xF4\x90\x80\x80", false},
+        Utf8_case{"lead_f5", "\xF5\x80\x80\x80", false},
+        Utf8_case{"lead_f7", "\xF7\xBF\xBF\xBF", false},
+        Utf8_case{"lead_f8", "\xF8\x88\x80\x80\x80", false},
+        Utf8_case{"lead_fb", "\xFB\xBF\xBF\xBF\xBF", false},
+        Utf8_case{"lead_fc", "\xFC\x84\x80\x80\x80\x80", false},
+        Utf8_case{"lead_fd", "\xFD\xBF\xBF\xBF\xBF\xBF", false},
+        Utf8_case{"byte_fe", "\xFE", false},
+        Utf8_case{"byte_ff", "\xFF", false},
+        Utf8_case{"truncated_two_byte", "\xC3", false},
+        Utf8_case{"truncated_three_byte_one", "\xE2", false},
+        Utf8_case{"truncated_three_byte_two", "\xE2\x82", false},
+        Utf8_case{"truncated_four_byte_three", "\xF0\x9F\x98", false},
+        Utf8_case{"two_byte_then_ascii", "\xC3" "a", false},
+        Utf8_case{"three_byte_ascii_second", "\xE2(\xA1", false},
+        Utf8_case{"three_byte_ascii_third", "\xE2\x82(", false},
+        Utf8_case{"four_byte_ascii_third", "\xF0\x9F(\x80", false},
+        Utf8_case{"four_byte_ascii_fourth", "\xF0\x9F\x98(", false},
+        Utf8_case{"extra_continuation", "\xC3\xA9\x80", false},
+        Utf8_case{"lead_followed_by_lead", "\xC3\xC3\xA9", false}),
+    Name_of());
+
+struct Count_case {
+  const char* name;
+  std::string bytes;
+  size_t code_points;
+};
+void PrintTo(const Count_case& c, std::ostream* os) { *os << c.name; }
+
+class Code_point_count : public testing::TestWithParam<Count_case> {};
+
+TEST_P(Code_point_count, Count_code_points) { EXPECT_EQ(Count_code_points(GetParam().bytes), GetParam().code_points); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Code_point_count,
+    testing::Values(
+        Count_case{"empty", "", 0},
+        Count_case{"ascii", "hello", 5},
+        Count_case{"nul", std::string("a\0b", 3), 3},
+        Count_case{"two_byte", "\xC3\xA9", 1},
+        Count_case{"three_byte", "\xE2\x82\xAC", 1},
+        Count_case{"four_byte", "\xF0\x9D\x9F\x8E", 1},
+        Count_case{"bom_counts", "\xEF\xBB\xBF" "a", 2},
+        // 4 characters of 1+2+3+4 bytes, three times: 30 bytes.
+        Count_case{"mixed_long", "a\xC3\xA9\xE2\x82\xAC\xF0\x9D\x9F\x8E" "a\xC3\xA9\xE2\x82\xAC\xF0\x9D\x9F\x8E"
+                                 "a\xC3\xA9\xE2\x82\xAC\xF0\x9D\x9F\x8E", 12},
+        Count_case{"long_ascii", std::string(1001, 'x'), 1001},
+        Count_case{"long_two_byte", [] {
+                     std::string s;
+                     for (int i = 0; i < 333; ++i) s += "\xC3\xA9";
+                     return s;
+                   }(), 333}),
+    Name_of());
+
+}  // namespace
