@@ -17,6 +17,7 @@ deps:
 	command -v g++ >/dev/null || missing="$$missing g++"; \
 	dpkg -s libgmp-dev >/dev/null 2>&1 || missing="$$missing libgmp-dev"; \
 	dpkg -s libgtest-dev >/dev/null 2>&1 || missing="$$missing libgtest-dev"; \
+	command -v groff >/dev/null || missing="$$missing groff-base"; \
 	if [ -n "$$missing" ]; then \
 	  echo "Installing:$$missing"; \
 	  $(SUDO) apt-get update && $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y $$missing; \
@@ -53,3 +54,15 @@ bench: build
 # The fuzzer, for FUZZ_SECONDS seconds.
 fuzz: deps
 	bash fuzz/run.sh
+
+.PHONY: install package
+PREFIX ?= /usr/local
+# Installs the interpreter, its manual page and the examples under
+# $(PREFIX), staged under $(DESTDIR) when that is set.
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# A Debian package of the same files, in $(BUILD).
+package: build
+	cd $(BUILD) && cpack -G DEB
+	@ls $(BUILD)/*.deb
