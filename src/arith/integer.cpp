@@ -8,25 +8,42 @@
 
 namespace {
 
-// A temporary mpz holding a value's number, for mixed-size arithmetic.
+// A temporary mpz, for conversions.
 struct Mpz_temp {
   mpz_t z;
-  explicit Mpz_temp(const Integer& a) {
-    mpz_init(z);
-    Integer_to_mpz(a, z);
-  }
   Mpz_temp() { mpz_init(z); }
   ~Mpz_temp() { mpz_clear(z); }
   Mpz_temp(const Mpz_temp&) = delete;
   Mpz_temp& operator=(const Mpz_temp&) = delete;
 };
 
+// A read-only mpz of an integer without copying it: the big value itself,
+// or the machine word seen as a one-limb number.
+struct Mpz_view {
+  mp_limb_t limb;
+  mpz_t small;
+  mpz_srcptr z;
+  explicit Mpz_view(const Integer& a) {
+    if (a.big) {
+      z = a.big->z;
+      return;
+    }
+    limb = a.small < 0 ? -static_cast<mp_limb_t>(a.small) : static_cast<mp_limb_t>(a.small);
+    z = mpz_roinit_n(small, &limb, a.small < 0 ? -1 : a.small > 0 ? 1 : 0);
+  }
+  Mpz_view(const Mpz_view&) = delete;
+  Mpz_view& operator=(const Mpz_view&) = delete;
+};
+
+// The result is built straight into the value that will hold it.
 using Mpz_operation = void (*)(mpz_ptr, mpz_srcptr, mpz_srcptr);
 
 Integer Big_operation(const Integer& a, const Integer& b, Mpz_operation operation) {
-  Mpz_temp x(a), y(b), result;
-  operation(result.z, x.z, y.z);
-  return Integer_from_mpz(result.z);
+  const Mpz_view x(a), y(b);
+  auto result = std::make_shared<Big_integer>();
+  operation(result->z, x.z, y.z);
+  if (mpz_fits_slong_p(result->z)) return Small_integer(mpz_get_si(result->z));
+  return Integer{0, std::move(result)};
 }
 
 }  // namespace
@@ -77,8 +94,8 @@ int64_t Integer_clamped(const Integer& a) {
 }
 
 void Integer_to_mpz(const Integer& a, mpz_t z) {
-  if (a.big) mpz_set(z, a.big->z);
-  else mpz_set_si(z, a.small);
+  const Mpz_view view(a);
+  mpz_set(z, view.z);
 }
 
 Integer Integer_add(const Integer& a, const Integer& b) {
