@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 
@@ -34,9 +35,10 @@ Glorp_run Run_glorp_with_input(std::string_view input, bool input_is_file) {
   if (pipe(in) || pipe(out) || pipe(err)) throw std::runtime_error("pipe failed");
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  std::string input_path;
+  std::string input_dir, input_path;
   if (input_is_file) {
-    input_path = Make_temp_dir() + "/input";
+    input_dir = Make_temp_dir();
+    input_path = input_dir + "/input";
     Write_file(input_path, input);
     posix_spawn_file_actions_addopen(&actions, 0, input_path.c_str(), O_RDONLY, 0);
   } else {
@@ -93,13 +95,17 @@ Glorp_run Run_glorp_with_input(std::string_view input, bool input_is_file) {
   int wait_status = 0;
   waitpid(pid, &wait_status, 0);
   run.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
+  if (!input_dir.empty()) std::filesystem::remove_all(input_dir);
   return run;
 }
 
 Glorp_run Run_glorp_script(std::string_view script, std::string_view input) {
-  const std::string path = Make_temp_dir() + "/script.glorp";
+  const std::string dir = Make_temp_dir();
+  const std::string path = dir + "/script.glorp";
   Write_file(path, script);
-  return Run_glorp_with_input(path + "\n" + std::string(input));
+  Glorp_run run = Run_glorp_with_input(path + "\n" + std::string(input));
+  std::filesystem::remove_all(dir);
+  return run;
 }
 
 void Expect_case(const Script_case& c) {

@@ -1,0 +1,397 @@
+#!/usr/bin/env python3
+"""Generates the benchmark workloads: glorp scripts, their standard input
+(the path line, then any lines read), the exact output each must produce,
+and manifest.json describing them for bench/suite.py.
+
+Everything is deterministic (fixed seeds), and every expected output is
+worked out here from the language's rules, independently of glorp.
+
+    gen.py OUT_DIR [--tiny]
+"""
+import json
+import os
+import random
+import sys
+
+PROMPT = b"File directory: "
+MARKER = b"33333333333333\n"  # written by each _Qo_ that sends the position back
+
+FULL = dict(
+    dispatch_pairs=16,
+    big_words=8_000_000,
+    output_pairs=20,
+    text_long=100_000, text_short=100, text_pairs=14,  # repeats of a 10-character unit
+    add_pairs=17, squares=21,
+    var_ints=8000, var_strs=2000, var_body=31_250, var_pairs=3,
+    input_pairs=16,
+)
+TINY = dict(
+    dispatch_pairs=10,
+    big_words=60_000,
+    output_pairs=12,
+    text_long=1000, text_short=10, text_pairs=8,
+    add_pairs=10, squares=14,
+    var_ints=800, var_strs=200, var_body=625, var_pairs=3,
+    input_pairs=10,
+)
+
+# Primes for checking big results without printing them in Python.
+CHECK_PRIMES = [1_000_000_007, 998_244_353, (1 << 61) - 1]
+
+
+def nest(body, pairs):
+    """The words of body inside `pairs` nested repeat pairs: it runs 2^pairs times."""
+    return ["_Glorp_"] * pairs + body + ["_Qo_"] * pairs
+
+
+def nest_output(body_output, pairs):
+    """What the nest writes when each run of the body writes body_output."""
+    out = body_output
+    for _ in range(pairs):
+        out = out + MARKER + out
+    return out
+
+
+def marker_statements(pairs):
+    """Loop iterations the markers take: each arrival at a pair runs its
+    _Glorp_, its _Qo_ once sending back and once passed over."""
+    return 3 * ((1 << pairs) - 1)
+
+
+class Writer:
+    def __init__(self, out_dir):
+        self.dir = out_dir
+        self.entries = {}
+
+    def path(self, name):
+        return os.path.join(self.dir, name)
+
+    def add(self, name, words_or_text, expected, lines=(), **info):
+        script = self.path(name + ".glorp")
+        text = words_or_text if isinstance(words_or_text, str) else " ".join(words_or_text) + "\n"
+        data = text.encode("utf-8")
+        with open(script, "wb") as f:
+            f.write(data)
+        stdin = self.path(name + ".in")
+        with open(stdin, "wb") as f:
+            f.write(script.encode() + b"\n")
+            f.writelines(lines)
+        out = self.path(name + ".out")
+        with open(out, "wb") as f:
+            f.write(expected)
+        self.entries[name] = dict(script=script, input=stdin, expected=out,
+                                  script_bytes=len(data), output_bytes=len(expected), **info)
+        return self.entries[name]
+
+    def file(self, name, data):
+        p = self.path(name)
+        with open(p, "wb") as f:
+            f.write(data)
+        return p
+
+
+def gen_dispatch(w, p):
+    pairs = p["dispatch_pairs"]
+    group = "x + 1 y - 2 x * 1 y + 3 x - 1 y * 1 x + 2 y + 1".split()
+    body = group * 2
+    words = "_yan_ x = 5 _yan_ y = 7".split() + nest(body, pairs) + "owo x owo y".split()
+    x, y = 5, 7
+    for _ in range(1 << pairs):
+        for i in range(0, len(body), 3):
+            var, op, n = body[i], body[i + 1], int(body[i + 2])
+            v = x if var == "x" else y
+            v = v + n if op == "+" else v - n if op == "-" else v * n
+            if var == "x":
+                x = v
+            else:
+                y = v
+    operators = (len(body) // 3) << pairs
+    statements = 2 + operators + marker_statements(pairs) + 2
+    expected = PROMPT + nest_output(b"", pairs) + b"%d\n%d\n" % (x, y)
+    w.add("dispatch", words, expected, statements=statements, operators=operators)
+
+
+# Words that the big script passes over; none is a keyword, a variable or
+# an integer, except the few numbers, which stand alone.
+FILLER = ["note", "(comment)", "日本語", "Grüße", "naïve", "данные", "ελληνικά", "λ", "→",
+          "x1", "42", "3.14", "(·)", "emoji😀", "—", "done", "(step)", "ok", "末尾", "über"]
+STR_WORDS = ["abc", "héllo", "日本", "ok", "Ω", "wörld", "😀x", "zz"]
+SEPARATORS = [" ", "\n", "\t", "\u3000", "\u00a0", "\r\n"]
+SEPARATOR_WEIGHTS = [84, 8, 2, 2, 3, 1]
+
+
+def gen_big_script(w, p):
+    rng = random.Random(20240601)
+    n_ints, n_strs = 4096, 1024
+    ints = [0] * n_ints
+    strs = [""] * n_strs
+    parts = []
+    words = 0
+    for i in range(n_ints):
+        k = rng.randrange(100_000_000)
+        ints[i] = k
+        parts.append("_yan_ var%d = %d" % (i, k))
+    for i in range(n_strs):
+        s = STR_WORDS[i % len(STR_WORDS)] + "q"
+        strs[i] = s
+        parts.append("_shyan_ s%d = %s" % (i, s))
+    words += 4 * (n_ints + n_strs)
+    final_words = 2 * (n_ints + n_strs)
+    randrange, random_ = rng.randrange, rng.random
+    target = p["big_words"] - final_words
+    while words < target:
+        r = random_()
+        if r < 0.36:
+            n = randrange(3) + 1
+            parts.append(" ".join(FILLER[randrange(len(FILLER))] for _ in range(n)))
+            words += n
+        elif r < 0.52:
+            i, k = randrange(n_ints), randrange(100_000_000)
+            ints[i] = k
+            parts.append("_yan_ var%d = %d" % (i, k))
+            words += 4
+        elif r < 0.74:
+            i, k = randrange(n_ints), randrange(100_000_000)
+            ints[i] += k
+            parts.append("var%d + %d" % (i, k))
+            words += 3
+        elif r < 0.92:
+            i, k = randrange(n_ints), randrange(100_000_000)
+            ints[i] -= k
+            parts.append("var%d - %d" % (i, k))
+            words += 3
+        elif r < 0.94:
+            i, j = randrange(n_ints), randrange(n_ints)
+            ints[i] += ints[j]
+            parts.append("var%d + var%d" % (i, j))
+            words += 3
+        elif r < 0.95:
+            i = randrange(n_ints)
+            ints[i] = -ints[i]
+            parts.append("var%d * -1" % i)
+            words += 3
+        elif r < 0.965:
+            i, word = randrange(n_strs), STR_WORDS[randrange(len(STR_WORDS))]
+            strs[i] += word
+            parts.append("s%d + %s" % (i, word))
+            words += 3
+        elif r < 0.97:
+            i = randrange(n_strs)
+            strs[i] += "  "
+            parts.append("s%d + 2" % i)
+            words += 3
+        elif r < 0.985:
+            i = randrange(n_strs)
+            if len(strs[i]) > 1:
+                if r < 0.9775:
+                    strs[i] = strs[i][1:]
+                    parts.append("s%d / 1" % i)
+                else:
+                    strs[i] = strs[i][:-1]
+                    parts.append("s%d - 1" % i)
+            else:
+                strs[i] += "ab"
+                parts.append("s%d + ab" % i)
+            words += 3
+        else:
+            i = randrange(n_strs)
+            word = STR_WORDS[randrange(len(STR_WORDS))]
+            strs[i] = word
+            parts.append("_shyan_ s%d = %s" % (i, word))
+            words += 4
+    parts.extend("owo var%d" % i for i in range(n_ints))
+    parts.extend("owo s%d" % i for i in range(n_strs))
+    words += final_words
+    seps = rng.choices(SEPARATORS, SEPARATOR_WEIGHTS, k=len(parts))
+    text = "".join(part + sep for part, sep in zip(parts, seps))
+    # Python's split() cuts at the same white space for the characters used here.
+    split = text.split()
+    assert len(split) == words, (len(split), words)
+    distinct = len(set(split))
+    del split
+    out = [PROMPT]
+    out.extend(b"%d\n" % v for v in ints)
+    out.extend(s.encode() + b"\n" for s in strs)
+    w.add("big_script", text, b"".join(out), words=words, distinct=distinct)
+
+
+def gen_output(w, p):
+    pairs = p["output_pairs"]
+    words = "_yan_ n = 1234567 n + 0".split() + nest("owo (Hello,_glorp!) owo n".split(), pairs)
+    expected = PROMPT + nest_output(b"Hello,_glorp!\n1234567\n", pairs)
+    w.add("output", words, expected, prints=2 << pairs)
+
+
+TEXT_UNITS = {"ascii": "abcdefghij", "utf8": "aé日𝄞bü語😀cñ"}  # ten characters each
+
+
+def size_label(n):
+    for unit, name in ((1_000_000, "M"), (1000, "k")):
+        if n >= unit and n % unit == 0:
+            return "%d%s" % (n // unit, name)
+    return str(n)
+
+
+def gen_text(w, p):
+    pairs = p["text_pairs"]
+    runs = 1 << pairs
+    markers = nest_output(b"", pairs)
+    for variant, unit in TEXT_UNITS.items():
+        for size_name, repeats in (("long", p["text_long"]), ("short", p["text_short"])):
+            t = unit * repeats
+            tb = t.encode()
+            head = ["_shyan_", "t", "=", unit, "t", "*", str(repeats)]
+            tag = variant + "_" + size_label(len(t))
+            # Only builds and prints the text: the cost that the others share.
+            w.add("text_build_" + tag, head + ["owo", "t"], PROMPT + tb + b"\n", chars=len(t))
+            # Cuts: u is reset to the whole text, then cut at both ends.
+            cut_body = "u * 0 u + t u / 1 u - 1".split()
+            expected = PROMPT + markers + t[1:-1].encode() + b"\n"
+            e = w.add("text_cut_" + tag, head + "_shyan_ u = x".split() + nest(cut_body, pairs) + ["owo", "u"],
+                      expected, chars=len(t), ops=4 * runs, variant=variant, size=size_name)
+            e["produced"] = w.file("text_cut_%s.produced" % tag, expected + tb)
+            # Cut at the front, pad, cut at the back, pad: the length stays.
+            pad_body = "t / 1 t + 1 t - 1 t + 1".split()
+            final = (t + " " * runs)[runs:]
+            expected = PROMPT + markers + final.encode() + b"\n"
+            e = w.add("text_pad_" + tag, head + nest(pad_body, pairs) + ["owo", "t"],
+                      expected, chars=len(t), ops=4 * runs, variant=variant, size=size_name)
+            e["produced"] = w.file("text_pad_%s.produced" % tag, expected + tb + b" " * (2 * runs))
+
+
+def gen_bigint(w, p):
+    pairs, squares = p["add_pairs"], p["squares"]
+    words = "_yan_ a = 0 _yan_ b = 1".split() + nest("a + b b + a".split(), pairs) + "owo a owo b".split()
+    checks = []
+    for m in CHECK_PRIMES:
+        a, b = 0, 1
+        for _ in range(1 << pairs):
+            a = (a + b) % m
+            b = (b + a) % m
+        checks.append([m, a, b])
+    # The expected bytes come from gmp_direct, checked against these residues.
+    w.add("bigint_add", words, b"", pairs=pairs, additions=2 << pairs, markers=(1 << pairs) - 1, checks=checks)
+    words = "_yan_ x = 3".split() + "x * x".split() * squares + "owo x".split()
+    checks = [[m, pow(3, 1 << squares, m)] for m in CHECK_PRIMES]
+    w.add("bigint_square", words, b"", squares=squares, checks=checks)
+
+
+def gen_startup(w, p):
+    w.add("startup", "owo (ready) done".split(), PROMPT + b"ready\n")
+
+
+def gen_variables(w, p):
+    rng = random.Random(777)
+    n_ints, n_strs, pairs = p["var_ints"], p["var_strs"], p["var_pairs"]
+    ints = [rng.randrange(10_000) for _ in range(n_ints)]
+    strs = [STR_WORDS[i % len(STR_WORDS)] + "start" for i in range(n_strs)]
+    words = []
+    for i, v in enumerate(ints):
+        words += ["_yan_", "v%d" % i, "=", str(v)]
+    for i, s in enumerate(strs):
+        words += ["_shyan_", "s%d" % i, "=", s]
+    body = []
+    adds = [0] * n_strs   # per text variable, within one pass of the body:
+    cuts = [0] * n_strs   # never more cuts than additions so far
+    for _ in range(p["var_body"]):
+        r = rng.random()
+        if r < 0.8:
+            i = rng.randrange(n_ints)
+            if r < 0.32:
+                body.append(("v%d" % i, "+", str(rng.randrange(1, 1000))))
+            elif r < 0.56:
+                body.append(("v%d" % i, "-", str(rng.randrange(1, 1000))))
+            elif r < 0.68:
+                body.append(("v%d" % i, "+", "v%d" % rng.randrange(n_ints)))
+            elif r < 0.72:
+                body.append(("v%d" % i, "*", "2"))
+            else:
+                body.append(("v%d" % i, "*", "-1"))
+        else:
+            i = rng.randrange(n_strs)
+            if r < 0.88 or cuts[i] >= adds[i]:
+                if r < 0.84 or r >= 0.88:
+                    body.append(("s%d" % i, "+", STR_WORDS[rng.randrange(len(STR_WORDS))]))
+                else:
+                    body.append(("s%d" % i, "+", str(rng.randrange(1, 4))))
+                adds[i] += 1
+            else:
+                body.append(("s%d" % i, "/" if r < 0.94 else "-", "1"))
+                cuts[i] += 1
+    flat = [x for statement in body for x in statement]
+    words += nest(flat, pairs)
+    words += [x for i in range(n_ints) for x in ("owo", "v%d" % i)]
+    words += [x for i in range(n_strs) for x in ("owo", "s%d" % i)]
+    for _ in range(1 << pairs):
+        for left, op, right in body:
+            if left[0] == "v":
+                i = int(left[1:])
+                n = ints[int(right[1:])] if right[0] == "v" else int(right)
+                ints[i] = ints[i] + n if op == "+" else ints[i] - n if op == "-" else ints[i] * n
+            else:
+                i = int(left[1:])
+                if op == "+":
+                    strs[i] += " " * int(right) if right.isdigit() else right
+                elif op == "/":
+                    strs[i] = strs[i][1:]
+                else:
+                    strs[i] = strs[i][:-1]
+    out = [PROMPT, nest_output(b"", pairs)]
+    out.extend(b"%d\n" % v for v in ints)
+    out.extend(s.encode() + b"\n" for s in strs)
+    w.add("variables", words, b"".join(out), variables=n_ints + n_strs,
+          operators=len(body) << pairs)
+
+
+DIGIT_ZEROS = [0x0660, 0xFF10, 0x0966]  # Arabic-Indic, fullwidth, Devanagari
+
+
+def gen_input(w, p):
+    rng = random.Random(4242)
+    pairs = p["input_pairs"]
+    reads = 1 << pairs
+    words = "_yan_ n = 0 _yan_ t = 0".split() + nest("uwu n (Number:) t + n".split(), pairs) + "owo t".split()
+    lines = []
+    total = 0
+    for _ in range(reads):
+        v = rng.randrange(-99_999, 100_000)
+        total += v
+        digits = str(abs(v))
+        sign = "-" if v < 0 else ""
+        r = rng.random()
+        if r < 0.70:
+            text = sign + digits
+        elif r < 0.78:
+            text = " \t" + sign + digits + "  "
+        elif r < 0.83:
+            text = sign + "000" + digits
+        elif r < 0.88 and len(digits) > 1:
+            cut = rng.randrange(1, len(digits))
+            text = sign + digits[:cut] + "_" + digits[cut:]
+        elif r < 0.92:
+            text = (sign or "+") + digits
+        elif r < 0.96:
+            zero = DIGIT_ZEROS[rng.randrange(len(DIGIT_ZEROS))]
+            text = sign + "".join(chr(zero + int(d)) for d in digits)
+        else:
+            text = sign + digits
+        end = "\r\n" if rng.random() < 0.04 else "\n"
+        lines.append((text + end).encode())
+    expected = PROMPT + nest_output(b"Number:", pairs) + b"%d\n" % total
+    w.add("input", words, expected, lines=lines, reads=reads)
+
+
+def main():
+    out_dir = os.path.abspath(sys.argv[1])
+    params = TINY if "--tiny" in sys.argv[2:] else FULL
+    os.makedirs(out_dir, exist_ok=True)
+    w = Writer(out_dir)
+    for gen in (gen_dispatch, gen_big_script, gen_output, gen_text, gen_bigint, gen_startup,
+                gen_variables, gen_input):
+        gen(w, params)
+    with open(os.path.join(out_dir, "manifest.json"), "w") as f:
+        json.dump(dict(params=params, workloads=w.entries), f, indent=1)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Benchmarks glorp against the machine's baselines (see bench/README.md).
+#
+#   GLORP=path/to/glorp  the binary to time (default build/glorp); built elsewhere
+#   BENCH_TINY=1         every workload scaled down to a few seconds in all,
+#                        still checking every output (for CI)
+#
+# Generates the workloads into build/bench/{full,tiny}/ (regenerated only
+# when the generator changes), compiles the two C helpers there, runs
+# bench/suite.py and prints its table. Exits non-zero when a run fails or
+# writes the wrong output.
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+glorp="${GLORP:-$root/build/glorp}"
+glorp="$(cd "$(dirname "$glorp")" && pwd)/$(basename "$glorp")"
+if [ ! -x "$glorp" ]; then
+  echo "bench: no glorp binary at $glorp (build it first, or set GLORP)" >&2
+  exit 1
+fi
+
+if [ "${BENCH_TINY:-0}" = 1 ]; then
+  mode=tiny
+  gen_flags=(--tiny)
+else
+  mode=full
+  gen_flags=()
+fi
+out="$root/build/bench/$mode"
+mkdir -p "$out"
+
+for tool in cc python3 wc cat; do
+  command -v "$tool" >/dev/null || { echo "bench: $tool is missing" >&2; exit 1; }
+done
+
+# The helpers, rebuilt when their source changes.
+build_helper() {
+  local name="$1"; shift
+  if [ ! -x "$out/$name" ] || [ "$root/bench/$name.c" -nt "$out/$name" ]; then
+    cc -O2 -Wall -Wextra -o "$out/$name" "$root/bench/$name.c" "$@"
+  fi
+}
+build_helper timed_run
+build_helper gmp_direct -lgmp
+
+# The workloads, regenerated when the generator or the mode changes.
+stamp="$(sha256sum < "$root/bench/gen.py" | cut -c1-16)-$mode"
+if [ ! -f "$out/manifest.json" ] || [ "$(cat "$out/.stamp" 2>/dev/null)" != "$stamp" ]; then
+  echo "bench: generating $mode workloads into $out" >&2
+  rm -f "$out/.stamp"
+  python3 "$root/bench/gen.py" "$out" "${gen_flags[@]}"
+  echo "$stamp" > "$out/.stamp"
+fi
+
+echo "bench: timing $glorp ($mode)" >&2
+exec python3 "$root/bench/suite.py" "$out" "$glorp" "${gen_flags[@]}"

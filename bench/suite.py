@@ -1,0 +1,342 @@
+#!/usr/bin/env python3
+"""Times glorp on the generated workloads against baselines measured in the
+same run, checks every run's output, and prints the table (also written to
+OUT_DIR/results.md).
+
+    suite.py OUT_DIR GLORP [--tiny]
+
+BENCH_ONLY=key,key... runs only the rows whose key starts with one of them
+(startup, dispatch, big_script, output, text_cut, text_pad, bigint_add,
+bigint_square, variables, input).
+
+OUT_DIR holds what gen.py wrote, plus the compiled timed_run and
+gmp_direct. Exits 1 when any run failed or wrote the wrong output; a missed
+target is reported in the table, not in the exit status.
+"""
+import datetime
+import json
+import os
+import statistics
+import subprocess
+import sys
+
+PROMPT = b"File directory: "
+MARKER = b"33333333333333\n"
+
+
+class Failed(Exception):
+    pass
+
+
+class Bench:
+    def __init__(self, out_dir, glorp, tiny):
+        self.dir = out_dir
+        self.glorp = glorp
+        self.tiny = tiny
+        self.runner = os.path.join(out_dir, "timed_run")
+        self.gmp = os.path.join(out_dir, "gmp_direct")
+        with open(os.path.join(out_dir, "manifest.json")) as f:
+            manifest = json.load(f)
+        self.w = manifest["workloads"]
+        self.params = manifest["params"]
+        self.failures = []
+
+    def rounds(self, full):
+        return (3 if full >= 20 else 1) if self.tiny else full
+
+    def timed(self, runs, command, stdin=None, expected=None, save=None, env=None):
+        """Runs command `runs` times; returns [(seconds, peak_kib, bytes)]."""
+        # A hung run must not hold up CI: no single run here takes a minute.
+        args = [self.runner, "-n", str(runs), "-t", "20" if self.tiny else "120"]
+        if stdin:
+            args += ["-i", stdin]
+        if expected:
+            args += ["-e", expected]
+        if save:
+            args += ["-o", save]
+        proc = subprocess.run(args + ["--"] + command, capture_output=True, text=True,
+                              env=dict(os.environ, **(env or {})))
+        results = [tuple(float(x) for x in line.split()) for line in proc.stdout.splitlines()]
+        if proc.returncode != 0:
+            raise Failed(proc.stderr.strip() or "timed_run exited with %d" % proc.returncode)
+        return results
+
+    def glorp_command(self, name, expected=None):
+        w = self.w[name]
+        return Command(self, [self.glorp], stdin=w["input"], expected=expected or w["expected"])
+
+    def cat(self, path):
+        return Command(self, ["cat", path], expected=path)
+
+    def series(self, rounds, commands, slow=0.5, slow_rounds=3):
+        """Runs the commands in turn, round after round, so that a change in
+        the machine's load hits them alike; fewer rounds when one is slow."""
+        results = [[] for _ in commands]
+        done = 0
+        while done < rounds:
+            for command, result in zip(commands, results):
+                result.append(command.once())
+            done += 1
+            if done == 1 and max(r[0][0] for r in results) > slow:
+                rounds = min(rounds, slow_rounds)
+        return results
+
+
+class Command:
+    """One command to time: its standard input and the output it must write.
+    With save, the first run's output is kept and checked by verify, and
+    then is what later runs must write."""
+
+    def __init__(self, bench, argv, stdin=None, expected=None, env=None, save=None, verify=None):
+        self.b, self.argv, self.stdin, self.expected, self.env = bench, argv, stdin, expected, env
+        self.save, self.verify = save, verify
+
+    def once(self):
+        if self.save and not self.expected:
+            result = self.b.timed(1, self.argv, stdin=self.stdin, save=self.save, env=self.env)
+            with open(self.save, "rb") as f:
+                self.verify(f.read())
+            self.expected = self.save
+            return result[0]
+        return self.b.timed(1, self.argv, stdin=self.stdin, expected=self.expected, env=self.env)[0]
+
+
+def seconds(results):
+    return [r[0] for r in results]
+
+
+def peak(results):
+    return max(r[1] for r in results)
+
+
+def fmt_time(s):
+    if s < 1e-3:
+        return "%.0f µs" % (s * 1e6)
+    if s < 1:
+        return "%.2f ms" % (s * 1e3)
+    return "%.3f s" % s
+
+
+def fmt_bytes(n):
+    return "%.1f MB" % (n / 1e6) if n >= 1e6 else "%.0f kB" % (n / 1e3)
+
+
+def fmt_kib(k):
+    return "%.1f MiB" % (k / 1024) if k >= 1024 else "%d KiB" % k
+
+
+def residue(digits, m):
+    r = 0
+    for i in range(0, len(digits), 18):
+        chunk = digits[i:i + 18]
+        r = (r * 10 ** len(chunk) + int(chunk)) % m
+    return r
+
+
+def last_line_length(path):
+    with open(path, "rb") as f:
+        line = f.read().rstrip(b"\n").rsplit(b"\n", 1)[-1]
+    return len(line) - (len(PROMPT) if line.startswith(PROMPT) else 0)
+
+
+class Row:
+    def __init__(self, name, runs, glorp, baseline="", ratio="", target="", met=None, note=""):
+        self.name, self.runs, self.glorp = name, runs, glorp
+        self.baseline, self.ratio, self.target, self.met, self.note = baseline, ratio, target, met, note
+
+
+def run_rows(b):
+    rows = {}
+    mins = {}
+    only = [k for k in os.environ.get("BENCH_ONLY", "").split(",") if k]
+
+    def attempt(key, fn):
+        if only and not any(key.startswith(k) for k in only):
+            return None
+        print("  %s ..." % key, file=sys.stderr, flush=True)
+        try:
+            return fn()
+        except Failed as e:
+            b.failures.append("%s: %s" % (key, e))
+            print("  FAILED %s: %s" % (key, e), file=sys.stderr)
+            return None
+
+    # Start-up first: the dispatch row quotes it.
+    def startup():
+        n = b.rounds(30)
+        base, g = b.series(n, [Command(b, ["/bin/true"], expected="/dev/null"), b.glorp_command("startup")])
+        mins["startup"] = min(seconds(g))
+        diff = min(seconds(g)) - min(seconds(base))
+        return Row("start-up", n, g, "/bin/true " + fmt_time(min(seconds(base))),
+                   "+%.2f ms" % (diff * 1e3), "<= +2 ms", diff <= 2e-3)
+    rows["startup"] = attempt("startup", startup)
+
+    def dispatch():
+        n = b.rounds(11)
+        g, = b.series(n, [b.glorp_command("dispatch")])
+        stmts = b.w["dispatch"]["statements"]
+        t = min(seconds(g))
+        ns = t * 1e9 / stmts
+        note = ""
+        if "startup" in mins:
+            note = "%.2f ns/stmt after start-up" % ((t - mins["startup"]) * 1e9 / stmts)
+        return Row("dispatch", len(g), g, "%d statements" % stmts, "%.2f ns/stmt" % ns, "<= 5 ns/stmt",
+                   ns <= 5, note)
+    rows["dispatch"] = attempt("dispatch", dispatch)
+
+    def big_script():
+        w = b.w["big_script"]
+        wc = Command(b, ["wc", "-w"], stdin=w["script"], env={"LC_ALL": "C.UTF-8"})
+        base, g = b.series(b.rounds(5), [wc, b.glorp_command("big_script")])
+        ratio = min(seconds(g)) / min(seconds(base))
+        limit = w["script_bytes"] + 32 * w["words"]
+        rss = peak(g) * 1024
+        note = "%.1f MB, %d words (%d distinct); peak %.0f MiB of %.0f MiB allowed" % (
+            w["script_bytes"] / 1e6, w["words"], w["distinct"], rss / 2**20, limit / 2**20)
+        return Row("big script", len(g), g, "wc -w " + fmt_time(min(seconds(base))), "%.2fx" % ratio,
+                   "<= 1.5x, RSS <= file + 32 B/word", ratio <= 1.5 and rss <= limit, note)
+    rows["big_script"] = attempt("big_script", big_script)
+
+    def output():
+        w = b.w["output"]
+        base, g = b.series(b.rounds(7), [b.cat(w["expected"]), b.glorp_command("output")])
+        ratio = min(seconds(g)) / min(seconds(base))
+        return Row("output", len(g), g, "cat " + fmt_time(min(seconds(base))), "%.2fx" % ratio, "<= 2x cat",
+                   ratio <= 2, "%s, %d prints" % (fmt_bytes(w["output_bytes"]), w["prints"]))
+    rows["output"] = attempt("output", output)
+
+    # Text: each cut or pad script against copying the bytes it produces,
+    # and per operation after the time of the script that only builds and
+    # prints the same text, run in the same rounds.
+    text_keys = [k for k in b.w if k.startswith("text_cut_") or k.startswith("text_pad_")]
+    per_op = {}
+    for key in text_keys:
+        def text(key=key):
+            w = b.w[key]
+            build = "text_build_" + key.split("_", 2)[2]
+            base, built, g = b.series(b.rounds(11), [b.cat(w["produced"]), b.glorp_command(build), b.glorp_command(key)])
+            ratio = min(seconds(g)) / min(seconds(base))
+            ns = (min(seconds(g)) - min(seconds(built))) * 1e9 / w["ops"]
+            per_op[key] = ns
+            return Row(key.replace("_", " ", 2), len(g), g, "copy %s %s" % (
+                fmt_bytes(os.path.getsize(w["produced"])), fmt_time(min(seconds(base)))),
+                "%.2fx" % ratio, "", None, "%.1f ns/op" % ns)
+        rows[key] = attempt(key, text)
+    for key in text_keys:
+        row = rows[key]
+        if row is None or b.w[key]["size"] != "long":
+            continue
+        family = key.rsplit("_", 1)[0] + "_"
+        short = [k for k in text_keys if k.startswith(family) and b.w[k]["size"] == "short"]
+        if short and short[0] in per_op:
+            s, label = per_op[short[0]], short[0].rsplit("_", 1)[1]
+            row.target = "per op <= 2x %s + 10 ns" % label
+            row.met = per_op[key] <= 2 * s + 10
+            row.note += " (%s: %.1f ns/op)" % (label, s)
+
+    def verify_add(data, w):
+        head = PROMPT + MARKER * w["markers"]
+        if not data.startswith(head):
+            raise Failed("gmp_direct add: wrong start of output")
+        a, b_, rest = data[len(head):].split(b"\n")
+        if rest:
+            raise Failed("gmp_direct add: extra output")
+        for m, ra, rb in w["checks"]:
+            if residue(a.decode(), m) != ra or residue(b_.decode(), m) != rb:
+                raise Failed("gmp_direct add: wrong residue mod %d" % m)
+
+    def verify_square(data, w):
+        if not data.startswith(PROMPT) or not data.endswith(b"\n"):
+            raise Failed("gmp_direct square: wrong output")
+        x = data[len(PROMPT):-1].decode()
+        for m, r in w["checks"]:
+            if residue(x, m) != r:
+                raise Failed("gmp_direct square: wrong residue mod %d" % m)
+
+    def bigint(key, label, mode, count, verify, note):
+        def fn():
+            w = b.w[key]
+            saved = os.path.join(b.dir, key + ".gmp.out")
+            if os.path.exists(saved):
+                os.remove(saved)
+            gmp = Command(b, [b.gmp, mode, str(count)], save=saved, verify=lambda data: verify(data, w))
+            # glorp must write what GMP wrote, once that has been checked.
+            glorp = b.glorp_command(key, expected=saved)
+            base, g = b.series(b.rounds(5), [gmp, glorp])
+            ratio = min(seconds(g)) / min(seconds(base))
+            return Row(label, len(g), g, "GMP " + fmt_time(min(seconds(base))), "%.2fx" % ratio,
+                       "<= 1.5x GMP", ratio <= 1.5, note(w, saved))
+        return fn
+    rows["bigint_add"] = attempt("bigint_add", bigint(
+        "bigint_add", "big integers: add", "add", b.w["bigint_add"]["pairs"], verify_add,
+        lambda w, saved: "%d additions to %d digits, then print" % (w["additions"], last_line_length(saved))))
+    rows["bigint_square"] = attempt("bigint_square", bigint(
+        "bigint_square", "big integers: square", "square", b.w["bigint_square"]["squares"], verify_square,
+        lambda w, saved: "%d squarings to %d digits, then print" % (w["squares"], last_line_length(saved))))
+
+    def bytes_row(key, note):
+        def fn():
+            w = b.w[key]
+            base, g = b.series(b.rounds(11), [b.cat(w["expected"]), b.glorp_command(key)])
+            ratio = min(seconds(g)) / min(seconds(base))
+            return Row(key, len(g), g, "cat %s %s" % (fmt_bytes(w["output_bytes"]), fmt_time(min(seconds(base)))),
+                       "%.2fx" % ratio, "<= 3x writing its bytes", ratio <= 3, note(w))
+        return fn
+    rows["variables"] = attempt("variables", bytes_row(
+        "variables", lambda w: "%d variables, %d operator statements" % (w["variables"], w["operators"])))
+    rows["input"] = attempt("input", bytes_row("input", lambda w: "%d prompted reads" % w["reads"]))
+
+    order = ["dispatch", "big_script", "output"] + text_keys + ["bigint_add", "bigint_square",
+                                                                "startup", "variables", "input"]
+    return [rows[k] for k in order if rows.get(k) is not None]
+
+
+def machine():
+    model = "unknown CPU"
+    try:
+        with open("/proc/cpuinfo") as f:
+            for line in f:
+                if line.startswith("model name"):
+                    model = line.split(":", 1)[1].strip()
+                    break
+    except OSError:
+        pass
+    return "%d CPUs (nproc), %s" % (len(os.sched_getaffinity(0)), model)
+
+
+def table(rows, tiny):
+    header = ["workload", "runs", "glorp min", "glorp median", "baseline (min)", "ratio",
+              "glorp peak RSS", "target", "met", "notes"]
+    lines = ["| " + " | ".join(header) + " |", "|" + "---|" * len(header)]
+    for r in rows:
+        t = seconds(r.glorp)
+        met = "n/a (tiny)" if tiny and r.met is not None else {True: "yes", False: "**no**", None: ""}[r.met]
+        cells = [r.name, str(r.runs), fmt_time(min(t)), fmt_time(statistics.median(t)), r.baseline,
+                 r.ratio, fmt_kib(peak(r.glorp)), r.target, met, r.note]
+        lines.append("| " + " | ".join(cells) + " |")
+    return "\n".join(lines)
+
+
+def main():
+    out_dir, glorp = sys.argv[1], sys.argv[2]
+    tiny = "--tiny" in sys.argv[3:]
+    b = Bench(out_dir, glorp, tiny)
+    load_before = os.getloadavg()[0]
+    started = datetime.datetime.now().astimezone()
+    rows = run_rows(b)
+    text = "\n".join([
+        "Run of %s%s: %s" % (started.strftime("%Y-%m-%d %H:%M %Z"), " (tiny)" if tiny else "", machine()),
+        "glorp: %s; load average %.1f before, %.1f after" % (glorp, load_before, os.getloadavg()[0]),
+        "",
+        table(rows, tiny),
+    ])
+    if b.failures:
+        text += "\n\nFAILED:\n" + "\n".join("- " + f for f in b.failures)
+    print(text)
+    with open(os.path.join(out_dir, "results.md"), "w") as f:
+        f.write(text + "\n")
+    return 1 if b.failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

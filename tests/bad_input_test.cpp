@@ -1,0 +1,593 @@
+// The real binary on bad and extreme input: bytes that are no UTF-8, NUL
+// bytes, paths that cannot be read, standard input ending at each kind of
+// read, huge scripts and words, runs of repeat markers, a closed output
+// pipe and the size limits. Each gives its defined line or runs correctly.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "run_glorp.h"
+
+extern char** environ;
+
+namespace {
+
+// A temporary directory, removed with everything in it at the end of scope.
+struct Temp_dir {
+  std::string path = Make_temp_dir();
+  Temp_dir() = default;
+  Temp_dir(const Temp_dir&) = delete;
+  Temp_dir& operator=(const Temp_dir&) = delete;
+  ~Temp_dir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+};
+
+std::string Replace_all(std::string text, std::string_view from, std::string_view to) {
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+std::string Repeat(std::string_view part, size_t times) {
+  std::string text;
+  text.reserve(part.size() * times);
+  for (size_t i = 0; i < times; ++i) text.append(part);
+  return text;
+}
+
+// Runs the script from a file of its own that is removed afterwards.
+Glorp_run Run_script(std::string_view script, std::string_view input, std::string* script_path = nullptr) {
+  Temp_dir dir;
+  const std::string path = dir.path + "/script.glorp";
+  Write_file(path, script);
+  if (script_path) *script_path = path;
+  return Run_glorp_with_input(path + "\n" + std::string(input));
+}
+
+// A case whose expected output may name the script's path as {path}.
+struct Bad_case {
+  std::string name;
+  std::string script;
+  std::string input;
+  std::string output;  // after the path prompt
+  int status;
+};
+
+void PrintTo(const Bad_case& c, std::ostream* os) { *os << c.name; }
+std::string Bad_case_name(const testing::TestParamInfo<Bad_case>& info) { return info.param.name; }
+
+class Bad_input : public testing::TestWithParam<Bad_case> {};
+
+TEST_P(Bad_input, Gives_its_line) {
+  const Bad_case& c = GetParam();
+  std::string path;
+  const Glorp_run run = Run_script(c.script, c.input, &path);
+  EXPECT_EQ(run.output, "File directory: " + Replace_all(c.output, "{path}", path));
+  EXPECT_EQ(run.status, c.status);
+  EXPECT_EQ(run.errors, "");
+}
+
+// Byte sequences that are no UTF-8, and boundary forms that are.
+struct Bytes_case {
+  const char* name;
+  std::string bytes;
+};
+
+const std::vector<Bytes_case> invalid_sequences = {
+    {"lone_continuation", "\x80"},
+    {"last_continuation", "\xBF"},
+    {"truncated_two", "\xC3"},
+    {"truncated_three", "\xE2\x82"},
+    {"truncated_four", "\xF0\x9F\x98"},
+    {"lead_after_lead", "\xC3\xC3\xA9"},
+    {"overlong_nul", "\xC0\x80"},
+    {"overlong_two", "\xC1\xBF"},
+    {"overlong_three", "\xE0\x9F\xBF"},
+    {"overlong_four", "\xF0\x8F\xBF\xBF"},
+    {"high_surrogate", "\xED\xA0\x80"},
+    {"low_surrogate", "\xED\xBF\xBF"},
+    {"above_10FFFF", "\xF4\x90\x80\x80"},
+    {"lead_F5", "\xF5\x80\x80\x80"},
+    {"five_byte_F8", "\xF8\x88\x80\x80\x80"},
+    {"six_byte_FC", "\xFC\x84\x80\x80\x80\x80"},
+    {"byte_FE", "\xFE"},
+    {"byte_FF", "\xFF"},
+};
+
+const std::vector<Bytes_case> valid_boundaries = {
+    {"U0080", "\xC2\x80"},         {"U07FF", "\xDF\xBF"},         {"U0800", "\xE0\xA0\x80"},
+    {"UD7FF", "\xED\x9F\xBF"},     {"UE000", "\xEE\x80\x80"},     {"UFFFF", "\xEF\xBF\xBF"},
+    {"U10000", "\xF0\x90\x80\x80"}, {"U10FFFF", "\xF4\x8F\xBF\xBF"},
+};
+
+const std::string not_utf8_script = "Error in file: {path} is not UTF-8 text\n";
+const std::string not_utf8_line = "Error in uwu: input is not UTF-8 text\n";
+
+// The sequence inside a word, and at the very end of the file. Nothing of
+// the script runs: the words before it print nothing.
+std::vector<Bad_case> Script_encoding_cases() {
+  std::vector<Bad_case> cases;
+  for (const auto& s : invalid_sequences) {
+    cases.push_back({std::string("inside_word_") + s.name, "owo (a" + s.bytes + "b)", "", not_utf8_script, 1});
+    cases.push_back({std::string("at_end_of_file_") + s.name, "owo (a) owo (b)\n" + s.bytes, "", not_utf8_script, 1});
+  }
+  for (const auto& s : valid_boundaries)
+    cases.push_back({std::string("valid_") + s.name, "owo (" + s.bytes + ")", "", s.bytes + "\n", 0});
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Script_encoding, Bad_input, testing::ValuesIn(Script_encoding_cases()), Bad_case_name);
+
+// Every kind of read checks its line, the dropped ones included.
+struct Read_kind {
+  const char* name;
+  std::string script;       // reads one line, then prints
+  std::string prompt;
+  std::string after_seven;  // the output when the line is 7
+};
+
+const std::vector<Read_kind> read_kinds = {
+    {"prompted_str", "_shyan_ s = x uwu s (p:) owo s", "p:", "p:7\n"},
+    {"prompted_int", "_yan_ n = 0 uwu n (p:) owo n", "p:", "p:7\n"},
+    {"prompted_arr_dropped", "_cheh_ r = x uwu r (p:) owo r", "p:", "p:x\n"},
+    {"without_prompt", "_shyan_ s = x uwu s owo s", ">>>", ">>>7\n"},
+    {"pause_dropped", "uwu owo (after)", ">>>", ">>>after\n"},
+};
+
+std::vector<Bad_case> Line_encoding_cases() {
+  std::vector<Bad_case> cases;
+  for (const auto& kind : read_kinds) {
+    for (const auto& s : invalid_sequences) {
+      cases.push_back({std::string(kind.name) + "_" + s.name, kind.script, "a" + s.bytes + "b\r\n",
+                       kind.prompt + not_utf8_line, 1});
+      cases.push_back({std::string(kind.name) + "_at_end_of_input_" + s.name, kind.script, "a" + s.bytes,
+                       kind.prompt + not_utf8_line, 1});
+    }
+    // Only lines that are read are checked.
+    cases.push_back({std::string(kind.name) + "_unread_line_is_not_checked", kind.script + " owo (end)", "7\n\xFF\n",
+                     kind.after_seven + "end\n", 0});
+  }
+  // Boundary forms are read and printed back unchanged.
+  for (const auto& s : valid_boundaries)
+    cases.push_back({std::string("valid_line_") + s.name, read_kinds[0].script, s.bytes + "\n", "p:" + s.bytes + "\n", 0});
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Line_encoding, Bad_input, testing::ValuesIn(Line_encoding_cases()), Bad_case_name);
+
+const std::string nul(1, '\0');
+
+INSTANTIATE_TEST_SUITE_P(
+    Nul_bytes, Bad_input,
+    testing::Values(
+        Bad_case{"word_with_nul_printed_from_str", "_shyan_ s = a" + nul + "b owo s", "", "a" + nul + "b\n", 0},
+        Bad_case{"parenthesised_nul", "owo (" + nul + ")", "", nul + "\n", 0},
+        Bad_case{"nul_is_no_white_space", "owo" + nul + "(a) owo (b)", "", "b\n", 0},
+        Bad_case{"variable_named_nul", "_shyan_ " + nul + " = x owo " + nul, "", "x\n", 0},
+        Bad_case{"nul_word_counts_one_character", "_yan_ x = 1 x + " + nul + nul + " owo x", "", "3\n", 0},
+        Bad_case{"nul_text_repeated", "_shyan_ s = " + nul + " s * 3 s + 1 owo s", "", nul + nul + nul + " \n", 0},
+        Bad_case{"script_of_nuls", nul + nul + nul, "", "", 0},
+        Bad_case{"nul_line_into_str", "_shyan_ s = x uwu s (p:) owo s", "a" + nul + "b\n", "p:a" + nul + "b\n", 0},
+        Bad_case{"nul_line_without_prompt", "_yan_ n = 1 uwu n owo n", nul + "\n", ">>>" + nul + "\n", 0},
+        Bad_case{"nul_in_int_line", "_yan_ n = 1 uwu n (p:) owo n", "4" + nul + "\n",
+                 "p:Error in uwu: man, you are in the mute\n", 1},
+        Bad_case{"nul_in_pause_line", "uwu owo (after)", nul + nul + "\n", ">>>after\n", 0}),
+    Bad_case_name);
+
+// Standard input ends while a read waits: at once, after some lines, and
+// after a last line without a line end.
+const std::string no_input = "Error in uwu: no input\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Input_ends, Bad_input,
+    testing::Values(
+        Bad_case{"at_prompted_str", "_shyan_ s = x uwu s (p:) owo (no)", "", "p:" + no_input, 1},
+        Bad_case{"at_prompted_int", "_yan_ n = 0 uwu n (p:) owo (no)", "", "p:" + no_input, 1},
+        Bad_case{"at_prompted_arr", "_cheh_ r = x uwu r (p:) owo (no)", "", "p:" + no_input, 1},
+        Bad_case{"at_read_without_prompt", "_shyan_ s = x uwu s owo (no)", "", ">>>" + no_input, 1},
+        Bad_case{"at_pause", "uwu owo (no)", "", ">>>" + no_input, 1},
+        Bad_case{"after_one_line", "_shyan_ s = x uwu s (a:) owo s uwu s (b:) owo (no)", "one\n", "a:one\nb:" + no_input, 1},
+        Bad_case{"after_last_line_without_line_end", "_shyan_ s = x uwu s (a:) owo s uwu s (b:)", "one",
+                 "a:one\nb:" + no_input, 1},
+        Bad_case{"last_line_ending_in_cr_keeps_it", "_shyan_ s = x uwu s (a:) s + 1 owo s", "one\r", "a:one\r \n", 0},
+        Bad_case{"inside_a_repeat", "_Glorp_ uwu owo (x) _Qo_", "\n", ">>>x\n33333333333333\n>>>" + no_input, 1},
+        Bad_case{"output_before_is_kept", "owo (first) uwu owo (no)", "", "first\n>>>" + no_input, 1}),
+    Bad_case_name);
+
+INSTANTIATE_TEST_SUITE_P(
+    White_space_only, Bad_input,
+    testing::Values(
+        Bad_case{"empty", "", "", "", 0},
+        Bad_case{"one_space", " ", "", "", 0},
+        Bad_case{"line_ends", "\r\n\n\r\r\n", "", "", 0},
+        Bad_case{"ascii_and_separators", "\t\n\v\f\r\x1C\x1D\x1E\x1F ", "", "", 0},
+        Bad_case{"multibyte",
+                 "\xC2\x85\xC2\xA0\xE1\x9A\x80\xE2\x80\x80\xE2\x80\x81\xE2\x80\x82\xE2\x80\x83\xE2\x80\x84"
+                 "\xE2\x80\x85\xE2\x80\x86\xE2\x80\x87\xE2\x80\x88\xE2\x80\x89\xE2\x80\x8A\xE2\x80\xA8"
+                 "\xE2\x80\xA9\xE2\x80\xAF\xE2\x81\x9F\xE3\x80\x80",
+                 "", "", 0},
+        Bad_case{"a_megabyte_of_it", Repeat(" \t\n\xE3\x80\x80", 1 << 18), "", "", 0},
+        Bad_case{"byte_order_mark_is_a_word", "\xEF\xBB\xBF", "", "", 0}),
+    Bad_case_name);
+
+// Results beyond the limits are refused before anything is built.
+INSTANTIATE_TEST_SUITE_P(
+    Size_limits, Bad_input,
+    testing::Values(
+        Bad_case{"repeat_past_limit", "_shyan_ s = ab s * 1073741823 owo (no)", "", "Error in *: result is too large\n", 1},
+        Bad_case{"repeat_by_huge_count", "_shyan_ s = a s * 99999999999999999999999 owo (no)", "",
+                 "Error in *: result is too large\n", 1},
+        Bad_case{"repeat_by_own_length", "_shyan_ s = ab s * s owo s s * s s * s s * s owo (65536) s * s owo (no)", "",
+                 "abab\n65536\nError in *: result is too large\n", 1},
+        Bad_case{"repeat_by_own_length_in_repeats", "_shyan_ s = ab _Glorp_ _Glorp_ _Glorp_ s * s _Qo_ _Qo_ _Qo_", "",
+                 Repeat("33333333333333\n", 4) + "Error in *: result is too large\n", 1},
+        Bad_case{"pad_past_limit", "_shyan_ s = a s + 1073741824 owo (no)", "", "Error in +: result is too large\n", 1},
+        Bad_case{"pad_by_huge_count", "_shyan_ s = a s + 99999999999999999999999", "",
+                 "Error in +: result is too large\n", 1},
+        Bad_case{"huge_negative_counts", "_shyan_ s = ab s + -99999999999999999999 owo s s / -99999999999999999999 owo s "
+                 "s * -99999999999999999999 owo s", "", "ab\nab\n\n", 0},
+        Bad_case{"cut_by_huge_count", "_shyan_ s = ab s / 99999999999999999999", "",
+                 "Error in /: _shyan_ variable is too short\n", 1}),
+    Bad_case_name);
+
+// Paths that cannot be read, in a directory holding script.glorp (which
+// prints ok) and the directory sub.
+struct Path_case {
+  const char* name;
+  std::string path_line;  // {dir} stands for the directory
+  std::string output;     // after the path prompt
+  int status;
+};
+
+void PrintTo(const Path_case& c, std::ostream* os) { *os << c.name; }
+
+class Bad_input_path : public testing::TestWithParam<Path_case> {};
+
+TEST_P(Bad_input_path, Gives_its_line) {
+  const Path_case& c = GetParam();
+  Temp_dir dir;
+  Write_file(dir.path + "/script.glorp", "owo (ok)");
+  std::filesystem::create_directory(dir.path + "/sub");
+  const Glorp_run run = Run_glorp_with_input(Replace_all(c.path_line, "{dir}", dir.path));
+  EXPECT_EQ(run.output, "File directory: " + Replace_all(c.output, "{dir}", dir.path));
+  EXPECT_EQ(run.status, c.status);
+  EXPECT_EQ(run.errors, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, Bad_input_path,
+    testing::Values(
+        Path_case{"readable", "{dir}/script.glorp\n", "ok\n", 0},
+        Path_case{"last_line_without_line_end", "{dir}/script.glorp", "ok\n", 0},
+        Path_case{"missing_file", "{dir}/missing.glorp\n",
+                  "Error in file: cannot read {dir}/missing.glorp: No such file or directory\n", 1},
+        Path_case{"directory", "{dir}/sub\n", "Error in file: cannot read {dir}/sub: Is a directory\n", 1},
+        Path_case{"file_as_directory", "{dir}/script.glorp/x\n",
+                  "Error in file: cannot read {dir}/script.glorp/x: Not a directory\n", 1},
+        Path_case{"trailing_space_is_kept", "{dir}/script.glorp \n",
+                  "Error in file: cannot read {dir}/script.glorp : No such file or directory\n", 1},
+        Path_case{"empty_path", "\n", "Error in file: cannot read : No such file or directory\n", 1},
+        Path_case{"empty_path_crlf", "\r\n", "Error in file: cannot read : No such file or directory\n", 1},
+        Path_case{"no_path_given", "", "Error in file: no path given\n", 1}),
+    [](const testing::TestParamInfo<Path_case>& info) { return std::string(info.param.name); });
+
+TEST(Bad_input_path_refused, Nul_in_path_opens_nothing) {
+  // The system would open the part before the NUL, which exists.
+  Temp_dir dir;
+  Write_file(dir.path + "/script.glorp", "owo (ok)");
+  const std::string path = dir.path + "/script.glorp" + nul + "x";
+  const Glorp_run run = Run_glorp_with_input(path + "\n");
+  const std::string start = "File directory: Error in file: cannot read " + path + ": ";
+  EXPECT_EQ(run.output.substr(0, start.size()), start);
+  EXPECT_TRUE(run.output.ends_with("\n"));
+  EXPECT_EQ(run.output.find("ok"), std::string::npos);
+  EXPECT_EQ(run.status, 1);
+}
+
+TEST(Bad_input_path_refused, Unreadable_file) {
+  if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
+  Temp_dir dir;
+  const std::string path = dir.path + "/secret.glorp";
+  Write_file(path, "owo (ok)");
+  ASSERT_EQ(chmod(path.c_str(), 0), 0);
+  const Glorp_run run = Run_glorp_with_input(path + "\n");
+  EXPECT_EQ(run.output, "File directory: Error in file: cannot read " + path + ": Permission denied\n");
+  EXPECT_EQ(run.status, 1);
+}
+
+TEST(Bad_input_path_refused, Script_over_two_gibibytes) {
+  // A sparse file: its size is refused before anything is read.
+  Temp_dir dir;
+  const std::string path = dir.path + "/huge.glorp";
+  Write_file(path, "owo (ok) ");
+  ASSERT_EQ(truncate(path.c_str(), (off_t{1} << 31) + 1), 0);
+  const Glorp_run run = Run_glorp_with_input(path + "\n");
+  EXPECT_EQ(run.output, "File directory: Error in file: cannot read " + path + ": file is too large\n");
+  EXPECT_EQ(run.status, 1);
+}
+
+TEST(Bad_input_file, Ends_at_the_path_prompt_and_at_a_read) {
+  // Standard input as an empty regular file, then one holding only the path.
+  Glorp_run run = Run_glorp_with_input("", true);
+  EXPECT_EQ(run.output, "File directory: Error in file: no path given\n");
+  EXPECT_EQ(run.status, 1);
+
+  Temp_dir dir;
+  const std::string path = dir.path + "/script.glorp";
+  Write_file(path, "owo (a) uwu owo (b)");
+  run = Run_glorp_with_input(path + "\n", true);
+  EXPECT_EQ(run.output, "File directory: a\n>>>" + no_input);
+  EXPECT_EQ(run.status, 1);
+}
+
+// Heavy cases: big files are written here and removed with their directory.
+
+TEST(Bad_input_heavy, Script_of_three_hundred_megabytes) {
+  Temp_dir dir;
+  const std::string path = dir.path + "/big.glorp";
+  {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    // 4096 distinct passed-over words of 32 bytes with their white space.
+    std::string chunk;
+    for (int i = 0; i < 4096; ++i) {
+      std::string word(1, 'x');
+      word += std::to_string(i);
+      word.resize(28, 'y');
+      chunk += word;
+      chunk += i % 3 == 0 ? "\xE3\x80\x80" : i % 3 == 1 ? "\t" : "\r\n";
+      chunk.resize(chunk.size() + (i % 3 == 0 ? 1 : i % 3 == 1 ? 3 : 2), ' ');
+    }
+    ASSERT_EQ(chunk.size(), size_t{4096} * 32);
+    std::fputs("_shyan_ v = start ", file);
+    for (int i = 0; i < 2400; ++i) {
+      if (i == 1200) std::fputs(" owo (middle) ", file);
+      ASSERT_EQ(std::fwrite(chunk.data(), 1, chunk.size(), file), chunk.size());
+    }
+    std::fputs("owo v owo (done)", file);
+    ASSERT_EQ(std::fclose(file), 0);
+  }
+  const Glorp_run run = Run_glorp_with_input(path + "\n");
+  EXPECT_EQ(run.output, "File directory: middle\nstart\ndone\n");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.errors, "");
+}
+
+TEST(Bad_input_heavy, Word_of_a_hundred_megabytes) {
+  const std::string pattern = "0123456789(\xC3\xA9)";  // 13 characters, 14 bytes
+  const size_t times = (size_t{100} << 20) / pattern.size();
+  const std::string word = Repeat(pattern, times);
+  const Glorp_run run = Run_script("_shyan_ s = " + word + " owo s _yan_ n = 0 n + s owo n", "");
+  const std::string expected = "File directory: " + word + "\n" + std::to_string(times * 13) + "\n";
+  EXPECT_EQ(run.output.size(), expected.size());
+  EXPECT_TRUE(run.output == expected) << "starts with " << run.output.substr(0, 40) << ", ends with "
+                                      << run.output.substr(run.output.size() > 40 ? run.output.size() - 40 : 0);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.errors, "");
+}
+
+TEST(Bad_input_heavy, Million_unclosed_repeat_starts) {
+  const Glorp_run run = Run_script(Repeat("_Glorp_ ", 1'000'000), "");
+  EXPECT_EQ(run.output, "File directory: ");
+  EXPECT_EQ(run.status, 0);
+  const Glorp_run then_print = Run_script(Repeat("_Glorp_\n", 1'000'000) + "owo (end)", "");
+  EXPECT_EQ(then_print.output, "File directory: end\n");
+  EXPECT_EQ(then_print.status, 0);
+}
+
+TEST(Bad_input_heavy, Million_stray_repeat_ends) {
+  const Glorp_run run = Run_script(Repeat("_Qo_ ", 1'000'000), "");
+  EXPECT_EQ(run.output, "File directory: Error in _Qo_: no _Glorp_ is open\n");
+  EXPECT_EQ(run.status, 1);
+}
+
+TEST(Bad_input_heavy, Million_pairs_one_after_another) {
+  const Glorp_run run = Run_script(Repeat("_Glorp_ _Qo_ ", 1'000'000), "");
+  EXPECT_TRUE(run.output == "File directory: " + Repeat("33333333333333\n", 1'000'000));
+  EXPECT_EQ(run.output.size(), 16 + size_t{15} * 1'000'000);
+  EXPECT_EQ(run.status, 0);
+}
+
+TEST(Bad_input_heavy, Twenty_nested_pairs) {
+  // Each level runs the one inside it twice: 2^20 - 1 lines in all.
+  const Glorp_run run = Run_script(Repeat("_Glorp_ ", 20) + Repeat("_Qo_ ", 20), "");
+  EXPECT_TRUE(run.output == "File directory: " + Repeat("33333333333333\n", (1 << 20) - 1));
+  EXPECT_EQ(run.output.size(), 16 + size_t{15} * ((1 << 20) - 1));
+  EXPECT_EQ(run.status, 0);
+}
+
+TEST(Bad_input_heavy, Text_limit_reached_exactly) {
+  struct Limit_case {
+    const char* name;
+    std::string script;
+    std::string output;
+    int status;
+  };
+  const Limit_case cases[] = {
+      {"repeat_to_limit_then_append", "_shyan_ s = a s * 1073741824 _shyan_ t = b s + t owo (no)",
+       "Error in +: result is too large\n", 1},
+      {"pad_to_limit_then_pad", "_shyan_ s = a s + 1073741823 s * 1 s + 0 s + 1 owo (no)",
+       "Error in +: result is too large\n", 1},
+      {"repeat_to_limit_then_cut", "_shyan_ s = ab s * 536870912 s - 1073741823 owo s", "a\n", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Glorp_run run = Run_script(c.script, "");
+    EXPECT_EQ(run.output, "File directory: " + c.output);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.errors, "");
+  }
+}
+
+// A process on glorp with its standard streams on pipes, or standard input
+// on a file. The output pipe is closed after close_output_after bytes.
+struct Spawned_run {
+  std::string output;  // what was read before the pipe was closed
+  std::string errors;
+  int status = -1;
+  bool signalled = false;
+  bool ended = false;  // false: killed after the generous limit
+};
+
+Spawned_run Spawn_glorp(const std::string& input, const std::string& input_file, size_t close_output_after) {
+  signal(SIGPIPE, SIG_IGN);
+  int in[2], out[2], err[2];
+  if (pipe(in) || pipe(out) || pipe(err)) throw std::runtime_error("pipe failed");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (input_file.empty()) posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+  else posix_spawn_file_actions_addopen(&actions, 0, input_file.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+  for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) posix_spawn_file_actions_addclose(&actions, fd);
+  char* argv[] = {const_cast<char*>(GLORP_BINARY), nullptr};
+  pid_t pid;
+  if (posix_spawn(&pid, GLORP_BINARY, &actions, nullptr, argv, environ) != 0)
+    throw std::runtime_error("cannot start " GLORP_BINARY);
+  posix_spawn_file_actions_destroy(&actions);
+  close(in[0]);
+  close(out[1]);
+  close(err[1]);
+
+  Spawned_run run;
+  if (close_output_after == 0) {
+    close(out[0]);
+    out[0] = -1;
+  }
+  size_t written = 0;
+  int in_fd = input_file.empty() && !input.empty() ? in[1] : -1;
+  if (in_fd < 0) close(in[1]);
+  // A poll of 100 ms at most each round: 1200 rounds are two minutes.
+  for (int round = 0; round < 1200 && (out[0] >= 0 || err[0] >= 0); ++round) {
+    pollfd fds[3] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}, {in_fd, POLLOUT, 0}};
+    poll(fds, 3, 100);
+    for (int i = 0; i < 2; ++i) {
+      int& fd = i == 0 ? out[0] : err[0];
+      if (fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+      char buffer[65536];
+      const ssize_t got = read(fd, buffer, sizeof buffer);
+      if (got <= 0) {
+        close(fd);
+        fd = -1;
+        continue;
+      }
+      std::string& to = i == 0 ? run.output : run.errors;
+      to.append(buffer, static_cast<size_t>(got));
+      if (i == 0 && to.size() >= close_output_after) {
+        close(fd);
+        fd = -1;
+      }
+    }
+    if (in_fd >= 0 && (fds[2].revents & (POLLOUT | POLLERR | POLLHUP))) {
+      const ssize_t put = write(in_fd, input.data() + written, input.size() - written);
+      if (put > 0) written += static_cast<size_t>(put);
+      if (put < 0 || written == input.size()) {
+        close(in_fd);
+        in_fd = -1;
+      }
+    }
+  }
+  if (in_fd >= 0) close(in_fd);
+  for (int fd : {out[0], err[0]})
+    if (fd >= 0) close(fd);
+  int wait_status = 0;
+  for (int round = 0; round < 1200; ++round) {
+    const pid_t done = waitpid(pid, &wait_status, WNOHANG);
+    if (done == pid) {
+      run.ended = true;
+      break;
+    }
+    usleep(100'000);
+  }
+  if (!run.ended) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &wait_status, 0);
+  }
+  run.signalled = WIFSIGNALED(wait_status);
+  run.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
+  return run;
+}
+
+TEST(Bad_input_heavy, Output_into_a_closed_pipe) {
+  // About 20 MB of lines: far more than a pipe holds.
+  const std::string prints = Repeat("_Glorp_ ", 20) + "owo (line) " + Repeat("_Qo_ ", 20);
+  struct Pipe_case {
+    const char* name;
+    std::string script;
+    std::string input;
+    size_t close_after;
+  };
+  const Pipe_case cases[] = {
+      {"closed_before_the_prompt", prints, "", 0},
+      {"closed_after_some_output", prints, "", 100'000},
+      {"reads_go_on_after_the_close", prints + "_shyan_ s = x uwu s (p:) owo s uwu owo s", "one\ntwo\n", 1000},
+      {"a_long_line_into_the_closed_pipe", "_shyan_ s = abcdefgh s * 1000000 " + Repeat("owo s ", 40), "", 10},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Temp_dir dir;
+    const std::string path = dir.path + "/script.glorp";
+    Write_file(path, c.script);
+    const Spawned_run run = Spawn_glorp(path + "\n" + c.input, "", c.close_after);
+    EXPECT_TRUE(run.ended);
+    EXPECT_FALSE(run.signalled);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.errors, "glorp: cannot write standard output\n");
+  }
+}
+
+TEST(Bad_input_heavy, Line_over_the_limit) {
+  // Standard input is a sparse file: the path line, then a last line of
+  // NUL bytes without a line end, 2^30 bytes long or one more.
+  struct Line_case {
+    const char* name;
+    off_t line_size;
+    std::string output;
+    int status;
+  };
+  const Line_case cases[] = {
+      {"at_the_limit", off_t{1} << 30, "p:read\n", 0},
+      {"one_byte_over", (off_t{1} << 30) + 1, "p:Error in uwu: input is too long\n", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Temp_dir dir;
+    const std::string path = dir.path + "/script.glorp";
+    Write_file(path, "_cheh_ r = x uwu r (p:) owo (read)");
+    const std::string input_path = dir.path + "/input";
+    const std::string path_line = path + "\n";
+    Write_file(input_path, path_line);
+    ASSERT_EQ(truncate(input_path.c_str(), static_cast<off_t>(path_line.size()) + c.line_size), 0);
+    const Spawned_run run = Spawn_glorp("", input_path, SIZE_MAX);
+    EXPECT_TRUE(run.ended);
+    EXPECT_EQ(run.output, "File directory: " + c.output);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.errors, "");
+  }
+}
+
+TEST(Bad_input_heavy, Integer_limit_by_squaring) {
+  // Reaching 2^(2^31) takes 31 squarings, the last of a 128 MiB number:
+  // tens of seconds, so it runs only when asked for.
+  if (std::getenv("GLORP_SLOW_TESTS") == nullptr) GTEST_SKIP() << "set GLORP_SLOW_TESTS=1 to run";
+  const Glorp_run run = Run_script("_yan_ x = 2 " + Repeat("x * x ", 32) + "owo (no)", "");
+  EXPECT_EQ(run.output, "File directory: Error in *: result is too large\n");
+  EXPECT_EQ(run.status, 1);
+}
+
+}  // namespace
