@@ -10,10 +10,13 @@
 namespace {
 
 // A resolved operand: int operands carry an integer, str and arr a text.
+// The text is the variable's own value, not a copy, so that a text that
+// only its variable holds can grow in place.
 struct Operand {
-  Type_name type;
+  Type_name type = Type_name::str_type;
   Integer integer;
-  Text text;
+  const Text* text = nullptr;
+  Text word_text;  // the text of a word that is no variable
 };
 
 // The value as an integer, if it converts: integers stay, fractions are
@@ -36,32 +39,35 @@ bool Convert(const Value& value, Integer& out) {
   return Parse_integer(Text_bytes(text), out);
 }
 
-Operand Resolve(const Word& word, std::string_view op) {
+void Resolve(const Word& word, std::string_view op, Operand& operand) {
   const int32_t slot = Variable_slot(memory, word.id);
   if (slot == no_slot) {
     // Not a variable: the word itself, an int when it reads as one.
     const Word_info& info = Info(word);
-    if (info.is_integer) return Operand{Type_name::int_type, info.integer, Text{}};
-    return Operand{Type_name::str_type, Integer{}, Word_text(word)};
+    operand.type = info.is_integer ? Type_name::int_type : Type_name::str_type;
+    if (info.is_integer) operand.integer = info.integer;
+    operand.word_text = Word_text(word);
+    operand.text = &operand.word_text;
+    return;
   }
-  const Type_name type = memory.types[static_cast<size_t>(slot)];
+  operand.type = memory.types[static_cast<size_t>(slot)];
   const Value& value = memory.values[static_cast<size_t>(slot)];
-  if (type != Type_name::int_type) return Operand{type, Integer{}, std::get<Text>(value)};
-
-  Operand operand{type, Integer{}, Text{}};
+  if (operand.type != Type_name::int_type) {
+    operand.text = &std::get<Text>(value);
+    return;
+  }
   if (const auto* text = std::get_if<Text>(&value)) {
     // One step of indirection: a text naming a variable whose value converts.
     const int32_t named = Variable_slot_of_text(memory, *text);
-    if (named != no_slot && Convert(memory.values[static_cast<size_t>(named)], operand.integer)) return operand;
+    if (named != no_slot && Convert(memory.values[static_cast<size_t>(named)], operand.integer)) return;
     if (!Convert(value, operand.integer)) {
       std::string detail(Text_bytes(*text));
       detail.append(" is not an integer");
       Fail(op, detail);
     }
-    return operand;
+    return;
   }
   Convert(value, operand.integer);
-  return operand;
 }
 
 [[noreturn]] void Too_large(std::string_view op) { Fail(op, "result is too large"); }
@@ -137,29 +143,29 @@ Type_name Define_type(const Word& word) {
 
 Value Operation(const Word& left, const Word& right, const Word& op) {
   const std::string_view op_text = Info(op).text;
-  const Operand a = Resolve(left, op_text);
-  const Operand b = Resolve(right, op_text);
-  const bool divide = op.kind == Word_kind::divide;
+  Operand a, b;
+  Resolve(left, op_text, a);
+  Resolve(right, op_text, b);
 
   if (a.type == Type_name::int_type && b.type == Type_name::int_type)
     return Integer_operation(op.kind, op_text, a.integer, b.integer);
   if (a.type == Type_name::int_type && b.type == Type_name::str_type)
-    return Integer_operation(op.kind, op_text, a.integer, Small_integer(b.text.length));
+    return Integer_operation(op.kind, op_text, a.integer, Small_integer(b.text->length));
   if (a.type == Type_name::str_type && b.type == Type_name::int_type)
-    return Text_by_count(op.kind, op_text, a.text, b.integer);
+    return Text_by_count(op.kind, op_text, *a.text, b.integer);
   if (a.type == Type_name::str_type && b.type == Type_name::str_type) {
     switch (op.kind) {
       case Word_kind::plus:
-        if (uint64_t{a.text.size} + b.text.size > max_text_bytes) Too_large(op_text);
-        return Text_concatenate(a.text, b.text);
+        if (uint64_t{a.text->size} + b.text->size > max_text_bytes) Too_large(op_text);
+        return Text_concatenate(*a.text, *b.text);
       case Word_kind::times:
-        if (a.text.size != 0 && b.text.length > max_text_bytes / a.text.size) Too_large(op_text);
-        return Text_repeat(a.text, b.text.length);
+        if (a.text->size != 0 && b.text->length > max_text_bytes / a.text->size) Too_large(op_text);
+        return Text_repeat(*a.text, b.text->length);
       default: break;
     }
   }
   // Every pair with an arr operand, and "-" or "/" on two texts.
-  Fail(divide ? "/ Killer Bee" : op_text);
+  Fail(op.kind == Word_kind::divide ? "/ Killer Bee" : op_text);
 }
 
 namespace {

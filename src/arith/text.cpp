@@ -7,16 +7,18 @@
 
 namespace {
 
-// A text's bytes can be extended in place when it is the last thing in
-// its buffer: nothing else views the bytes after it.
-bool Ends_its_buffer(const Text& a) {
-  return a.buffer && a.offset + a.size == a.buffer->bytes.size();
+// A text can be extended in place when nothing else views the bytes after
+// it: it is the last thing in its buffer, or the only text of its buffer
+// (whose bytes past it are then dropped).
+bool Can_extend(const Text& a) {
+  return a.buffer && (a.offset + a.size == a.buffer->bytes.size() || a.buffer.use_count() == 1);
 }
 
 // A text whose buffer holds a's bytes with room for extra more, ending
 // with those bytes, ready for appending.
 Text Growable_copy(const Text& a, uint64_t extra) {
-  if (Ends_its_buffer(a)) {
+  if (Can_extend(a)) {
+    a.buffer->bytes.resize(a.offset + a.size);
     a.buffer->bytes.reserve(a.offset + a.size + extra);
     return a;
   }
