@@ -1,4 +1,4 @@
-// Error lines and the end of the run.
+// Output lines, error lines and the end of the run.
 #include "interp/fail.h"
 
 #include <string>
@@ -18,6 +18,13 @@ void Fail(std::string_view what, std::string_view detail) {
 
 void Write_run_line(std::string_view line) {
   Write_line(console, line);
+  if (console.output_failed) End_run(1);
+}
+
+void Write_value_line(const Value& value) {
+  // Displayed straight into the output buffer: no line is built apart.
+  Append_display(console.output_bytes, value);
+  End_line(console);
   if (console.output_failed) End_run(1);
 }
 

@@ -64,9 +64,7 @@ void Print() {
   if (Is_parenthesised(x)) {
     Write_run_line(Inner_text(*x));
   } else if (Is_variable(x)) {
-    std::string line;
-    Append_display(line, memory.values[static_cast<size_t>(Variable_slot(memory, x->id))]);
-    Write_run_line(line);
+    Write_value_line(memory.values[static_cast<size_t>(Variable_slot(memory, x->id))]);
   } else {
     Fail("owo");
   }

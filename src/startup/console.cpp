@@ -73,6 +73,10 @@ void Write_line(Console& console, std::string_view text) {
     return;
   }
   console.output_bytes.append(text);
+  End_line(console);
+}
+
+void End_line(Console& console) {
   console.output_bytes.push_back('\n');
   if (console.output_fd >= 0 && console.output_bytes.size() >= output_chunk) Flush_output(console);
 }

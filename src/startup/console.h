@@ -24,6 +24,9 @@ void Open_standard_console(Console& console);
 // Appends text and a line end to the output.
 void Write_line(Console& console, std::string_view text);
 
+// Ends a line whose text the caller appended to output_bytes itself.
+void End_line(Console& console);
+
 // Writes buffered output to output_fd. False when that failed.
 bool Flush_output(Console& console);
 
