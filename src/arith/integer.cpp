@@ -116,13 +116,7 @@ Integer Integer_multiply(const Integer& a, const Integer& b) {
   return Big_operation(a, b, mpz_mul);
 }
 
-void Append_integer(std::string& out, const Integer& a) {
-  if (!a.big) {
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, a.small).ptr;
-    out.append(digits, end);
-    return;
-  }
+void Append_big_integer(std::string& out, const Integer& a) {
   const size_t start = out.size();
   out.resize(start + mpz_sizeinbase(a.big->z, 10) + 2);
   mpz_get_str(out.data() + start, 10, a.big->z);

@@ -3,6 +3,7 @@
 #pragma once
 #include <gmp.h>
 
+#include <charconv>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -49,5 +50,12 @@ Integer Integer_add(const Integer& a, const Integer& b);
 Integer Integer_subtract(const Integer& a, const Integer& b);
 Integer Integer_multiply(const Integer& a, const Integer& b);
 
+void Append_big_integer(std::string& out, const Integer& a);
+
 // Appends the decimal form: "-" for negatives, no leading zeros.
-void Append_integer(std::string& out, const Integer& a);
+inline void Append_integer(std::string& out, const Integer& a) {
+  if (a.big) return Append_big_integer(out, a);
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, a.small).ptr;
+  out.append(digits, static_cast<size_t>(end - digits));
+}

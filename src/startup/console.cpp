@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr size_t output_chunk = 1 << 16;
+constexpr size_t input_chunk = 1 << 16;
 
 bool Write_all(int fd, const char* p, size_t size) {
   while (size > 0) {
@@ -32,9 +32,9 @@ bool Read_more(Console& console) {
     console.input_start = 0;
   }
   const size_t old_size = console.input_bytes.size();
-  console.input_bytes.resize(old_size + output_chunk);
+  console.input_bytes.resize(old_size + input_chunk);
   ssize_t got;
-  do got = read(console.input_fd, console.input_bytes.data() + old_size, output_chunk);
+  do got = read(console.input_fd, console.input_bytes.data() + old_size, input_chunk);
   while (got < 0 && errno == EINTR);
   console.input_bytes.resize(old_size + static_cast<size_t>(got > 0 ? got : 0));
   if (got <= 0) {
@@ -64,21 +64,13 @@ bool Flush_output(Console& console) {
   return !console.output_failed;
 }
 
-void Write_line(Console& console, std::string_view text) {
-  if (console.output_fd >= 0 && text.size() >= output_chunk) {
-    // A long line goes out directly instead of through the buffer.
-    if (Flush_output(console) && !Write_all(console.output_fd, text.data(), text.size()))
-      console.output_failed = true;
-    console.output_bytes.push_back('\n');
-    return;
+void Write_long_line(Console& console, std::string_view text) {
+  if (console.output_fd < 0) {
+    console.output_bytes.append(text);
+  } else if (Flush_output(console) && !Write_all(console.output_fd, text.data(), text.size())) {
+    console.output_failed = true;
   }
-  console.output_bytes.append(text);
   End_line(console);
-}
-
-void End_line(Console& console) {
-  console.output_bytes.push_back('\n');
-  if (console.output_fd >= 0 && console.output_bytes.size() >= output_chunk) Flush_output(console);
 }
 
 bool Prompt_and_read(Console& console, std::string_view prompt, std::string& line) {

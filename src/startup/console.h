@@ -21,14 +21,27 @@ struct Console {
 // A console on the process's standard streams.
 void Open_standard_console(Console& console);
 
-// Appends text and a line end to the output.
-void Write_line(Console& console, std::string_view text);
-
-// Ends a line whose text the caller appended to output_bytes itself.
-void End_line(Console& console);
+// Output is written out in chunks of this size.
+constexpr size_t output_chunk = 1 << 16;
 
 // Writes buffered output to output_fd. False when that failed.
 bool Flush_output(Console& console);
+
+// Ends a line whose text the caller appended to output_bytes itself.
+inline void End_line(Console& console) {
+  console.output_bytes.push_back('\n');
+  if (console.output_bytes.size() >= output_chunk && console.output_fd >= 0) Flush_output(console);
+}
+
+// A line too long for the buffer goes out directly.
+void Write_long_line(Console& console, std::string_view text);
+
+// Appends text and a line end to the output.
+inline void Write_line(Console& console, std::string_view text) {
+  if (text.size() >= output_chunk) return Write_long_line(console, text);
+  console.output_bytes.append(text);
+  End_line(console);
+}
 
 // Writes the prompt where the console convention puts it, making it and
 // everything before it visible, then reads one line without its line end
