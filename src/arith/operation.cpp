@@ -170,34 +170,37 @@ Value Operation(const Word& left, const Word& right, const Word& op) {
 
 namespace {
 
-// The word as an int operand that is a machine integer, if it is one
-// without conversion: an integer word that is no variable, or an int
-// variable holding a small integer.
-bool Small_int_operand(const Word& word, int64_t& out) {
-  const int32_t slot = Variable_slot(memory, word.id);
-  if (slot == no_slot) {
-    const Word_info& info = Info(word);
-    out = info.integer.small;
-    return info.is_integer && !info.integer.big;
-  }
-  if (memory.types[static_cast<size_t>(slot)] != Type_name::int_type) return false;
-  const auto* integer = std::get_if<Integer>(&memory.values[static_cast<size_t>(slot)]);
-  out = integer ? integer->small : 0;
-  return integer && !integer->big;
+// The small integer that the int variable in the slot holds, or null.
+Integer* Small_int_value(int32_t slot) {
+  if (memory.types[static_cast<size_t>(slot)] != Type_name::int_type) return nullptr;
+  auto* integer = std::get_if<Integer>(&memory.values[static_cast<size_t>(slot)]);
+  return integer && !integer->big ? integer : nullptr;
 }
 
-// The common statement, an int variable updated by a small integer with
-// + - or * and no overflow, done in place. False when it is not that case.
+// The common statement, an int variable holding a small integer updated
+// by a small integer with + - or * and no overflow, done in place. False
+// when it is not that case.
 bool Small_integer_statement(const Word& left, const Word& right, Word_kind op) {
-  int64_t a, b, r;
-  if (!Small_int_operand(left, a) || !Small_int_operand(right, b)) return false;
-  const int32_t slot = Variable_slot(memory, left.id);
-  if (slot == no_slot) return false;
-  auto* target = std::get_if<Integer>(&memory.values[static_cast<size_t>(slot)]);
+  const int32_t left_slot = Variable_slot(memory, left.id);
+  if (left_slot == no_slot) return false;
+  Integer* target = Small_int_value(left_slot);
+  if (!target) return false;
+  int64_t b;
+  const int32_t right_slot = Variable_slot(memory, right.id);
+  if (right_slot == no_slot) {
+    const Word_info& info = Info(right);
+    if (!info.is_integer || info.integer.big) return false;
+    b = info.integer.small;
+  } else {
+    const Integer* value = Small_int_value(right_slot);
+    if (!value) return false;
+    b = value->small;
+  }
+  int64_t r;
   switch (op) {
-    case Word_kind::plus: if (__builtin_add_overflow(a, b, &r)) return false; break;
-    case Word_kind::minus: if (__builtin_sub_overflow(a, b, &r)) return false; break;
-    case Word_kind::times: if (__builtin_mul_overflow(a, b, &r)) return false; break;
+    case Word_kind::plus: if (__builtin_add_overflow(target->small, b, &r)) return false; break;
+    case Word_kind::minus: if (__builtin_sub_overflow(target->small, b, &r)) return false; break;
+    case Word_kind::times: if (__builtin_mul_overflow(target->small, b, &r)) return false; break;
     default: return false;
   }
   target->small = r;
