@@ -51,8 +51,10 @@ clean:
 bench: build
 	bash bench/run.sh
 
-# The fuzzer, for FUZZ_SECONDS seconds.
+# The fuzzer, for FUZZ_SECONDS seconds: clang with libFuzzer.
 fuzz: deps
+	@command -v clang++ >/dev/null && dpkg -s libclang-rt-14-dev >/dev/null 2>&1 || { \
+	  $(SUDO) apt-get update && $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y clang libclang-rt-14-dev; }
 	bash fuzz/run.sh
 
 .PHONY: install package

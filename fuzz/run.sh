@@ -12,7 +12,9 @@
 #   FUZZ_MINIMIZE (default 1)        minimize each crash found
 #
 # Findings go to build-fuzzer/findings-<time>/; the corpus grows in
-# build-fuzzer/corpus/ from one run to the next.
+# build-fuzzer/corpus/ from one run to the next, starting from the
+# committed fuzz/corpus/ (refresh it with
+#   build-fuzzer/fuzz_target -merge=1 fuzz/corpus build-fuzzer/corpus).
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -82,7 +84,7 @@ status=0
   -fork="$jobs" -ignore_crashes=1 -ignore_ooms=1 -ignore_timeouts=1 \
   -max_total_time="$seconds" -max_len=4096 -timeout=20 -rss_limit_mb=2560 \
   -dict="$root/fuzz/glorp.dict" -artifact_prefix="$findings/" -print_final_stats=1 \
-  "$out/corpus" "$seeds" > "$findings/fuzz.log" 2>&1 || status=$?
+  "$out/corpus" "$root/fuzz/corpus" "$seeds" > "$findings/fuzz.log" 2>&1 || status=$?
 grep -E '^#[0-9]+: cov|INFO: fuzzed for|stat::' "$findings/fuzz.log" | tail -n 3 || true
 
 mapfile -t found < <(find "$findings" -maxdepth 1 -type f \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' \) | sort)
