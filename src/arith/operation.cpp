@@ -7,6 +7,12 @@
 #include "interp/fail.h"
 #include "interp/run_state.h"
 
+Type_name Define_type(const Word& word) {
+  const int32_t slot = Variable_slot(memory, word.id);
+  if (slot != no_slot) return memory.types[static_cast<size_t>(slot)];
+  return Info(word).is_integer ? Type_name::int_type : Type_name::str_type;
+}
+
 namespace {
 
 // A resolved operand: int operands carry an integer, str and arr a text.
@@ -39,18 +45,18 @@ bool Convert(const Value& value, Integer& out) {
   return Parse_integer(Text_bytes(text), out);
 }
 
+// The operand's type name and value: the variable's value, or the word
+// itself; for int operands made an integer, or the run ends.
 void Resolve(const Word& word, std::string_view op, Operand& operand) {
+  operand.type = Define_type(word);
   const int32_t slot = Variable_slot(memory, word.id);
   if (slot == no_slot) {
-    // Not a variable: the word itself, an int when it reads as one.
-    const Word_info& info = Info(word);
-    operand.type = info.is_integer ? Type_name::int_type : Type_name::str_type;
-    if (info.is_integer) operand.integer = info.integer;
+    // The word itself: an int operand only when it reads as an integer.
+    operand.integer = Info(word).integer;
     operand.word_text = Word_text(word);
     operand.text = &operand.word_text;
     return;
   }
-  operand.type = memory.types[static_cast<size_t>(slot)];
   const Value& value = memory.values[static_cast<size_t>(slot)];
   if (operand.type != Type_name::int_type) {
     operand.text = &std::get<Text>(value);
@@ -134,12 +140,6 @@ Value Text_by_count(Word_kind op, std::string_view op_text, const Text& a, const
 }
 
 }  // namespace
-
-Type_name Define_type(const Word& word) {
-  const int32_t slot = Variable_slot(memory, word.id);
-  if (slot != no_slot) return memory.types[static_cast<size_t>(slot)];
-  return Info(word).is_integer ? Type_name::int_type : Type_name::str_type;
-}
 
 Value Operation(const Word& left, const Word& right, const Word& op) {
   const std::string_view op_text = Info(op).text;

@@ -34,10 +34,21 @@ struct Word {
   Word_kind kind;
 };
 
+// One slot of the dictionary's hash table. It keeps the first eight bytes
+// of its word, so a word of up to eight bytes (nearly every word) is found
+// or told apart by this one slot, without reading any other memory.
+struct Word_slot {
+  uint64_t head = 0;          // the first eight bytes, zero-padded
+  uint32_t id_plus_one = 0;   // 0 for an empty slot
+  uint8_t size = 0;           // byte length, 255 for any longer
+  Word_kind kind = Word_kind::other;
+  uint16_t check = 0;         // hash bits: most longer words differing here are never compared
+};
+
 // Every distinct word of the script, found by text in O(1).
 struct Word_dictionary {
-  std::vector<Word_info> infos;  // by id
-  std::vector<uint64_t> table;   // open addressing over ids
+  std::vector<Word_info> infos;   // by id
+  std::vector<Word_slot> table;   // open addressing, a power of two in size
 };
 
 // The id of the word with these bytes, or no_word.
