@@ -22,3 +22,7 @@ constexpr uint64_t max_script_bytes = uint64_t{1} << 31;
 // (16 Mi entries, 128 MiB): enough for any script's own markers, while
 // repeats that keep opening without closing cannot exhaust memory.
 constexpr uint64_t max_extra_repeat_entries = uint64_t{1} << 24;
+
+// The path line holds at most 64 KiB: far beyond any path the system can
+// open, and it is read before anything else.
+constexpr uint64_t max_path_bytes = uint64_t{1} << 16;

@@ -73,8 +73,11 @@ void Print() {
 
 // Prompts, reads a line and checks it; the end of input ends the run.
 void Read_line(std::string_view prompt, std::string& line) {
-  if (!Prompt_and_read(console, prompt, line)) Fail("uwu", "no input");
-  if (line.size() > max_text_bytes) Fail("uwu", "input is too long");
+  switch (Prompt_and_read(console, prompt, line, max_text_bytes)) {
+    case Read_result::ended: Fail("uwu", "no input");
+    case Read_result::too_long: Fail("uwu", "input is too long");
+    case Read_result::line: break;
+  }
   if (!Is_valid_utf8(line)) Fail("uwu", "input is not UTF-8 text");
 }
 

@@ -73,7 +73,7 @@ void Write_long_line(Console& console, std::string_view text) {
   End_line(console);
 }
 
-bool Prompt_and_read(Console& console, std::string_view prompt, std::string& line) {
+Read_result Prompt_and_read(Console& console, std::string_view prompt, std::string& line, size_t max_bytes) {
   if (console.prompts_to_error) {
     Flush_output(console);
     Write_all(2, prompt.data(), prompt.size());
@@ -91,16 +91,21 @@ bool Prompt_and_read(Console& console, std::string_view prompt, std::string& lin
       size_t size = static_cast<size_t>(static_cast<const char*>(newline) - start);
       console.input_start += size + 1;
       if (size > 0 && start[size - 1] == '\r') --size;
+      if (size > max_bytes) return Read_result::too_long;
       line.assign(start, size);
-      return true;
+      return Read_result::line;
     }
+    // Past the limit and a CR, the line is too long wherever it ends: stop
+    // reading it rather than hold all of it.
+    if (available > max_bytes + 1) return Read_result::too_long;
     searched = available;
     if (!Read_more(console)) {
-      if (available == 0) return false;
+      if (available == 0) return Read_result::ended;
+      if (available > max_bytes) return Read_result::too_long;
       // A last line without a line end. Reading may have moved the bytes.
       line.assign(console.input_bytes, console.input_start, available);
       console.input_start += available;
-      return true;
+      return Read_result::line;
     }
   }
 }

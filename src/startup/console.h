@@ -43,7 +43,10 @@ inline void Write_line(Console& console, std::string_view text) {
   End_line(console);
 }
 
+enum class Read_result { line, ended, too_long };
+
 // Writes the prompt where the console convention puts it, making it and
 // everything before it visible, then reads one line without its line end
-// (LF or CR LF). False when input ended before any character of a line.
-bool Prompt_and_read(Console& console, std::string_view prompt, std::string& line);
+// (LF or CR LF). Ended: input ended before any character of a line. Too
+// long: the line has more than max_bytes (it is not read to its end).
+Read_result Prompt_and_read(Console& console, std::string_view prompt, std::string& line, size_t max_bytes);

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "arith/limits.h"
 #include "interp/fail.h"
 #include "interp/run_state.h"
 #include "startup/script_file.h"
@@ -49,7 +50,11 @@ int Run_session(Console& session_console) {
   std::string script;  // lives until the run is over: words are views into it
   return With_console(session_console, [&] {
     std::string path;
-    if (!Prompt_and_read(console, "File directory: ", path)) Fail("file", "no path given");
+    switch (Prompt_and_read(console, "File directory: ", path, max_path_bytes)) {
+      case Read_result::ended: Fail("file", "no path given");
+      case Read_result::too_long: Fail("file", "path is too long");
+      case Read_result::line: break;
+    }
     std::string reason;
     if (!Read_script_file(path, script, reason)) Fail("file", "cannot read " + path + ": " + reason);
     Start_script(script, path);

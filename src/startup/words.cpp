@@ -6,6 +6,8 @@
 #include <bit>
 #include <cstring>
 
+#include <sys/mman.h>
+
 #include "arith/integer_rule.h"
 #include "startup/utf8.h"
 
@@ -21,6 +23,23 @@ uint64_t Load8(const char* p) {
   uint64_t v;
   std::memcpy(&v, p, 8);
   return v;
+}
+
+// Asks for the memory to be backed by 2 MiB pages where the system allows:
+// the big arrays here are filled at random places (the table) or in one
+// sweep, and 4 KiB pages would cost a page fault every 4 KiB and a TLB
+// miss on nearly every probe.
+void Prefer_huge_pages(const void* data, size_t bytes) {
+#ifdef MADV_HUGEPAGE
+  constexpr uintptr_t huge_page = uintptr_t{1} << 21;
+  const auto start = reinterpret_cast<uintptr_t>(data);
+  const uintptr_t first = (start + huge_page - 1) & ~(huge_page - 1);
+  const uintptr_t last = (start + bytes) & ~(huge_page - 1);
+  if (first < last) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#else
+  (void)data;
+  (void)bytes;
+#endif
 }
 
 // The first eight bytes of the word at p, zero-padded. Bytes past the word
@@ -105,7 +124,11 @@ size_t Probe(const std::vector<Word_slot>& table, const Key& key, Text_of text_o
 // Doubles the table (or makes the first one), placing every word anew.
 template <typename Text_of>
 void Grow_table(std::vector<Word_slot>& table, Text_of text_of) {
-  std::vector<Word_slot> grown(table.empty() ? 1024 : table.size() * 2);
+  std::vector<Word_slot> grown;
+  const size_t size = table.empty() ? 1024 : table.size() * 2;
+  grown.reserve(size);
+  Prefer_huge_pages(grown.data(), size * sizeof(Word_slot));
+  grown.resize(size);
   const size_t mask = grown.size() - 1;
   for (const Word_slot& slot : table) {
     if (slot.id_plus_one == 0) continue;
@@ -259,6 +282,7 @@ void Split_words(std::string_view text, std::vector<Word>& words, Word_dictionar
   // No reallocation: a script of n bytes has at most (n + 1) / 2 words,
   // and pages of the reserve that no word reaches are never touched.
   words.reserve(words.size() + (text.size() + 1) / 2);
+  Prefer_huge_pages(words.data() + words.size(), (words.capacity() - words.size()) * sizeof(Word));
   // Words are cut a batch at a time, their slots fetched ahead while the
   // batch is still being cut, then interned in order.
   constexpr size_t batch_size = 16;
@@ -278,5 +302,6 @@ void Split_words(std::string_view text, std::vector<Word>& words, Word_dictionar
   }
 
   infos.reserve(infos.size() + new_texts.size());
+  Prefer_huge_pages(infos.data() + infos.size(), new_texts.size() * sizeof(Word_info));
   for (std::string_view word : new_texts) infos.push_back(Classify_word(word));
 }
