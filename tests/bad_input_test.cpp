@@ -2,14 +2,10 @@
 // bytes, paths that cannot be read, standard input ending at each kind of
 // read, huge scripts and words, runs of repeat markers, a closed output
 // pipe and the size limits. Each gives its defined line or runs correctly.
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -21,21 +17,7 @@
 
 #include "run_glorp.h"
 
-extern char** environ;
-
 namespace {
-
-// A temporary directory, removed with everything in it at the end of scope.
-struct Temp_dir {
-  std::string path = Make_temp_dir();
-  Temp_dir() = default;
-  Temp_dir(const Temp_dir&) = delete;
-  Temp_dir& operator=(const Temp_dir&) = delete;
-  ~Temp_dir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-  }
-};
 
 std::string Replace_all(std::string text, std::string_view from, std::string_view to) {
   for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
@@ -69,7 +51,6 @@ struct Bad_case {
 };
 
 void PrintTo(const Bad_case& c, std::ostream* os) { *os << c.name; }
-std::string Bad_case_name(const testing::TestParamInfo<Bad_case>& info) { return info.param.name; }
 
 class Bad_input : public testing::TestWithParam<Bad_case> {};
 
@@ -131,7 +112,7 @@ std::vector<Bad_case> Script_encoding_cases() {
   return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(Script_encoding, Bad_input, testing::ValuesIn(Script_encoding_cases()), Bad_case_name);
+INSTANTIATE_TEST_SUITE_P(Script_encoding, Bad_input, testing::ValuesIn(Script_encoding_cases()), Name_of());
 
 // Every kind of read checks its line, the dropped ones included.
 struct Read_kind {
@@ -168,7 +149,7 @@ std::vector<Bad_case> Line_encoding_cases() {
   return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(Line_encoding, Bad_input, testing::ValuesIn(Line_encoding_cases()), Bad_case_name);
+INSTANTIATE_TEST_SUITE_P(Line_encoding, Bad_input, testing::ValuesIn(Line_encoding_cases()), Name_of());
 
 const std::string nul(1, '\0');
 
@@ -187,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
         Bad_case{"nul_in_int_line", "_yan_ n = 1 uwu n (p:) owo n", "4" + nul + "\n",
                  "p:Error in uwu: man, you are in the mute\n", 1},
         Bad_case{"nul_in_pause_line", "uwu owo (after)", nul + nul + "\n", ">>>after\n", 0}),
-    Bad_case_name);
+    Name_of());
 
 // Standard input ends while a read waits: at once, after some lines, and
 // after a last line without a line end.
@@ -207,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
         Bad_case{"last_line_ending_in_cr_keeps_it", "_shyan_ s = x uwu s (a:) s + 1 owo s", "one\r", "a:one\r \n", 0},
         Bad_case{"inside_a_repeat", "_Glorp_ uwu owo (x) _Qo_", "\n", ">>>x\n33333333333333\n>>>" + no_input, 1},
         Bad_case{"output_before_is_kept", "owo (first) uwu owo (no)", "", "first\n>>>" + no_input, 1}),
-    Bad_case_name);
+    Name_of());
 
 INSTANTIATE_TEST_SUITE_P(
     White_space_only, Bad_input,
@@ -223,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "", "", 0},
         Bad_case{"a_megabyte_of_it", Repeat(" \t\n\xE3\x80\x80", 1 << 18), "", "", 0},
         Bad_case{"byte_order_mark_is_a_word", "\xEF\xBB\xBF", "", "", 0}),
-    Bad_case_name);
+    Name_of());
 
 // Results beyond the limits are refused before anything is built.
 INSTANTIATE_TEST_SUITE_P(
@@ -243,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "s * -99999999999999999999 owo s", "", "ab\nab\n\n", 0},
         Bad_case{"cut_by_huge_count", "_shyan_ s = ab s / 99999999999999999999", "",
                  "Error in /: _shyan_ variable is too short\n", 1}),
-    Bad_case_name);
+    Name_of());
 
 // Paths that cannot be read, in a directory holding script.glorp (which
 // prints ok) and the directory sub.
@@ -284,7 +265,7 @@ INSTANTIATE_TEST_SUITE_P(
         Path_case{"empty_path", "\n", "Error in file: cannot read : No such file or directory\n", 1},
         Path_case{"empty_path_crlf", "\r\n", "Error in file: cannot read : No such file or directory\n", 1},
         Path_case{"no_path_given", "", "Error in file: no path given\n", 1}),
-    [](const testing::TestParamInfo<Path_case>& info) { return std::string(info.param.name); });
+    Name_of());
 
 TEST(Bad_input_path_refused, Nul_in_path_opens_nothing) {
   // The system would open the part before the NUL, which exists.
@@ -434,94 +415,8 @@ TEST(Bad_input_heavy, Text_limit_reached_exactly) {
   }
 }
 
-// A process on glorp with its standard streams on pipes, or standard input
-// on a file. The output pipe is closed after close_output_after bytes.
-struct Spawned_run {
-  std::string output;  // what was read before the pipe was closed
-  std::string errors;
-  int status = -1;
-  bool signalled = false;
-  bool ended = false;  // false: killed after the generous limit
-};
-
-Spawned_run Spawn_glorp(const std::string& input, const std::string& input_file, size_t close_output_after) {
-  signal(SIGPIPE, SIG_IGN);
-  int in[2], out[2], err[2];
-  if (pipe(in) || pipe(out) || pipe(err)) throw std::runtime_error("pipe failed");
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  if (input_file.empty()) posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-  else posix_spawn_file_actions_addopen(&actions, 0, input_file.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-  posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-  for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) posix_spawn_file_actions_addclose(&actions, fd);
-  char* argv[] = {const_cast<char*>(GLORP_BINARY), nullptr};
-  pid_t pid;
-  if (posix_spawn(&pid, GLORP_BINARY, &actions, nullptr, argv, environ) != 0)
-    throw std::runtime_error("cannot start " GLORP_BINARY);
-  posix_spawn_file_actions_destroy(&actions);
-  close(in[0]);
-  close(out[1]);
-  close(err[1]);
-
-  Spawned_run run;
-  if (close_output_after == 0) {
-    close(out[0]);
-    out[0] = -1;
-  }
-  size_t written = 0;
-  int in_fd = input_file.empty() && !input.empty() ? in[1] : -1;
-  if (in_fd < 0) close(in[1]);
-  // A poll of 100 ms at most each round: 1200 rounds are two minutes.
-  for (int round = 0; round < 1200 && (out[0] >= 0 || err[0] >= 0); ++round) {
-    pollfd fds[3] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}, {in_fd, POLLOUT, 0}};
-    poll(fds, 3, 100);
-    for (int i = 0; i < 2; ++i) {
-      int& fd = i == 0 ? out[0] : err[0];
-      if (fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-      char buffer[65536];
-      const ssize_t got = read(fd, buffer, sizeof buffer);
-      if (got <= 0) {
-        close(fd);
-        fd = -1;
-        continue;
-      }
-      std::string& to = i == 0 ? run.output : run.errors;
-      to.append(buffer, static_cast<size_t>(got));
-      if (i == 0 && to.size() >= close_output_after) {
-        close(fd);
-        fd = -1;
-      }
-    }
-    if (in_fd >= 0 && (fds[2].revents & (POLLOUT | POLLERR | POLLHUP))) {
-      const ssize_t put = write(in_fd, input.data() + written, input.size() - written);
-      if (put > 0) written += static_cast<size_t>(put);
-      if (put < 0 || written == input.size()) {
-        close(in_fd);
-        in_fd = -1;
-      }
-    }
-  }
-  if (in_fd >= 0) close(in_fd);
-  for (int fd : {out[0], err[0]})
-    if (fd >= 0) close(fd);
-  int wait_status = 0;
-  for (int round = 0; round < 1200; ++round) {
-    const pid_t done = waitpid(pid, &wait_status, WNOHANG);
-    if (done == pid) {
-      run.ended = true;
-      break;
-    }
-    usleep(100'000);
-  }
-  if (!run.ended) {
-    kill(pid, SIGKILL);
-    waitpid(pid, &wait_status, 0);
-  }
-  run.signalled = WIFSIGNALED(wait_status);
-  run.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
-  return run;
-}
+// A generous limit for the heavy runs below: a glorp that hangs is killed.
+constexpr std::chrono::minutes time_limit{2};
 
 TEST(Bad_input_heavy, Output_into_a_closed_pipe) {
   // About 20 MB of lines: far more than a pipe holds.
@@ -543,7 +438,8 @@ TEST(Bad_input_heavy, Output_into_a_closed_pipe) {
     Temp_dir dir;
     const std::string path = dir.path + "/script.glorp";
     Write_file(path, c.script);
-    const Spawned_run run = Spawn_glorp(path + "\n" + c.input, "", c.close_after);
+    const std::string typed = path + "\n" + c.input;
+    const Glorp_run run = Spawn_glorp({.input = typed, .close_output_after = c.close_after, .time_limit = time_limit});
     EXPECT_TRUE(run.ended);
     EXPECT_FALSE(run.signalled);
     EXPECT_EQ(run.status, 1);
@@ -573,7 +469,7 @@ TEST(Bad_input_heavy, Line_over_the_limit) {
     const std::string path_line = path + "\n";
     Write_file(input_path, path_line);
     ASSERT_EQ(truncate(input_path.c_str(), static_cast<off_t>(path_line.size()) + c.line_size), 0);
-    const Spawned_run run = Spawn_glorp("", input_path, SIZE_MAX);
+    const Glorp_run run = Spawn_glorp({.input_file = input_path, .time_limit = time_limit});
     EXPECT_TRUE(run.ended);
     EXPECT_EQ(run.output, "File directory: " + c.output);
     EXPECT_EQ(run.status, c.status);

@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "-9223372036854775808\n", 0},
         Script_case{"fraction_1e300_count", "_yan_ h = " + ten_to_300 + " h / 1 _shyan_ s = abc s - h owo s owo (next)",
                     "", "\nnext\n", 0}),
-    Case_name);
+    Name_of());
 
 // 2^e by square and multiply into p, and by e doublings into q; prints p,
 // then the difference of the two.
@@ -207,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
         Border_case{"big_times_zero", Integer_multiply, "18446744073709551616", "0", "0"},
         Border_case{"big_plus_negative_big", Integer_add, "-18446744073709551616", "18446744073709551613", "-3"},
         Border_case{"product_below_min", Integer_multiply, "-4294967296", "4294967296", "-18446744073709551616"}),
-    [](const testing::TestParamInfo<Border_case>& info) { return info.param.name; });
+    Name_of());
 
 struct Cut_case {
   const char* name;
@@ -234,6 +234,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, Big_integer_from_fraction,
                                          Cut_case{"ten_to_20", 1e20, "100000000000000000000"},
                                          Cut_case{"ten_to_300", 1e300, exact_1e300},
                                          Cut_case{"minus_ten_to_300", -1e300, "-" + exact_1e300}),
-                         [](const testing::TestParamInfo<Cut_case>& info) { return info.param.name; });
+                         Name_of());
 
 }  // namespace

@@ -24,13 +24,6 @@ namespace fs = std::filesystem;
 const fs::path source_dir = GLORP_SOURCE_DIR;
 const fs::path examples_dir = source_dir / "examples";
 
-std::string Read_file(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << file.rdbuf();
-  return bytes.str();
-}
-
 std::vector<std::string> Lines_of(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream stream(text);
@@ -184,7 +177,8 @@ std::vector<Readme_case> Readme_cases() {
 // Runs a shell snippet in the source tree, with the glorp under test first
 // on PATH; standard error goes to a file of its own.
 Glorp_run Run_shell(const std::string& snippet) {
-  const std::string dir = Make_temp_dir();
+  const Temp_dir temp;
+  const std::string& dir = temp.path;
   Write_file(dir + "/snippet.sh", snippet);
   const std::string command = "cd '" + source_dir.string() + "' && PATH='" +
                               fs::path(GLORP_BINARY).parent_path().string() + "':\"$PATH\" sh '" + dir +
@@ -210,8 +204,7 @@ TEST_P(Readme, Example_prints_what_the_guide_shows) {
   EXPECT_EQ(run.errors, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Guide, Readme, testing::ValuesIn(Readme_cases()),
-                         [](const testing::TestParamInfo<Readme_case>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Guide, Readme, testing::ValuesIn(Readme_cases()), Name_of());
 
 // The guide has examples for every statement; losing them to a change in
 // the block format would silently test nothing.
@@ -289,7 +282,8 @@ class Error_line : public testing::TestWithParam<Error_case> {};
 
 TEST_P(Error_line, Ends_the_run_with_status_1) {
   const Error_case& c = GetParam();
-  const std::string dir = Make_temp_dir();
+  const Temp_dir temp;
+  const std::string& dir = temp.path;
   if (c.script == big_script) {
     std::ofstream(dir + "/script.glorp").close();
     fs::resize_file(dir + "/script.glorp", (uintmax_t{1} << 31) + 1);  // sparse: no disk used
@@ -300,11 +294,9 @@ TEST_P(Error_line, Ends_the_run_with_status_1) {
   EXPECT_EQ(run.output, "File directory: " + Substituted(c.output, dir));
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.errors, "");
-  fs::remove_all(dir);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Error_line, testing::ValuesIn(error_cases),
-                         [](const testing::TestParamInfo<Error_case>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, Error_line, testing::ValuesIn(error_cases), Name_of());
 
 // Each row of the guide's error table is a line that some case above
 // writes, so a message that changes or disappears shows up here.

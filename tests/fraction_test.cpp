@@ -154,8 +154,7 @@ std::vector<Quotient_case> Quotient_cases() {
   };
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Fraction_quotient, testing::ValuesIn(Quotient_cases()),
-                         [](const testing::TestParamInfo<Quotient_case>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, Fraction_quotient, testing::ValuesIn(Quotient_cases()), Name_of());
 
 struct Display_case {
   const char* name;
@@ -200,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Display_case{"largest_double", max_double, "1.7976931348623157e+308"},
                     Display_case{"smallest_normal", 0x1p-1022, "2.2250738585072014e-308"},
                     Display_case{"smallest_subnormal", 0x1p-1074, "5e-324"}),
-    [](const testing::TestParamInfo<Display_case>& info) { return info.param.name; });
+    Name_of());
 
 class Fraction_owo : public testing::TestWithParam<Script_case> {};
 TEST_P(Fraction_owo, Runs) { Expect_case(GetParam()); }
@@ -232,6 +231,6 @@ std::vector<Script_case> Owo_cases() {
   };
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Fraction_owo, testing::ValuesIn(Owo_cases()), Case_name);
+INSTANTIATE_TEST_SUITE_P(Cases, Fraction_owo, testing::ValuesIn(Owo_cases()), Name_of());
 
 }  // namespace

@@ -9,8 +9,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,13 +21,6 @@ namespace fs = std::filesystem;
 const fs::path source_dir = GLORP_SOURCE_DIR;
 // The glorp target sits at the top of its build tree.
 const fs::path build_dir = fs::path(GLORP_BINARY).parent_path();
-
-std::string Read_file(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << file.rdbuf();
-  return bytes.str();
-}
 
 // A path in single quotes for the shell.
 std::string Quoted(const fs::path& path) {
@@ -70,7 +61,8 @@ void Expect_installed_example_runs(const fs::path& glorp, const fs::path& doc_di
 }
 
 TEST(Install, Puts_every_file_in_place_and_the_installed_glorp_runs) {
-  const fs::path stage = Make_temp_dir();
+  const Temp_dir stage_dir;
+  const fs::path stage = stage_dir.path;
   const Command_run install =
       Run_command("DESTDIR=" + Quoted(stage) + " cmake --install " + Quoted(build_dir) + " --prefix /usr");
   ASSERT_EQ(install.status, 0) << install.output;
@@ -92,12 +84,12 @@ TEST(Install, Puts_every_file_in_place_and_the_installed_glorp_runs) {
 
   for (const char* name : {"hello", "greeting", "counting"})
     Expect_installed_example_runs(glorp, usr / "share/doc/glorp", name);
-  fs::remove_all(stage);
 }
 
 TEST(Package, Is_a_deb_of_the_installed_files_that_depends_on_libgmp10) {
   if (!Have_command("dpkg-deb")) GTEST_SKIP() << "dpkg-deb is not installed";
-  const fs::path out = Make_temp_dir();
+  const Temp_dir out_dir;
+  const fs::path out = out_dir.path;
   const Command_run cpack = Run_command("cpack --config " + Quoted(build_dir / "CPackConfig.cmake") +
                                         " -G DEB -B " + Quoted(out));
   ASSERT_EQ(cpack.status, 0) << cpack.output;
@@ -117,7 +109,6 @@ TEST(Package, Is_a_deb_of_the_installed_files_that_depends_on_libgmp10) {
   EXPECT_TRUE(fs::exists(root / "usr/share/man/man1/glorp.1"));
   for (const char* name : {"hello", "greeting"})
     Expect_installed_example_runs(root / "usr/bin/glorp", root / "usr/share/doc/glorp", name);
-  fs::remove_all(out);
 }
 
 // groff with every warning on, for the terminal devices that man uses; any

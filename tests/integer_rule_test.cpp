@@ -7,6 +7,7 @@
 
 #include "arith/integer.h"
 #include "arith/integer_rule.h"
+#include "run_glorp.h"
 
 namespace {
 
@@ -47,13 +48,6 @@ struct Accepted_case {
   std::string value;  // decimal
 };
 void PrintTo(const Accepted_case& c, std::ostream* os) { *os << c.name; }
-
-struct Name_of {
-  template <typename Case>
-  std::string operator()(const testing::TestParamInfo<Case>& info) const {
-    return info.param.name;
-  }
-};
 
 class Integer_accepted : public testing::TestWithParam<Accepted_case> {};
 

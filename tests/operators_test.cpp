@@ -20,12 +20,13 @@ const std::string empty_e = "_shyan_ e = q e - 1 ";
 // A 401-digit 10^400: too large for a double.
 const std::string ten_to_400 = "1" + std::string(400, '0');
 
-class Operator_cell : public testing::TestWithParam<Script_case> {};
-TEST_P(Operator_cell, Runs) { Expect_case(GetParam()); }
+// The tables below group end-to-end script runs under one test.
+class Operator : public testing::TestWithParam<Script_case> {};
+TEST_P(Operator, Runs) { Expect_case(GetParam()); }
 
 // The table's cells outside the design's worked examples (those are below).
 INSTANTIATE_TEST_SUITE_P(
-    Cases, Operator_cell,
+    Cell, Operator,
     testing::Values(
         // int, int
         Script_case{"int_plus_int", xs + "x + 5 owo x", "", "12\n", 0},
@@ -64,14 +65,11 @@ INSTANTIATE_TEST_SUITE_P(
         Script_case{"cut_line_grows", "_shyan_ s = q uwu s s / 1 s * 3 owo s s / 2 s + 2 s + s owo s s - 1 s * 2 owo s",
                     "x日bc\n", ">>>日bc日bc日bc\nc日bc日bc  c日bc日bc  \nc日bc日bc  c日bc日bc c日bc日bc  c日bc日bc \n",
                     0}),
-    Case_name);
-
-class Operator_example : public testing::TestWithParam<Script_case> {};
-TEST_P(Operator_example, Runs) { Expect_case(GetParam()); }
+    Name_of());
 
 // The worked examples of the operators, each after the same declarations.
 INSTANTIATE_TEST_SUITE_P(
-    Cases, Operator_example,
+    Example, Operator,
     testing::Values(Script_case{"half_then_cut", xs + "x / 2 owo x x + 1 owo x", "", "3.5\n4\n", 0},
                     Script_case{"whole_fraction", xs + "_yan_ y = 6 y / 3 owo y", "", "2.0\n", 0},
                     Script_case{"pad", xs + "s + 2 owo s", "", "abc  \n", 0},
@@ -96,15 +94,12 @@ INSTANTIATE_TEST_SUITE_P(
                     Script_case{"read_text_computes", xs + "_yan_ n = 0 uwu n n + 1 owo n", "12\n", ">>>13\n", 0},
                     Script_case{"right_word_consumed", xs + "x + owo owo x", "", "10\n", 0},
                     Script_case{"arr_operand", xs + "_cheh_ c = 5 x + c owo (after)", "", "Error in +\n", 1}),
-    Case_name);
-
-class Operator_count : public testing::TestWithParam<Script_case> {};
-TEST_P(Operator_count, Runs) { Expect_case(GetParam()); }
+    Name_of());
 
 // A text and an integer count: zero, negative, at and past the length,
 // and counts far outside 64 bits.
 INSTANTIATE_TEST_SUITE_P(
-    Cases, Operator_count,
+    Count, Operator,
     testing::Values(
         Script_case{"pad_zero", xs + "s + 0 owo s", "", "abc\n", 0},
         Script_case{"pad_huge_negative", xs + "s + -99999999999999999999 owo s", "", "abc\n", 0},
@@ -144,17 +139,14 @@ INSTANTIATE_TEST_SUITE_P(
         // A fraction count is cut toward zero: 2.5 counts 2, -2.5 counts -2.
         Script_case{"fraction_count", "_yan_ h = 5 h / 2 _shyan_ t = abcdef t - h owo t", "", "abcd\n", 0},
         Script_case{"negative_fraction_count", "_yan_ h = -5 h / 2 _shyan_ t = abcdef t / h owo t", "", "ef\n", 0}),
-    Case_name);
-
-class Operator_characters : public testing::TestWithParam<Script_case> {};
-TEST_P(Operator_characters, Runs) { Expect_case(GetParam()); }
+    Name_of());
 
 // Lengths, cuts and repetition count code points, never bytes. u has four
 // characters of two, three, three and four bytes.
 const std::string u4 = xs + "_shyan_ u = é日本😀 ";
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, Operator_characters,
+    Characters, Operator,
     testing::Values(Script_case{"cut_last_one", u4 + "u - 1 owo u", "", "é日本\n", 0},
                     Script_case{"cut_last_three", u4 + "u - 3 owo u", "", "é\n", 0},
                     Script_case{"cut_last_all", u4 + "u - 4 owo u owo (next)", "", "\nnext\n", 0},
@@ -177,10 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
                     // e and a combining acute accent: two code points.
                     Script_case{"combining_mark", "_shyan_ w = e\xcc\x81 w - 1 owo w", "", "e\n", 0},
                     Script_case{"line_read", "_shyan_ r = q uwu r r / 1 owo r", "日本語\n", ">>>本語\n", 0}),
-    Case_name);
-
-class Operator_arr : public testing::TestWithParam<Script_case> {};
-TEST_P(Operator_arr, Runs) { Expect_case(GetParam()); }
+    Name_of());
 
 const char* Keep(std::string text) {
   static std::deque<std::string> kept;
@@ -217,14 +206,11 @@ std::vector<Script_case> Arr_cases() {
   return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Operator_arr, testing::ValuesIn(Arr_cases()), Case_name);
-
-class Operator_resolution : public testing::TestWithParam<Script_case> {};
-TEST_P(Operator_resolution, Runs) { Expect_case(GetParam()); }
+INSTANTIATE_TEST_SUITE_P(Arr, Operator, testing::ValuesIn(Arr_cases()), Name_of());
 
 // How each operand's type and value are settled.
 INSTANTIATE_TEST_SUITE_P(
-    Cases, Operator_resolution,
+    Resolution, Operator,
     testing::Values(
         // Words that are no variable: int exactly when the integer rule takes them.
         Script_case{"word_with_underscore", xs + "x + 1_000 owo x", "", "1007\n", 0},
@@ -267,14 +253,11 @@ INSTANTIATE_TEST_SUITE_P(
         Script_case{"read_text_with_spaces", xs + "_yan_ n = 0 uwu n n + 1 owo n", "  12 \n", ">>>13\n", 0},
         Script_case{"read_text_right_operand", xs + "_yan_ n = 0 uwu n x + n owo x", "12\n", ">>>19\n", 0},
         Script_case{"read_text_names_variable", xs + "_yan_ n = 0 uwu n n + 1 owo n", "x\n", ">>>8\n", 0}),
-    Case_name);
-
-class Operator_statement : public testing::TestWithParam<Script_case> {};
-TEST_P(Operator_statement, Runs) { Expect_case(GetParam()); }
+    Name_of());
 
 // Where the operator finds its words, and what it does with them.
 INSTANTIATE_TEST_SUITE_P(
-    Cases, Operator_statement,
+    Statement, Operator,
     testing::Values(
         Script_case{"right_word_is_operator", xs + "x + + 2 owo x", "", "8\n", 0},
         Script_case{"right_word_is_keyword", xs + "x + _yan_ owo x", "", "12\n", 0},
@@ -305,15 +288,12 @@ INSTANTIATE_TEST_SUITE_P(
                     1},
         Script_case{"left_not_variable_bad_int", xs + "_yan_ q = abc x + 1 * q owo x", "",
                     "Error in *: abc is not an integer\n", 1}),
-    Case_name);
-
-class Operator_result_type : public testing::TestWithParam<Script_case> {};
-TEST_P(Operator_result_type, Runs) { Expect_case(GetParam()); }
+    Name_of());
 
 // The result takes the left operand's form: an int left makes numbers of
 // texts, a str left makes texts of numbers.
 INSTANTIATE_TEST_SUITE_P(
-    Cases, Operator_result_type,
+    Result_type, Operator,
     testing::Values(Script_case{"int_plus_text", xs + "x + ab owo x", "", "9\n", 0},
                     Script_case{"int_times_text", xs + "x * ab owo x", "", "14\n", 0},
                     Script_case{"int_divide_text", xs + "x / ab owo x", "", "3.5\n", 0},
@@ -322,14 +302,11 @@ INSTANTIATE_TEST_SUITE_P(
                     Script_case{"digits_text_times_number", "_shyan_ t = 12 t * 3 owo t", "", "121212\n", 0},
                     Script_case{"digits_text_minus_number", "_shyan_ t = 12 t - 1 owo t", "", "1\n", 0},
                     Script_case{"digits_text_divide_number", "_shyan_ t = 12 t / 1 owo t", "", "2\n", 0}),
-    Case_name);
-
-class Operator_error : public testing::TestWithParam<Script_case> {};
-TEST_P(Operator_error, Runs) { Expect_case(GetParam()); }
+    Name_of());
 
 // The error lines with a detail; each ends the run.
 INSTANTIATE_TEST_SUITE_P(
-    Cases, Operator_error,
+    Error, Operator,
     testing::Values(
         // Both operands are resolved before the table is consulted.
         Script_case{"bad_int_before_arr", "_yan_ x = abc _cheh_ a = 1 a - x owo (after)", "",
@@ -379,6 +356,6 @@ INSTANTIATE_TEST_SUITE_P(
         Script_case{"pad_huge", xs + "s + 99999999999999999999 owo (after)", "", "Error in +: result is too large\n",
                     1},
         Script_case{"pad_within_limit", xs + "s + 1000000 x + s owo x", "", "1000010\n", 0}),
-    Case_name);
+    Name_of());
 
 }  // namespace

@@ -21,6 +21,6 @@ INSTANTIATE_TEST_SUITE_P(
         Script_case{"worked_example", worked_example, "",
                     "x\na\nb\n33333333333333\nb\nc\n33333333333333\na\nb\n33333333333333\nb\nc\nd\n", 0},
         Script_case{"wow_ends_the_run", "owo (a) _wow_ owo (b)", "", "a\nError in _wow_: go read docs u clown\n", 1}),
-    Case_name);
+    Name_of());
 
 }  // namespace

@@ -1,4 +1,5 @@
-// Running the binary under test with pipes on its standard streams.
+// Running the binary under test with pipes on its standard streams, and the
+// small helpers that the tests share.
 #include "run_glorp.h"
 
 #include <fcntl.h>
@@ -8,20 +9,28 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
+#include <thread>
 
 #include <gtest/gtest.h>
 
 extern char** environ;
 
-std::string Make_temp_dir() {
+Temp_dir::Temp_dir() {
   const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base ? base : "/tmp") + "/glorp-test-XXXXXX";
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-  return pattern;
+  path = std::string(base ? base : "/tmp") + "/glorp-test-XXXXXX";
+  if (!mkdtemp(path.data())) throw std::runtime_error("mkdtemp failed");
+}
+
+Temp_dir::~Temp_dir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path, ignored);
 }
 
 void Write_file(const std::string& path, std::string_view bytes) {
@@ -29,21 +38,62 @@ void Write_file(const std::string& path, std::string_view bytes) {
   file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-Glorp_run Run_glorp_with_input(std::string_view input, bool input_is_file) {
+std::string Read_file(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << file.rdbuf();
+  return bytes.str();
+}
+
+std::string Utf8(char32_t c) {
+  std::string out;
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+  return out;
+}
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How long poll may wait: the milliseconds left before the deadline, or -1
+// (for ever) without a limit.
+int Poll_wait(bool limited, Clock::time_point deadline) {
+  if (!limited) return -1;
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  return static_cast<int>(std::clamp<decltype(left)>(left, 0, INT_MAX));
+}
+
+void Close(int& fd) {
+  if (fd >= 0) close(fd);
+  fd = -1;
+}
+
+}  // namespace
+
+Glorp_run Spawn_glorp(const Spawn_options& options) {
   signal(SIGPIPE, SIG_IGN);
+  const bool limited = options.time_limit.count() > 0;
+  const Clock::time_point deadline = Clock::now() + options.time_limit;
   int in[2], out[2], err[2];
   if (pipe(in) || pipe(out) || pipe(err)) throw std::runtime_error("pipe failed");
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  std::string input_dir, input_path;
-  if (input_is_file) {
-    input_dir = Make_temp_dir();
-    input_path = input_dir + "/input";
-    Write_file(input_path, input);
-    posix_spawn_file_actions_addopen(&actions, 0, input_path.c_str(), O_RDONLY, 0);
-  } else {
-    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-  }
+  if (options.input_file.empty()) posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+  else posix_spawn_file_actions_addopen(&actions, 0, options.input_file.c_str(), O_RDONLY, 0);
   posix_spawn_file_actions_adddup2(&actions, out[1], 1);
   posix_spawn_file_actions_adddup2(&actions, err[1], 2);
   for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) posix_spawn_file_actions_addclose(&actions, fd);
@@ -52,60 +102,72 @@ Glorp_run Run_glorp_with_input(std::string_view input, bool input_is_file) {
   if (posix_spawn(&pid, GLORP_BINARY, &actions, nullptr, argv, environ) != 0)
     throw std::runtime_error("cannot start " GLORP_BINARY);
   posix_spawn_file_actions_destroy(&actions);
-  close(in[0]);
-  close(out[1]);
-  close(err[1]);
-  if (input_is_file) {
-    close(in[1]);
-    in[1] = -1;
-  }
+  Close(in[0]);
+  Close(out[1]);
+  Close(err[1]);
 
   Glorp_run run;
+  const std::string_view input = options.input;
+  if (!options.input_file.empty() || input.empty()) Close(in[1]);
+  if (options.close_output_after == 0) Close(out[0]);
   size_t written = 0;
-  if (in[1] >= 0 && input.empty()) {
-    close(in[1]);
-    in[1] = -1;
-  }
-  int open_outputs = 2;
-  while (open_outputs > 0) {
+  while (out[0] >= 0 || err[0] >= 0) {
+    if (limited && Clock::now() >= deadline) break;
     pollfd fds[3] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}, {in[1], POLLOUT, 0}};
-    poll(fds, in[1] >= 0 ? 3 : 2, -1);
+    poll(fds, 3, Poll_wait(limited, deadline));
     for (int i = 0; i < 2; ++i) {
-      if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+      int& fd = i == 0 ? out[0] : err[0];
+      if (fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
       char buffer[65536];
-      const ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
+      const ssize_t got = read(fd, buffer, sizeof buffer);
       if (got <= 0) {
-        close(fds[i].fd);
-        (i == 0 ? out[0] : err[0]) = -1;
-        --open_outputs;
-      } else {
-        (i == 0 ? run.output : run.errors).append(buffer, static_cast<size_t>(got));
+        Close(fd);
+        continue;
       }
+      std::string& to = i == 0 ? run.output : run.errors;
+      to.append(buffer, static_cast<size_t>(got));
+      if (i == 0 && to.size() >= options.close_output_after) Close(fd);
     }
     if (in[1] >= 0 && (fds[2].revents & (POLLOUT | POLLERR | POLLHUP))) {
       const ssize_t put = write(in[1], input.data() + written, input.size() - written);
       if (put > 0) written += static_cast<size_t>(put);
-      if (put < 0 || written == input.size()) {
-        close(in[1]);
-        in[1] = -1;
-      }
+      if (put < 0 || written == input.size()) Close(in[1]);
     }
   }
-  if (in[1] >= 0) close(in[1]);
+  for (int* fd : {&in[1], &out[0], &err[0]}) Close(*fd);
+
   int wait_status = 0;
-  waitpid(pid, &wait_status, 0);
+  if (!limited) {
+    waitpid(pid, &wait_status, 0);
+  } else {
+    while (waitpid(pid, &wait_status, WNOHANG) != pid) {
+      if (Clock::now() >= deadline) {
+        run.ended = false;
+        kill(pid, SIGKILL);
+        waitpid(pid, &wait_status, 0);
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+  run.signalled = WIFSIGNALED(wait_status);
   run.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
-  if (!input_dir.empty()) std::filesystem::remove_all(input_dir);
   return run;
 }
 
+Glorp_run Run_glorp_with_input(std::string_view input, bool input_is_file) {
+  if (!input_is_file) return Spawn_glorp({.input = input});
+  Temp_dir dir;
+  const std::string path = dir.path + "/input";
+  Write_file(path, input);
+  return Spawn_glorp({.input_file = path});
+}
+
 Glorp_run Run_glorp_script(std::string_view script, std::string_view input) {
-  const std::string dir = Make_temp_dir();
-  const std::string path = dir + "/script.glorp";
+  Temp_dir dir;
+  const std::string path = dir.path + "/script.glorp";
   Write_file(path, script);
-  Glorp_run run = Run_glorp_with_input(path + "\n" + std::string(input));
-  std::filesystem::remove_all(dir);
-  return run;
+  return Run_glorp_with_input(path + "\n" + std::string(input));
 }
 
 void Expect_case(const Script_case& c) {

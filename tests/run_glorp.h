@@ -1,6 +1,11 @@
-// Runs the real glorp binary: a script file, bytes on standard input, the
-// exact bytes of standard output and standard error, and the exit status.
+// What the tests share: running the real glorp binary (a script file, bytes
+// on standard input, the exact bytes of standard output and standard error,
+// and the exit status), temporary directories and files, UTF-8 bytes of a
+// code point, and table cases that name themselves.
 #pragma once
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -8,10 +13,24 @@
 #include <gtest/gtest.h>
 
 struct Glorp_run {
-  std::string output;  // standard output
-  std::string errors;  // standard error
-  int status = -1;     // exit status, or 128 + signal
+  std::string output;      // standard output
+  std::string errors;      // standard error
+  int status = -1;         // exit status, or 128 + signal
+  bool signalled = false;  // ended by a signal
+  bool ended = true;       // false: killed at the time limit
 };
+
+// How Spawn_glorp runs glorp.
+struct Spawn_options {
+  std::string_view input = {};              // written to standard input through a pipe
+  std::string input_file = {};              // when set, standard input is this file instead
+  size_t close_output_after = SIZE_MAX;     // bytes read before the output pipe is closed
+  std::chrono::milliseconds time_limit{0};  // killed when not ended by then; 0: no limit
+};
+
+// Starts glorp with its standard streams on pipes (standard input on a file
+// when asked) and collects what it writes until it ends.
+Glorp_run Spawn_glorp(const Spawn_options& options);
 
 // Feeds input to glorp through a pipe (or as a regular file when
 // input_is_file) and collects what it writes.
@@ -21,9 +40,30 @@ Glorp_run Run_glorp_with_input(std::string_view input, bool input_is_file = fals
 // path, then feeds input.
 Glorp_run Run_glorp_script(std::string_view script, std::string_view input = {});
 
-// A fresh temporary directory for one test's files.
-std::string Make_temp_dir();
+// A fresh temporary directory, removed with everything in it at the end of
+// its scope.
+struct Temp_dir {
+  std::string path;
+  Temp_dir();
+  ~Temp_dir();
+  Temp_dir(const Temp_dir&) = delete;
+  Temp_dir& operator=(const Temp_dir&) = delete;
+};
+
 void Write_file(const std::string& path, std::string_view bytes);
+std::string Read_file(const std::string& path);
+
+// The UTF-8 bytes of one code point, encoded here by hand so that tests do
+// not lean on the decoder they check.
+std::string Utf8(char32_t code_point);
+
+// Table cases name themselves by their name member.
+struct Name_of {
+  template <typename Case>
+  std::string operator()(const testing::TestParamInfo<Case>& info) const {
+    return info.param.name;
+  }
+};
 
 // One end-to-end case: a script, the lines typed, the exact output after
 // the "File directory: " prompt, and the exit status.
@@ -37,6 +77,5 @@ struct Script_case {
 
 void Expect_case(const Script_case& c);
 
-// Cases show and name themselves by their name.
+// Cases show themselves by their name.
 inline void PrintTo(const Script_case& c, std::ostream* os) { *os << c.name; }
-inline std::string Case_name(const testing::TestParamInfo<Script_case>& info) { return info.param.name; }

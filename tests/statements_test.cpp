@@ -16,34 +16,22 @@ namespace {
 const std::string prompt = "File directory: ";
 const std::string back = "33333333333333\n";  // a repeat end sending the position back
 
-class Road_inputs : public testing::TestWithParam<Script_case> {};
-class Declaration_statement : public testing::TestWithParam<Script_case> {};
-class Print_statement : public testing::TestWithParam<Script_case> {};
-class Read_statement : public testing::TestWithParam<Script_case> {};
-class Words_past_the_end : public testing::TestWithParam<Script_case> {};
-class Repeat_markers : public testing::TestWithParam<Script_case> {};
-class Script_text : public testing::TestWithParam<Script_case> {};
-
-TEST_P(Road_inputs, Runs) { Expect_case(GetParam()); }
-TEST_P(Declaration_statement, Runs) { Expect_case(GetParam()); }
-TEST_P(Print_statement, Runs) { Expect_case(GetParam()); }
-TEST_P(Read_statement, Runs) { Expect_case(GetParam()); }
-TEST_P(Words_past_the_end, Runs) { Expect_case(GetParam()); }
-TEST_P(Repeat_markers, Runs) { Expect_case(GetParam()); }
-TEST_P(Script_text, Runs) { Expect_case(GetParam()); }
+// The tables below group end-to-end script runs under one test.
+class Statement : public testing::TestWithParam<Script_case> {};
+TEST_P(Statement, Runs) { Expect_case(GetParam()); }
 
 const std::string twelve_words = "_yan_ n = 5 uwu n (Number:) n * 2 owo n";
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, Road_inputs,
+    Road_inputs, Statement,
     testing::Values(
         Script_case{"negative_line", twelve_words, "-4\n", "Number:-8\n", 0},
         Script_case{"line_with_spaces_and_crlf", twelve_words, "  21 \r\n", "Number:42\n", 0},
         Script_case{"line_no_integer", twelve_words, "21a\n", "Number:Error in uwu: man, you are in the mute\n", 1}),
-    Case_name);
+    Name_of());
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, Declaration_statement,
+    Declaration, Statement,
     testing::Values(
         // A str re-declared as an int computes as an int: 5 + 2, not "5" and two spaces.
         Script_case{"redeclared_str_becomes_int", "_shyan_ v = abc _yan_ v = 5 v + 2 owo v", "", "7\n", 0},
@@ -70,10 +58,10 @@ INSTANTIATE_TEST_SUITE_P(
         Script_case{"keyword_then_declaration", "_yan_ _yan_ x = 5 owo x", "", "5\n", 0},
         Script_case{"name_is_equals", "_yan_ = = 5 owo =", "", "5\n", 0},
         Script_case{"lone_words_passed_over", "= 5 (a) x x+1 owo (done)", "", "done\n", 0}),
-    Case_name);
+    Name_of());
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, Print_statement,
+    Print, Statement,
     testing::Values(
         Script_case{"literal", "owo (Hello)", "", "Hello\n", 0},
         Script_case{"empty_literal", "owo ()", "", "\n", 0},
@@ -90,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
         Script_case{"keyword_is_no_variable", "owo owo", "", "Error in owo\n", 1},
         Script_case{"output_before_error_kept", "owo (a) owo (b) owo c owo (d)", "", "a\nb\nError in owo\n", 1},
         Script_case{"operand_consumed", "owo (a) (b)", "", "a\n", 0}),
-    Case_name);
+    Name_of());
 
 const std::string read_str = "_shyan_ s = x uwu s (P:) owo s";
 const std::string read_int = "_yan_ n = 0 uwu n (Age:) owo n";
@@ -99,7 +87,7 @@ const std::string not_utf8 = "Error in uwu: input is not UTF-8 text\n";
 const std::string no_input = "Error in uwu: no input\n";
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, Read_statement,
+    Read, Statement,
     testing::Values(
         Script_case{"prompted_str", read_str, "Bob Smith\n", "P:Bob Smith\n", 0},
         Script_case{"prompted_str_keeps_spaces", read_str, "  padded \t\n", "P:  padded \t\n", 0},
@@ -147,10 +135,10 @@ INSTANTIATE_TEST_SUITE_P(
         Script_case{"not_utf8_last_line", read_str, "ok\xF8", "P:" + not_utf8, 1},
         Script_case{"long_line", read_str, std::string(150000, 'x').append("\r\n"),
                     std::string("P:").append(150000, 'x').append("\n"), 0}),
-    Case_name);
+    Name_of());
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, Words_past_the_end,
+    Words_past_the_end, Statement,
     testing::Values(
         Script_case{"keyword_last", "owo (a) _yan_", "", "a\n", 0},
         Script_case{"keyword_and_name_last", "owo (a) _yan_ x", "", "a\n", 0},
@@ -173,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
         Script_case{"operator_only_word", "+", "", "Error in +: missing right operand\n", 1},
         Script_case{"wow", "_wow_", "", "Error in _wow_: go read docs u clown\n", 1},
         Script_case{"wow_stops_the_run", "owo (a) _wow_ owo (b)", "", "a\nError in _wow_: go read docs u clown\n", 1}),
-    Case_name);
+    Name_of());
 
 // On the first pass the uwu finds no variable _shyan_ and pauses; the
 // declaration then makes _shyan_ a variable, and the _Qo_ sends the
@@ -185,7 +173,7 @@ const std::string read_steps_over_qo =
     "_Glorp_ uwu _shyan_ _shyan_ = = _Qo_ owo _shyan_ owo = _Glorp_ owo (x) _Qo_";
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, Repeat_markers,
+    Repeat_markers, Statement,
     testing::Values(
         Script_case{"one_pair", "_Glorp_ owo (a) _Qo_ owo (end)", "", "a\n" + back + "a\nend\n", 0},
         Script_case{"two_pairs", "_Glorp_ owo (a) _Qo_ _Glorp_ owo (b) _Qo_", "", "a\n" + back + "a\nb\n" + back + "b\n", 0},
@@ -205,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
         Script_case{"qo_after_closed_pair", "_Glorp_ _Qo_ _Qo_", "", back + "Error in _Qo_: no _Glorp_ is open\n", 1},
         Script_case{"read_steps_over_qo", read_steps_over_qo, "one\ntwo\n",
                     ">>>" + back + ">>>two\n_Qo_\nx\n" + back + "x\n", 0}),
-    Case_name);
+    Name_of());
 
 // A script printing w0 to w(count-1), one word after another, and its output.
 std::pair<std::string, std::string> Many_prints(int count) {
@@ -219,7 +207,7 @@ std::pair<std::string, std::string> Many_prints(int count) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, Script_text,
+    Script_text, Statement,
     testing::Values(
         Script_case{"empty", "", "", "", 0},
         Script_case{"only_white_space", " \n\t\r\n\xE3\x80\x80\xC2\xA0\x1C", "", "", 0},
@@ -236,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(
         Script_case{"nul_in_literal", std::string("owo (a\0b)", 9), "", std::string("a\0b\n", 4), 0},
         Script_case{"operator_characters_inside_word", "_yan_ x = 1 x+1 owo x", "", "1\n", 0},
         Script_case{"many_words", Many_prints(20000).first, "", Many_prints(20000).second, 0}),
-    Case_name);
+    Name_of());
 
 // A run with the path line given exactly.
 Glorp_run Run_with_path_line(const std::string& path_line, const std::string& input = {}) {
@@ -250,13 +238,15 @@ void Expect_run(const Glorp_run& run, const std::string& output, int status) {
 }
 
 TEST(Start_up_path, Path_with_spaces_opened_as_typed) {
-  const std::string path = Make_temp_dir() + "/my  script file.glorp";
+  Temp_dir dir;
+  const std::string path = dir.path + "/my  script file.glorp";
   Write_file(path, "owo (a)");
   Expect_run(Run_with_path_line(path + "\n"), prompt + "a\n", 0);
 }
 
 TEST(Start_up_path, Path_not_trimmed) {
-  const std::string path = Make_temp_dir() + "/s.glorp";
+  Temp_dir dir;
+  const std::string path = dir.path + "/s.glorp";
   Write_file(path, "owo (a)");
   Expect_run(Run_with_path_line(path + " \n"),
              prompt + "Error in file: cannot read " + path + " : No such file or directory\n", 1);
@@ -265,7 +255,8 @@ TEST(Start_up_path, Path_not_trimmed) {
 }
 
 TEST(Start_up_path, Path_line_endings) {
-  const std::string path = Make_temp_dir() + "/s.glorp";
+  Temp_dir dir;
+  const std::string path = dir.path + "/s.glorp";
   Write_file(path, "_shyan_ s = x uwu s (P:) owo s");
   // CR LF is a line end; the next line is the script's.
   Expect_run(Run_with_path_line(path + "\r\n", "v\r\n"), prompt + "P:v\n", 0);
@@ -278,30 +269,33 @@ TEST(Start_up_path, Path_line_endings) {
 }
 
 TEST(Start_up_path, Relative_path_from_working_directory) {
-  const std::string dir = Make_temp_dir();
-  Write_file(dir + "/rel.glorp", "owo (rel)");
+  Temp_dir dir;
+  Write_file(dir.path + "/rel.glorp", "owo (rel)");
   char old[PATH_MAX];
   ASSERT_NE(getcwd(old, sizeof old), nullptr);
-  ASSERT_EQ(chdir(dir.c_str()), 0);
+  ASSERT_EQ(chdir(dir.path.c_str()), 0);
   const Glorp_run run = Run_with_path_line("rel.glorp\n");
   ASSERT_EQ(chdir(old), 0);
   Expect_run(run, prompt + "rel\n", 0);
 }
 
 TEST(Start_up_path, Missing_file) {
-  const std::string path = Make_temp_dir() + "/missing.glorp";
+  Temp_dir dir;
+  const std::string path = dir.path + "/missing.glorp";
   Expect_run(Run_with_path_line(path + "\n"),
              prompt + "Error in file: cannot read " + path + ": No such file or directory\n", 1);
 }
 
 TEST(Start_up_path, Directory) {
-  const std::string dir = Make_temp_dir();
-  Expect_run(Run_with_path_line(dir + "\n"), prompt + "Error in file: cannot read " + dir + ": Is a directory\n", 1);
+  Temp_dir dir;
+  Expect_run(Run_with_path_line(dir.path + "\n"),
+             prompt + "Error in file: cannot read " + dir.path + ": Is a directory\n", 1);
 }
 
 TEST(Start_up_path, Unreadable_file) {
   if (geteuid() == 0) GTEST_SKIP() << "root can read any file";
-  const std::string path = Make_temp_dir() + "/locked.glorp";
+  Temp_dir dir;
+  const std::string path = dir.path + "/locked.glorp";
   Write_file(path, "owo (a)");
   ASSERT_EQ(chmod(path.c_str(), 0), 0);
   Expect_run(Run_with_path_line(path + "\n"), prompt + "Error in file: cannot read " + path + ": Permission denied\n",
@@ -317,7 +311,8 @@ TEST(Start_up_path, Input_closed_before_path) {
 }
 
 TEST(Start_up_path, Script_not_utf8) {
-  const std::string path = Make_temp_dir() + "/bad.glorp";
+  Temp_dir dir;
+  const std::string path = dir.path + "/bad.glorp";
   // Nothing runs: the words before the bad byte print nothing either.
   for (const std::string script : {"owo (a) \xFF", "owo (a) \xC0\x80", "owo (\xED\xA0\x80)", "owo (a) \xE2\x82"}) {
     Write_file(path, script);
@@ -327,7 +322,8 @@ TEST(Start_up_path, Script_not_utf8) {
 
 // Standard input a regular file: the same bytes come out in the same order.
 TEST(Start_up_path, Input_from_a_regular_file) {
-  const std::string path = Make_temp_dir() + "/s.glorp";
+  Temp_dir dir;
+  const std::string path = dir.path + "/s.glorp";
   Write_file(path, "owo (first) _shyan_ s = x uwu s (P:) owo s uwu owo (end)");
   Expect_run(Run_glorp_with_input(path + "\nv\n\n", true), prompt + "first\nP:v\n>>>end\n", 0);
   Expect_run(Run_glorp_with_input(path + "\nv\n", true), prompt + "first\nP:v\n>>>" + no_input, 1);

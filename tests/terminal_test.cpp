@@ -148,21 +148,25 @@ Terminal_run Run_on_terminal(bool input_on_terminal, bool output_on_terminal, co
 // A prompted read and a pause, with output before and after them.
 const std::string script = "owo (hi) _shyan_ s = x uwu s (Name:) owo s uwu owo (end)";
 
-std::string Script_input() {
-  const std::string path = Make_temp_dir() + "/script.glorp";
+// Writes the script into dir and gives the lines that answer it: its path,
+// a name and an empty line.
+std::string Script_input(const Temp_dir& dir) {
+  const std::string path = dir.path + "/script.glorp";
   Write_file(path, script);
   return path + "\nBob\n\n";
 }
 
 TEST(Terminal, Both_ends_terminal_prompts_on_standard_error) {
-  const Terminal_run run = Run_on_terminal(true, true, Script_input());
+  const Temp_dir dir;
+  const Terminal_run run = Run_on_terminal(true, true, Script_input(dir));
   EXPECT_EQ(run.terminal, "hi\nBob\nend\n");
   EXPECT_EQ(run.errors, "File directory: Name:>>>");
   EXPECT_EQ(run.status, 0);
 }
 
 TEST(Terminal, Output_a_pipe_prompts_on_standard_output) {
-  const Terminal_run run = Run_on_terminal(true, false, Script_input());
+  const Temp_dir dir;
+  const Terminal_run run = Run_on_terminal(true, false, Script_input(dir));
   EXPECT_EQ(run.output, "File directory: hi\nName:Bob\n>>>end\n");
   EXPECT_EQ(run.terminal, "");
   EXPECT_EQ(run.errors, "");
@@ -170,7 +174,8 @@ TEST(Terminal, Output_a_pipe_prompts_on_standard_output) {
 }
 
 TEST(Terminal, Input_a_pipe_prompts_on_standard_output) {
-  const Terminal_run run = Run_on_terminal(false, true, Script_input());
+  const Temp_dir dir;
+  const Terminal_run run = Run_on_terminal(false, true, Script_input(dir));
   EXPECT_EQ(run.terminal, "File directory: hi\nName:Bob\n>>>end\n");
   EXPECT_EQ(run.errors, "");
   EXPECT_EQ(run.status, 0);
@@ -179,7 +184,8 @@ TEST(Terminal, Input_a_pipe_prompts_on_standard_output) {
 // Typing each line only once its prompt is shown: the lines written
 // before a prompt are on the terminal by the time the prompt is.
 TEST(Terminal, Dialogue_output_shown_before_each_prompt) {
-  const std::string path = Make_temp_dir() + "/script.glorp";
+  const Temp_dir dir;
+  const std::string path = dir.path + "/script.glorp";
   Write_file(path, script);
   Terminal_process process = Start_on_terminal(true, true);
   Terminal_run run;

@@ -5,31 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "run_glorp.h"
 #include "startup/utf8.h"
 #include "startup/words.h"
 
 namespace {
-
-// The UTF-8 bytes of one code point, encoded here by hand.
-std::string Utf8(char32_t c) {
-  std::string out;
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-  return out;
-}
 
 // The words of the text, as strings, in order.
 std::vector<std::string> Words_of(const std::string& text) {
@@ -42,14 +22,6 @@ std::vector<std::string> Words_of(const std::string& text) {
 }
 
 using Words = std::vector<std::string>;
-
-// Table cases name themselves (and show themselves by name on failure).
-struct Name_of {
-  template <typename Case>
-  std::string operator()(const testing::TestParamInfo<Case>& info) const {
-    return info.param.name;
-  }
-};
 
 // Every character that separates words, and characters close to them (in
 // code or in bytes) that do not.
