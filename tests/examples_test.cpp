@@ -241,6 +241,7 @@ const std::string big_script = "\x01";  // marks the sparse script of 2 GiB and 
 
 const std::vector<Error_case> error_cases = {
     {"no_path", std::nullopt, "", "Error in file: no path given\n"},
+    {"path_too_long", std::nullopt, std::string(70000, 'x') + "\n", "Error in file: path is too long\n"},
     {"missing_file", std::nullopt, "$DIR/none.glorp\n",
      "Error in file: cannot read $DIR/none.glorp: No such file or directory\n"},
     {"directory", std::nullopt, "$DIR\n", "Error in file: cannot read $DIR: Is a directory\n"},
