@@ -177,10 +177,13 @@ Integer* Small_int_value(int32_t slot) {
   return integer && !integer->big ? integer : nullptr;
 }
 
-// The common statement, an int variable holding a small integer updated
-// by a small integer with + - or * and no overflow, done in place. False
-// when it is not that case.
-bool Small_integer_statement(const Word& left, const Word& right, Word_kind op) {
+}  // namespace
+
+bool Small_integer_statement(size_t p) {
+  const size_t word_count = file_words.size();
+  if (p + 1 >= word_count) return false;
+  const Word& left = file_words[p == 0 ? word_count - 1 : p - 1];
+  const Word& right = file_words[p + 1];
   const int32_t left_slot = Variable_slot(memory, left.id);
   if (left_slot == no_slot) return false;
   Integer* target = Small_int_value(left_slot);
@@ -197,7 +200,7 @@ bool Small_integer_statement(const Word& left, const Word& right, Word_kind op) 
     b = value->small;
   }
   int64_t r;
-  switch (op) {
+  switch (file_words[p].kind) {
     case Word_kind::plus: if (__builtin_add_overflow(target->small, b, &r)) return false; break;
     case Word_kind::minus: if (__builtin_sub_overflow(target->small, b, &r)) return false; break;
     case Word_kind::times: if (__builtin_mul_overflow(target->small, b, &r)) return false; break;
@@ -207,18 +210,12 @@ bool Small_integer_statement(const Word& left, const Word& right, Word_kind op) 
   return true;
 }
 
-}  // namespace
-
 void Operator_statement() {
   const Word& op = file_words[word_counter];
   const size_t word_count = file_words.size();
   if (word_counter + 1 >= word_count) Fail(Info(op).text, "missing right operand");
   const Word& left = file_words[word_counter == 0 ? word_count - 1 : word_counter - 1];
   const Word& right = file_words[word_counter + 1];
-  if (Small_integer_statement(left, right, op.kind)) {
-    word_counter += 2;
-    return;
-  }
   Value result = Operation(left, right, op);
   const int32_t slot = Variable_slot(memory, left.id);
   if (slot == no_slot) {

@@ -15,3 +15,8 @@ Value Operation(const Word& left, const Word& right, const Word& op);
 // The operator under the position: evaluates, stores into the left
 // variable and consumes the right word.
 void Operator_statement();
+
+// The operator at position p when it is the common case, an int variable
+// holding a small integer updated by a small integer with + - or * and no
+// overflow: done in place, true. False, with nothing done, otherwise.
+bool Small_integer_statement(size_t p);

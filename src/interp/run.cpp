@@ -127,14 +127,28 @@ Text Word_text(const Word& w) {
 }
 
 void Run() {
+  // The position lives in a register while words are passed over, and in
+  // word_counter while a statement runs.
+  const Word* const words = file_words.data();
   const size_t word_count = file_words.size();
-  while (word_counter < word_count) {
-    if (!ignors.empty() && ignors.back() == word_counter) {
+  size_t p = word_counter;
+  while (p < word_count) {
+    if (!ignors.empty() && ignors.back() == p) {
       ignors.pop_back();
-      ++word_counter;
+      ++p;
       continue;
     }
-    switch (file_words[word_counter].kind) {
+    const Word_kind kind = words[p].kind;
+    if (kind == Word_kind::other || kind == Word_kind::equals) {
+      ++p;
+      continue;
+    }
+    if (kind >= Word_kind::plus && kind <= Word_kind::divide && Small_integer_statement(p)) {
+      p += 2;
+      continue;
+    }
+    word_counter = p;
+    switch (kind) {
       case Word_kind::yan:
       case Word_kind::shyan:
       case Word_kind::cheh: {
@@ -152,7 +166,10 @@ void Run() {
       case Word_kind::minus:
       case Word_kind::times:
       case Word_kind::divide: Operator_statement(); break;
-      default: ++word_counter; break;
+      case Word_kind::other:
+      case Word_kind::equals: break;  // passed over above
     }
+    p = word_counter;
   }
+  word_counter = p;
 }
