@@ -6,18 +6,20 @@
 #include <bit>
 #include <cstring>
 
-#include <sys/mman.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "arith/integer_rule.h"
+#include "arith/limits.h"
 #include "startup/utf8.h"
 
 // A word's head is read as one load, its first byte in the low bits.
 static_assert(std::endian::native == std::endian::little, "word heads assume a little-endian machine");
+// Words are placed by 32-bit offsets into the script.
+static_assert(max_script_bytes <= UINT32_MAX, "a script's offsets fit in 32 bits");
 
 namespace {
-
-constexpr uint64_t every_byte = 0x0101010101010101ULL;
-constexpr uint64_t high_bits = 0x8080808080808080ULL;
 
 uint64_t Load8(const char* p) {
   uint64_t v;
@@ -25,30 +27,14 @@ uint64_t Load8(const char* p) {
   return v;
 }
 
-// Asks for the memory to be backed by 2 MiB pages where the system allows:
-// the big arrays here are filled at random places (the table) or in one
-// sweep, and 4 KiB pages would cost a page fault every 4 KiB and a TLB
-// miss on nearly every probe.
-void Prefer_huge_pages(const void* data, size_t bytes) {
-#ifdef MADV_HUGEPAGE
-  constexpr uintptr_t huge_page = uintptr_t{1} << 21;
-  const auto start = reinterpret_cast<uintptr_t>(data);
-  const uintptr_t first = (start + huge_page - 1) & ~(huge_page - 1);
-  const uintptr_t last = (start + bytes) & ~(huge_page - 1);
-  if (first < last) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-#else
-  (void)data;
-  (void)bytes;
-#endif
-}
-
-// The first eight bytes of the word at p, zero-padded. Bytes past the word
-// are loaded (and masked off) only when they are still before end.
+// The first eight bytes of the word at p (of one byte at least),
+// zero-padded. Bytes past the word are loaded (and masked off) only when
+// they are still before end.
 uint64_t Head_of(const char* p, size_t size, const char* end) {
-  if (size >= 8) return Load8(p);
-  if (end - p >= 8) return Load8(p) & ((uint64_t{1} << (8 * size)) - 1);
+  const size_t kept = std::min<size_t>(size, 8);
+  if (end - p >= 8) return Load8(p) & (~uint64_t{0} >> (64 - 8 * kept));
   uint64_t head = 0;
-  std::memcpy(&head, p, size);
+  std::memcpy(&head, p, kept);
   return head;
 }
 
@@ -66,10 +52,9 @@ constexpr uint64_t size_factor = 0x9E3779B97F4A7C15ULL;
 // The hash of a word of up to eight bytes: its head and size are all of it.
 uint64_t Short_hash(uint64_t head, size_t size) { return Mix(head ^ (size * size_factor)); }
 
-// The hash of any word: past eight bytes the rest of its text counts too,
-// read in whole loads (the last one overlapping the one before).
-uint64_t Hash(uint64_t head, std::string_view text) {
-  if (text.size() <= 8) return Short_hash(head, text.size());
+// The hash of a word longer than eight bytes: the rest of its text counts
+// too, read in whole loads (the last one overlapping the one before).
+uint64_t Long_hash(uint64_t head, std::string_view text) {
   uint64_t h = head ^ (text.size() * size_factor);
   for (size_t i = 8; i < text.size(); i += 8) {
     h = (h ^ Load8(text.data() + std::min(i, text.size() - 8))) * 0xFF51AFD7ED558CCDULL;
@@ -86,62 +71,64 @@ bool Same_text(std::string_view a, std::string_view b) {
   if (size > 16) return std::memcmp(a.data(), b.data(), size) == 0;
   if (size >= 8)
     return Load8(a.data()) == Load8(b.data()) && Load8(a.data() + size - 8) == Load8(b.data() + size - 8);
-  return std::memcmp(a.data(), b.data(), size) == 0;
+  const auto Load4 = [](const char* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+  };
+  if (size >= 4)
+    return Load4(a.data()) == Load4(b.data()) && Load4(a.data() + size - 4) == Load4(b.data() + size - 4);
+  for (size_t i = 0; i < size; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
 }
 
-// A word looked up in the table, with what the lookup needs of it.
+// A word cut from a text, with what finding it in the table takes.
 struct Key {
   std::string_view text;
-  uint64_t head;
-  uint64_t hash;
+  uint64_t head;  // its first eight bytes
+  uint32_t hash;  // the high half of its hash: what the table keeps of it
 };
 
+// The key of a word lying in a buffer that ends at end.
 Key Key_of(std::string_view text, const char* end) {
   const uint64_t head = Head_of(text.data(), text.size(), end);
-  return Key{text, head, Hash(head, text)};
+  const uint64_t hash = text.size() <= 8 ? Short_hash(head, text.size()) : Long_hash(head, text);
+  return Key{text, head, static_cast<uint32_t>(hash >> 32)};
 }
 
-uint8_t Size_byte(size_t size) { return static_cast<uint8_t>(std::min<size_t>(size, 255)); }
-uint16_t Check_of(uint64_t hash) { return static_cast<uint16_t>(hash >> 48); }
+// A slot's tag: the hash's bits above the lowest four, which hold the kind.
+constexpr uint32_t kind_bits = 0xF;
+static_assert(static_cast<uint32_t>(Word_kind::equals) <= kind_bits, "every kind fits in a tag");
 
-// The index of the key's slot: the one holding its word, or the empty one
-// where it belongs. text_of(id) gives the text of a word already in the
-// table; it is asked only about words longer than eight bytes.
-template <typename Text_of>
-size_t Probe(const std::vector<Word_slot>& table, const Key& key, Text_of text_of) {
+uint32_t Tag_of(uint32_t hash, Word_kind kind) { return (hash & ~kind_bits) | static_cast<uint32_t>(kind); }
+Word_kind Kind_of(const Word_slot& slot) { return static_cast<Word_kind>(slot.tag & kind_bits); }
+bool Same_hash(const Word_slot& slot, uint32_t hash) { return ((slot.tag ^ hash) & ~kind_bits) == 0; }
+
+// The first slot to look at for a hash (or a tag): its top bits, scaled to
+// the table. So words lie in the table about in the order of their hashes.
+size_t Home(size_t table_size, uint32_t hash) { return (uint64_t{hash & ~kind_bits} * table_size) >> 32; }
+
+// The first empty slot from the hash's home on.
+size_t Free_slot(const std::vector<Word_slot>& table, uint32_t hash) {
   const size_t mask = table.size() - 1;
-  const uint8_t size = Size_byte(key.text.size());
-  const uint16_t check = Check_of(key.hash);
-  for (size_t i = key.hash & mask;; i = (i + 1) & mask) {
-    const Word_slot& slot = table[i];
-    if (slot.id_plus_one == 0) return i;
-    if (slot.head == key.head && slot.size == size && slot.check == check &&
-        (key.text.size() <= 8 || Same_text(text_of(slot.id_plus_one - 1), key.text)))
-      return i;
-  }
+  size_t i = Home(table.size(), hash);
+  while (table[i].id_plus_one != 0) i = (i + 1) & mask;
+  return i;
 }
 
-// Doubles the table (or makes the first one), placing every word anew.
-template <typename Text_of>
-void Grow_table(std::vector<Word_slot>& table, Text_of text_of) {
-  std::vector<Word_slot> grown;
-  const size_t size = table.empty() ? 1024 : table.size() * 2;
-  grown.reserve(size);
-  Prefer_huge_pages(grown.data(), size * sizeof(Word_slot));
-  grown.resize(size);
-  const size_t mask = grown.size() - 1;
-  for (const Word_slot& slot : table) {
-    if (slot.id_plus_one == 0) continue;
-    // Only a word longer than its head needs its text to be hashed again.
-    const uint64_t hash =
-        slot.size <= 8 ? Short_hash(slot.head, slot.size) : Hash(slot.head, text_of(slot.id_plus_one - 1));
-    size_t i = hash & mask;
-    while (grown[i].id_plus_one != 0) i = (i + 1) & mask;
-    grown[i] = slot;
-  }
+// Makes the table four times larger (or makes the first one): few rounds
+// of moving every word, and the table stays at most half full. Words lie
+// about in the order of their hashes, so the old table is read and the new
+// one written front to back.
+void Grow_table(std::vector<Word_slot>& table) {
+  std::vector<Word_slot> grown(table.empty() ? 1024 : table.size() * 4);
+  for (const Word_slot& slot : table)
+    if (slot.id_plus_one != 0) grown[Free_slot(grown, slot.tag)] = slot;
   table = std::move(grown);
 }
 
+// The keyword or operator that the text is, if any.
 Word_kind Keyword_kind(std::string_view text) {
   switch (text.size()) {
     case 1:
@@ -174,6 +161,22 @@ Word_kind Keyword_kind(std::string_view text) {
   }
 }
 
+// A number written the usual way: an optional sign and one to 18 ASCII
+// digits, a value that the integer rule gives as it stands. Other integers
+// (other digits, underscores, more digits) take the rule's general path.
+bool Is_plain_number(std::string_view text, int64_t& value) {
+  const size_t first = !text.empty() && (text[0] == '+' || text[0] == '-');
+  if (text.size() == first || text.size() - first > 18) return false;
+  int64_t v = 0;
+  for (size_t i = first; i < text.size(); ++i) {
+    const auto digit = static_cast<unsigned char>(text[i] - '0');
+    if (digit > 9) return false;
+    v = v * 10 + digit;
+  }
+  value = text[0] == '-' ? -v : v;
+  return true;
+}
+
 // True when a text starting with this byte may be an integer: a sign, an
 // ASCII digit, or the lead byte of another script's digit. (A word holds no
 // white space, so none can lead it.)
@@ -181,76 +184,118 @@ bool May_start_integer(char c) {
   return c == '+' || c == '-' || (c >= '0' && c <= '9') || static_cast<unsigned char>(c) >= 0x80;
 }
 
-// For every byte: 1 when it is ASCII white space, 2 when it is the lead
-// byte of some non-ASCII white space (U+0085, U+00A0, U+1680, U+2000 and
-// on, U+3000), 0 when it never starts white space.
-constexpr std::array<uint8_t, 256> space_start = [] {
-  std::array<uint8_t, 256> table{};
-  for (int c : {0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x1C, 0x1D, 0x1E, 0x1F, 0x20}) table[static_cast<size_t>(c)] = 1;
-  for (int c : {0xC2, 0xE1, 0xE2, 0xE3}) table[static_cast<size_t>(c)] = 2;
-  return table;
-}();
-
-// Byte length of the white-space character at p, 0 when there is none.
-size_t Space_at(const char* p, const char* end) {
-  const uint8_t start = space_start[static_cast<unsigned char>(*p)];
-  return start == 2 ? Word_space_at(p, end) : start;
-}
-
-const char* Skip_space(const char* p, const char* end) {
-  while (p < end) {
-    const size_t space = Space_at(p, end);
-    if (space == 0) break;
-    p += space;
+// Marks the 64 bytes at p: bit i of space is set when byte i is ASCII
+// white space, bit i of leads when it is the lead byte of some non-ASCII
+// white space (U+0085 and U+00A0; U+1680; U+2000 and on; U+3000).
+void Mark_bytes(const char* p, uint64_t& space, uint64_t& leads) {
+  space = 0;
+  leads = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time; x <= limit as min(x, limit) == x, unsigned.
+  const auto At_most = [](__m128i x, int limit) {
+    return _mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(static_cast<char>(limit))), x);
+  };
+  const auto From = [](__m128i x, int first) { return _mm_sub_epi8(x, _mm_set1_epi8(static_cast<char>(first))); };
+  for (int k = 0; k < 4; ++k) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+    // Tab to carriage return (0x09 to 0x0D), the separators and space (0x1C to 0x20).
+    const __m128i ascii = _mm_or_si128(At_most(From(x, 0x09), 4), At_most(From(x, 0x1C), 4));
+    // 0xC2, and 0xE1 to 0xE3.
+    const __m128i lead = _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(static_cast<char>(0xC2))), At_most(From(x, 0xE1), 2));
+    space |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(ascii))} << (16 * k);
+    leads |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(lead))} << (16 * k);
   }
-  return p;
+#else
+  for (size_t i = 0; i < 64; ++i) {
+    const auto c = static_cast<unsigned char>(p[i]);
+    space |= uint64_t{(c >= 0x09 && c <= 0x0D) || (c >= 0x1C && c <= 0x20)} << i;
+    leads |= uint64_t{c == 0xC2 || (c >= 0xE1 && c <= 0xE3)} << i;
+  }
+#endif
 }
 
-// The end of the word that starts at p: the first white space after it,
-// or end.
-const char* Word_end(const char* p, const char* end) {
-  for (;;) {
-    // Eight bytes at a time up to the first byte below '!' or above
-    // ASCII. The subtraction borrows only out of such a byte, so the
-    // lowest mark is exact.
-    while (end - p >= 8) {
-      const uint64_t chunk = Load8(p);
-      const uint64_t marks = ((chunk - 0x21 * every_byte) | chunk) & high_bits;
-      if (marks != 0) {
-        p += std::countr_zero(marks) / 8;
-        break;
+// The white space of the 64 bytes at block (or of fewer, from block to end):
+// bit i is set when byte i belongs to a white-space character. A non-ASCII
+// one can run past the block; its bits beyond go to carry, for the next.
+uint64_t Space_mask(const char* block, const char* end, uint64_t& carry) {
+  uint64_t space, leads;
+  if (end - block >= 64) {
+    Mark_bytes(block, space, leads);
+  } else {
+    // The last block, padded with spaces: past the end counts as white
+    // space, which ends the last word.
+    char padded[64];
+    std::memset(padded, ' ', sizeof padded);
+    std::memcpy(padded, block, static_cast<size_t>(end - block));
+    Mark_bytes(padded, space, leads);
+  }
+  space |= carry;
+  carry = 0;
+  for (; leads != 0; leads &= leads - 1) {
+    const auto i = static_cast<size_t>(std::countr_zero(leads));
+    const size_t size = Word_space_at(block + i, end);
+    if (size == 0) continue;
+    const uint64_t bits = (uint64_t{1} << size) - 1;
+    space |= bits << i;
+    if (i + size > 64) carry = bits >> (64 - i);
+  }
+  return space;
+}
+
+// Calls cut(start, stop) for every word of the text, in order. The text is
+// read 64 bytes at a time: the words' starts and ends are the changes
+// between white space and the rest in the block's mask.
+template <typename Cut>
+void For_each_word(std::string_view text, Cut cut) {
+  const char* end = text.data() + text.size();
+  const char* word = nullptr;  // the start of a word not yet ended
+  uint64_t carry = 0;
+  uint64_t space_before = 1;   // the text starts as if after white space
+  for (const char* block = text.data(); block < end; block += std::min<size_t>(64, end - block)) {
+    const uint64_t space = Space_mask(block, end, carry);
+    const uint64_t before = (space << 1) | space_before;
+    space_before = space >> 63;
+    for (uint64_t changes = space ^ before; changes != 0; changes &= changes - 1) {
+      const char* at = block + std::countr_zero(changes);
+      if (word == nullptr) {
+        word = at;
+      } else {
+        cut(word, at);
+        word = nullptr;
       }
-      p += 8;
     }
-    if (p == end) return end;
-    const auto c = static_cast<unsigned char>(*p);
-    if (c > 0x20 && c < 0x80) {
-      ++p;  // the last few bytes go one at a time
-      continue;
-    }
-    if (space_start[c] != 0 && Space_at(p, end) != 0) return p;
-    // Not white space: step over the whole character.
-    const size_t step = c < 0xC0 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-    p += std::min(step, static_cast<size_t>(end - p));
   }
+  if (word != nullptr) cut(word, end);
 }
 
 }  // namespace
 
 uint32_t Find_word(const Word_dictionary& dictionary, std::string_view text) {
-  if (dictionary.table.empty()) return no_word;
+  const std::vector<Word_slot>& table = dictionary.table;
+  if (table.empty() || text.empty()) return no_word;  // no word is empty
   const Key key = Key_of(text, text.data() + text.size());
-  const auto text_of = [&](uint32_t id) { return dictionary.infos[id].text; };
-  const Word_slot& slot = dictionary.table[Probe(dictionary.table, key, text_of)];
-  return slot.id_plus_one == 0 ? no_word : slot.id_plus_one - 1;
+  const size_t mask = table.size() - 1;
+  for (size_t i = Home(table.size(), key.hash);; i = (i + 1) & mask) {
+    const Word_slot& slot = table[i];
+    if (slot.id_plus_one == 0) return no_word;
+    if (Same_hash(slot, key.hash) && Same_text(dictionary.infos[slot.id_plus_one - 1].text, text))
+      return slot.id_plus_one - 1;
+  }
 }
 
 Word_info Classify_word(std::string_view text) {
   Word_info info;
   info.text = text;
-  info.length = static_cast<uint32_t>(Count_code_points(text));
   info.kind = Keyword_kind(text);
   info.parenthesised = text.size() >= 2 && text.front() == '(' && text.back() == ')';
+  int64_t value;
+  if (Is_plain_number(text, value)) {
+    info.length = static_cast<uint32_t>(text.size());  // ASCII: a byte a character
+    info.is_integer = true;
+    info.integer = Small_integer(value);
+    return info;
+  }
+  info.length = static_cast<uint32_t>(Count_code_points(text));
   if (!text.empty() && May_start_integer(text.front())) info.is_integer = Parse_integer(text, info.integer);
   return info;
 }
@@ -258,50 +303,69 @@ Word_info Classify_word(std::string_view text) {
 void Split_words(std::string_view text, std::vector<Word>& words, Word_dictionary& dictionary) {
   std::vector<Word_slot>& table = dictionary.table;
   std::vector<Word_info>& infos = dictionary.infos;
-  // The words met for the first time, classified once splitting is done:
-  // then their number is known and infos grows only once.
-  std::vector<std::string_view> new_texts;
+  const char* end = text.data() + text.size();
+  // The words met for the first time, by their place in text: classified
+  // once splitting is done, when their number is known and infos can be
+  // made once at its size.
+  struct New_word {
+    uint32_t offset;
+    uint32_t size;
+  };
+  std::vector<New_word> new_words;
   const auto first_new = static_cast<uint32_t>(infos.size());
-  const auto text_of = [&](uint32_t id) { return id < first_new ? infos[id].text : new_texts[id - first_new]; };
-  if (table.empty()) Grow_table(table, text_of);
+  if (table.empty()) Grow_table(table);
+
+  // Whether the word with this id is the key's word.
+  const auto Is_key = [&](uint32_t id, const Key& key) {
+    if (id < first_new) return Same_text(infos[id].text, key.text);
+    const New_word& word = new_words[id - first_new];
+    if (word.size != key.text.size()) return false;
+    // Both lie in text, and a short word is all in its head.
+    const char* start = text.data() + word.offset;
+    return word.size <= 8 ? Head_of(start, word.size, end) == key.head
+                          : std::memcmp(start, key.text.data(), word.size) == 0;
+  };
 
   const auto Intern = [&](const Key& key) {
-    size_t i = Probe(table, key, text_of);
-    if (table[i].id_plus_one != 0) return Word{table[i].id_plus_one - 1, table[i].kind};
-    const uint32_t id = first_new + static_cast<uint32_t>(new_texts.size());
+    const size_t mask = table.size() - 1;
+    size_t i = Home(table.size(), key.hash);
+    for (; table[i].id_plus_one != 0; i = (i + 1) & mask) {
+      const Word_slot& slot = table[i];
+      if (Same_hash(slot, key.hash) && Is_key(slot.id_plus_one - 1, key))
+        return Word{slot.id_plus_one - 1, Kind_of(slot)};
+    }
+    const uint32_t id = first_new + static_cast<uint32_t>(new_words.size());
     if ((size_t{id} + 1) * 2 > table.size()) {
-      Grow_table(table, text_of);
-      i = Probe(table, key, text_of);
+      Grow_table(table);
+      i = Free_slot(table, key.hash);
     }
     const Word_kind kind = Keyword_kind(key.text);
-    table[i] = Word_slot{key.head, id + 1, Size_byte(key.text.size()), kind, Check_of(key.hash)};
-    new_texts.push_back(key.text);
+    table[i] = Word_slot{id + 1, Tag_of(key.hash, kind)};
+    new_words.push_back(New_word{static_cast<uint32_t>(key.text.data() - text.data()),
+                                 static_cast<uint32_t>(key.text.size())});
     return Word{id, kind};
   };
 
   // No reallocation: a script of n bytes has at most (n + 1) / 2 words,
   // and pages of the reserve that no word reaches are never touched.
   words.reserve(words.size() + (text.size() + 1) / 2);
-  Prefer_huge_pages(words.data() + words.size(), (words.capacity() - words.size()) * sizeof(Word));
   // Words are cut a batch at a time, their slots fetched ahead while the
   // batch is still being cut, then interned in order.
-  constexpr size_t batch_size = 16;
+  constexpr size_t batch_size = 32;
   std::array<Key, batch_size> batch;
-  const char* p = text.data();
-  const char* end = p + text.size();
-  while (p < end) {
-    size_t count = 0;
-    while (count < batch_size && (p = Skip_space(p, end)) < end) {
-      const char* start = p;
-      p = Word_end(p, end);
-      batch[count] = Key_of(std::string_view(start, static_cast<size_t>(p - start)), end);
-      __builtin_prefetch(&table[batch[count].hash & (table.size() - 1)]);
-      ++count;
-    }
+  size_t count = 0;
+  const auto Intern_batch = [&] {
     for (size_t i = 0; i < count; ++i) words.push_back(Intern(batch[i]));
-  }
+    count = 0;
+  };
+  For_each_word(text, [&](const char* start, const char* stop) {
+    const Key key = Key_of(std::string_view(start, static_cast<size_t>(stop - start)), end);
+    __builtin_prefetch(&table[Home(table.size(), key.hash)]);
+    batch[count++] = key;
+    if (count == batch_size) Intern_batch();
+  });
+  Intern_batch();
 
-  infos.reserve(infos.size() + new_texts.size());
-  Prefer_huge_pages(infos.data() + infos.size(), new_texts.size() * sizeof(Word_info));
-  for (std::string_view word : new_texts) infos.push_back(Classify_word(word));
+  infos.reserve(infos.size() + new_words.size());
+  for (const New_word& word : new_words) infos.push_back(Classify_word(text.substr(word.offset, word.size)));
 }

@@ -34,15 +34,14 @@ struct Word {
   Word_kind kind;
 };
 
-// One slot of the dictionary's hash table. It keeps the first eight bytes
-// of its word, so a word of up to eight bytes (nearly every word) is found
-// or told apart by this one slot, without reading any other memory.
+// One slot of the dictionary's hash table: a word's id, and the high bits
+// of its hash with the word's kind in the lowest four. The top bits pick
+// the word's first slot, so the table grows without hashing any text
+// again; a word whose bits differ is passed over without reading its text;
+// and a word found has its kind at hand.
 struct Word_slot {
-  uint64_t head = 0;          // the first eight bytes, zero-padded
-  uint32_t id_plus_one = 0;   // 0 for an empty slot
-  uint8_t size = 0;           // byte length, 255 for any longer
-  Word_kind kind = Word_kind::other;
-  uint16_t check = 0;         // hash bits: most longer words differing here are never compared
+  uint32_t id_plus_one = 0;  // 0 for an empty slot
+  uint32_t tag = 0;          // hash bits, then four bits of kind
 };
 
 // Every distinct word of the script, found by text in O(1).
