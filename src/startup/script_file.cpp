@@ -21,19 +21,25 @@ bool Read_all(int fd, std::string& bytes, std::string& reason) {
     }
     bytes.reserve(static_cast<size_t>(info.st_size));
   }
-  size_t chunk = 1 << 16;
   for (;;) {
+    // Fill the room there is; when there is none, a small read tells
+    // whether the file goes on, without growing the buffer first.
+    char probe[1 << 12];
     const size_t old_size = bytes.size();
-    const size_t want = std::max(chunk, bytes.capacity() - old_size);
-    bytes.resize(old_size + want);
+    const size_t room = bytes.capacity() - old_size;
+    if (room > 0) bytes.resize(old_size + room);
+    char* target = room > 0 ? bytes.data() + old_size : probe;
+    const size_t want = room > 0 ? room : sizeof probe;
     ssize_t got;
-    do got = read(fd, bytes.data() + old_size, want);
+    do got = read(fd, target, want);
     while (got < 0 && errno == EINTR);
     if (got < 0) {
+      bytes.resize(old_size);
       reason = std::strerror(errno);
       return false;
     }
-    bytes.resize(old_size + static_cast<size_t>(got));
+    if (room > 0) bytes.resize(old_size + static_cast<size_t>(got));
+    else bytes.append(probe, static_cast<size_t>(got));
     if (got == 0) return true;
     if (bytes.size() > max_script_bytes) {
       reason = "file is too large";
