@@ -21,13 +21,25 @@ int Digit_value(char32_t c) {
 bool Parse_integer(std::string_view text, Integer& out) {
   const char* p = text.data();
   const char* end = p + text.size();
+  // White space around the number: ASCII inline, the rest by table.
+  const auto Ascii_space = [](unsigned char c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); };
   while (p < end) {
+    if (static_cast<unsigned char>(*p) < 0x80) {
+      if (!Ascii_space(static_cast<unsigned char>(*p))) break;
+      ++p;
+      continue;
+    }
     const size_t space = Integer_space_at(p, end);
     if (space == 0) break;
     p += space;
   }
   while (p < end) {
-    // Trailing white space: step back over whole characters.
+    if (static_cast<unsigned char>(end[-1]) < 0x80) {
+      if (!Ascii_space(static_cast<unsigned char>(end[-1]))) break;
+      --end;
+      continue;
+    }
+    // Step back over one whole character.
     const char* q = end - 1;
     while (q > p && (static_cast<unsigned char>(*q) & 0xC0) == 0x80) --q;
     const size_t space = Integer_space_at(q, end);
