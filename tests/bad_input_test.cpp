@@ -486,4 +486,16 @@ TEST(Bad_input_heavy, Integer_limit_by_squaring) {
   EXPECT_EQ(run.status, 1);
 }
 
+// The limit is on the result's own size: exactly 2^32 bits is allowed,
+// also where the operands alone would allow a bit more.
+TEST(Bad_input_heavy, Integer_of_exactly_the_limit) {
+  if (std::getenv("GLORP_SLOW_TESTS") == nullptr) GTEST_SKIP() << "set GLORP_SLOW_TESTS=1 to run";
+  // 2^(2^31) - 1 has 2^31 bits; its square has 2^32.
+  const Glorp_run run = Run_script("_yan_ x = 2 " + Repeat("x * x ", 31) +
+                                       "x - 1 x * x owo (square) x + 0 owo (sum) x * 2 owo (no)",
+                                   "");
+  EXPECT_EQ(run.output, "File directory: square\nsum\nError in *: result is too large\n");
+  EXPECT_EQ(run.status, 1);
+}
+
 }  // namespace

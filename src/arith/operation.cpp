@@ -101,17 +101,22 @@ Value Integer_operation(Word_kind op, std::string_view op_text, const Integer& a
       default: return Fraction(a, b);
     }
   }
-  const uint64_t a_bits = Integer_bits(a), b_bits = Integer_bits(b);
+  // The limit is on the result's own size. A sum or difference is at most
+  // one bit larger than its operands, and a product of a and b bits has
+  // a + b or a + b - 1 bits: what cannot fit is refused before it is
+  // computed, and the rest is checked once it is.
+  Integer result;
   switch (op) {
-    case Word_kind::plus:
-    case Word_kind::minus:
-      if (std::max(a_bits, b_bits) + 1 > max_integer_bits) Too_large(op_text);
-      return op == Word_kind::plus ? Integer_add(a, b) : Integer_subtract(a, b);
+    case Word_kind::plus: result = Integer_add(a, b); break;
+    case Word_kind::minus: result = Integer_subtract(a, b); break;
     case Word_kind::times:
-      if (a_bits + b_bits > max_integer_bits) Too_large(op_text);
-      return Integer_multiply(a, b);
+      if (Integer_bits(a) + Integer_bits(b) > max_integer_bits + 1) Too_large(op_text);
+      result = Integer_multiply(a, b);
+      break;
     default: return Fraction(a, b);
   }
+  if (Integer_bits(result) > max_integer_bits) Too_large(op_text);
+  return result;
 }
 
 // Text on the left, an integer count n on the right.
