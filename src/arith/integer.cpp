@@ -8,15 +8,6 @@
 
 namespace {
 
-// A temporary mpz, for conversions.
-struct Mpz_temp {
-  mpz_t z;
-  Mpz_temp() { mpz_init(z); }
-  ~Mpz_temp() { mpz_clear(z); }
-  Mpz_temp(const Mpz_temp&) = delete;
-  Mpz_temp& operator=(const Mpz_temp&) = delete;
-};
-
 // A read-only mpz of an integer without copying it: the big value itself,
 // or the machine word seen as a one-limb number.
 struct Mpz_view {
@@ -35,6 +26,12 @@ struct Mpz_view {
   Mpz_view& operator=(const Mpz_view&) = delete;
 };
 
+// A GMP number built in place, kept in a machine word when it fits.
+Integer Kept(std::shared_ptr<Big_integer> big) {
+  if (mpz_fits_slong_p(big->z)) return Small_integer(mpz_get_si(big->z));
+  return Integer{0, std::move(big)};
+}
+
 // The result is built straight into the value that will hold it.
 using Mpz_operation = void (*)(mpz_ptr, mpz_srcptr, mpz_srcptr);
 
@@ -42,18 +39,10 @@ Integer Big_operation(const Integer& a, const Integer& b, Mpz_operation operatio
   const Mpz_view x(a), y(b);
   auto result = std::make_shared<Big_integer>();
   operation(result->z, x.z, y.z);
-  if (mpz_fits_slong_p(result->z)) return Small_integer(mpz_get_si(result->z));
-  return Integer{0, std::move(result)};
+  return Kept(std::move(result));
 }
 
 }  // namespace
-
-Integer Integer_from_mpz(const mpz_t z) {
-  if (mpz_fits_slong_p(z)) return Small_integer(mpz_get_si(z));
-  auto big = std::make_shared<Big_integer>();
-  mpz_set(big->z, z);
-  return Integer{0, std::move(big)};
-}
 
 Integer Integer_from_digits(std::string_view digits, bool negative) {
   while (digits.size() > 1 && digits.front() == '0') digits.remove_prefix(1);
@@ -62,18 +51,18 @@ Integer Integer_from_digits(std::string_view digits, bool negative) {
     for (char c : digits) v = v * 10 + (c - '0');
     return Small_integer(negative ? -v : v);
   }
-  Mpz_temp t;
-  mpz_set_str(t.z, std::string(digits).c_str(), 10);
-  if (negative) mpz_neg(t.z, t.z);
-  return Integer_from_mpz(t.z);
+  auto big = std::make_shared<Big_integer>();
+  mpz_set_str(big->z, std::string(digits).c_str(), 10);
+  if (negative) mpz_neg(big->z, big->z);
+  return Kept(std::move(big));
 }
 
 Integer Integer_from_double(double d) {
   d = std::trunc(d);
   if (d >= -0x1p63 && d < 0x1p63) return Small_integer(static_cast<int64_t>(d));
-  Mpz_temp t;
-  mpz_set_d(t.z, d);  // exact: d is already a whole number
-  return Integer_from_mpz(t.z);
+  auto big = std::make_shared<Big_integer>();
+  mpz_set_d(big->z, d);  // exact: d is already a whole number
+  return Kept(std::move(big));
 }
 
 uint64_t Integer_bits(const Integer& a) {

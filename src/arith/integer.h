@@ -25,10 +25,6 @@ struct Integer {
 
 inline Integer Small_integer(int64_t v) { return Integer{v, nullptr}; }
 
-// Takes the value of z (which is left unchanged) and keeps it in a machine
-// word when it fits.
-Integer Integer_from_mpz(const mpz_t z);
-
 // Reads a string of ASCII decimal digits (no sign, at least one digit).
 Integer Integer_from_digits(std::string_view digits, bool negative);
 

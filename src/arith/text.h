@@ -29,8 +29,6 @@ inline std::string_view Text_bytes(const Text& t) {
   return {start, t.size};
 }
 
-inline bool Is_ascii(const Text& t) { return t.size == t.length; }
-
 // A text owning a copy of valid UTF-8 bytes (a line read, for example).
 Text Text_from_string(std::string bytes);
 

@@ -143,7 +143,7 @@ void Run() {
       ++p;
       continue;
     }
-    if (kind >= Word_kind::plus && kind <= Word_kind::divide && Small_integer_statement(p)) {
+    if (Is_operator(kind) && Small_integer_statement(p)) {
       p += 2;
       continue;
     }

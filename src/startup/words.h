@@ -18,6 +18,11 @@ enum class Word_kind : uint8_t {
   equals,
 };
 
+inline bool Is_operator(Word_kind kind) {
+  return kind == Word_kind::plus || kind == Word_kind::minus || kind == Word_kind::times ||
+         kind == Word_kind::divide;
+}
+
 // What is known of a distinct word before the run starts.
 struct Word_info {
   std::string_view text;   // a view into the script
