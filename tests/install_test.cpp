@@ -1,6 +1,7 @@
 // What glorp ships: the install rules put the interpreter, the manual page
 // and the examples in place and the installed interpreter runs them; the
-// Debian package holds the same and depends on libgmp10; the manual page
+// Debian package holds the same and depends on the shared libraries the
+// interpreter needs (none when it is linked statically); the manual page
 // renders without a warning.
 #include <gtest/gtest.h>
 
@@ -86,7 +87,7 @@ TEST(Install, Puts_every_file_in_place_and_the_installed_glorp_runs) {
     Expect_installed_example_runs(glorp, usr / "share/doc/glorp", name);
 }
 
-TEST(Package, Is_a_deb_of_the_installed_files_that_depends_on_libgmp10) {
+TEST(Package, Is_a_deb_of_the_installed_files_that_depends_on_what_the_binary_needs) {
   if (!Have_command("dpkg-deb")) GTEST_SKIP() << "dpkg-deb is not installed";
   const Temp_dir out_dir;
   const fs::path out = out_dir.path;
@@ -102,7 +103,12 @@ TEST(Package, Is_a_deb_of_the_installed_files_that_depends_on_libgmp10) {
   const Command_run fields = Run_command("dpkg-deb -f " + Quoted(deb) + " Package Depends");
   EXPECT_EQ(fields.status, 0);
   EXPECT_NE(fields.output.find("Package: glorp\n"), std::string::npos) << fields.output;
-  EXPECT_NE(fields.output.find("libgmp10"), std::string::npos) << fields.output;
+  const Command_run needed = Run_command("readelf -d " + Quoted(GLORP_BINARY) + " | grep NEEDED || true");
+  ASSERT_EQ(needed.status, 0);
+  const bool needs_shared = !needed.output.empty();
+  const bool needs_gmp = needed.output.find("libgmp.so") != std::string::npos;
+  EXPECT_EQ(fields.output.find("Depends:") != std::string::npos, needs_shared) << fields.output << needed.output;
+  EXPECT_EQ(fields.output.find("libgmp10") != std::string::npos, needs_gmp) << fields.output << needed.output;
 
   const fs::path root = out / "root";
   ASSERT_EQ(Run_command("dpkg-deb -x " + Quoted(deb) + " " + Quoted(root)).status, 0);
