@@ -1,6 +1,7 @@
 // The entry point: one session on the standard streams.
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "startup/console.h"
@@ -16,5 +17,7 @@ int main() {
     std::fputs("glorp: cannot write standard output\n", stderr);
     status = 1;
   }
-  return status;
+  // Ends without destroying the run state: the system takes all of it back
+  // at once. Every byte of output is already written.
+  std::_Exit(status);
 }

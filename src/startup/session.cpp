@@ -13,9 +13,11 @@
 namespace {
 
 // Runs body with the session's console as the run's, turning the end of
-// the run into an exit status.
+// the run into an exit status. The run state is emptied afterwards unless
+// the process is about to end anyway.
+enum class After_run { reset, keep };
 template <typename Body>
-int With_console(Console& session_console, Body body) {
+int With_console(Console& session_console, After_run after, Body body) {
   std::swap(console, session_console);
   int status = 0;
   try {
@@ -24,7 +26,7 @@ int With_console(Console& session_console, Body body) {
     status = ended.status;
   }
   std::swap(console, session_console);
-  Reset_run_state();
+  if (after == After_run::reset) Reset_run_state();
   return status;
 }
 
@@ -43,12 +45,15 @@ void Start_script(std::string_view script, std::string_view shown_path) {
 }  // namespace
 
 int Run_script_text(std::string_view script, std::string_view shown_path, Console& session_console) {
-  return With_console(session_console, [&] { Start_script(script, shown_path); });
+  return With_console(session_console, After_run::reset, [&] { Start_script(script, shown_path); });
 }
 
 int Run_session(Console& session_console) {
-  std::string script;  // lives until the run is over: words are views into it
-  return With_console(session_console, [&] {
+  // Words are views into the script, and the run state is kept to the
+  // end of the process: freeing a big script's words one by one would
+  // only cost time.
+  static std::string script;
+  return With_console(session_console, After_run::keep, [&] {
     std::string path;
     switch (Prompt_and_read(console, "File directory: ", path, max_path_bytes)) {
       case Read_result::ended: Fail("file", "no path given");

@@ -6,6 +6,7 @@
 
 // Asks for the script path on the console, reads and runs the script.
 // Returns the exit status: 0 after a normal end, 1 after an error line.
+// Once in a process, which then ends without freeing the run state.
 int Run_session(Console& session_console);
 
 // Runs the script text (bytes that may be invalid) on the console, as
