@@ -173,48 +173,6 @@ Value Operation(const Word& left, const Word& right, const Word& op) {
   Fail(op.kind == Word_kind::divide ? "/ Killer Bee" : op_text);
 }
 
-namespace {
-
-// The small integer that the int variable in the slot holds, or null.
-Integer* Small_int_value(int32_t slot) {
-  if (memory.types[static_cast<size_t>(slot)] != Type_name::int_type) return nullptr;
-  auto* integer = std::get_if<Integer>(&memory.values[static_cast<size_t>(slot)]);
-  return integer && !integer->big ? integer : nullptr;
-}
-
-}  // namespace
-
-bool Small_integer_statement(size_t p) {
-  const size_t word_count = file_words.size();
-  if (p + 1 >= word_count) return false;
-  const Word& left = file_words[p == 0 ? word_count - 1 : p - 1];
-  const Word& right = file_words[p + 1];
-  const int32_t left_slot = Variable_slot(memory, left.id);
-  if (left_slot == no_slot) return false;
-  Integer* target = Small_int_value(left_slot);
-  if (!target) return false;
-  int64_t b;
-  const int32_t right_slot = Variable_slot(memory, right.id);
-  if (right_slot == no_slot) {
-    const Word_info& info = Info(right);
-    if (!info.is_integer || info.integer.big) return false;
-    b = info.integer.small;
-  } else {
-    const Integer* value = Small_int_value(right_slot);
-    if (!value) return false;
-    b = value->small;
-  }
-  int64_t r;
-  switch (file_words[p].kind) {
-    case Word_kind::plus: if (__builtin_add_overflow(target->small, b, &r)) return false; break;
-    case Word_kind::minus: if (__builtin_sub_overflow(target->small, b, &r)) return false; break;
-    case Word_kind::times: if (__builtin_mul_overflow(target->small, b, &r)) return false; break;
-    default: return false;
-  }
-  target->small = r;
-  return true;
-}
-
 void Operator_statement() {
   const Word& op = file_words[word_counter];
   const size_t word_count = file_words.size();

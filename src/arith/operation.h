@@ -2,6 +2,7 @@
 // their left from the word on their right.
 #pragma once
 #include "arith/value.h"
+#include "interp/run_state.h"
 #include "startup/words.h"
 
 // The type name a word has as an operand: its variable's, else int for an
@@ -16,7 +17,40 @@ Value Operation(const Word& left, const Word& right, const Word& op);
 // variable and consumes the right word.
 void Operator_statement();
 
-// The operator at position p when it is the common case, an int variable
-// holding a small integer updated by a small integer with + - or * and no
-// overflow: done in place, true. False, with nothing done, otherwise.
-bool Small_integer_statement(size_t p);
+// The small integer that a variable holds, or null. Only int variables
+// ever hold integers: a declaration or a read into a str stores a text,
+// and an operator stores an integer only into an int variable.
+inline Integer* Small_integer_of(Value& value) {
+  auto* integer = std::get_if<Integer>(&value);
+  return integer && !integer->big ? integer : nullptr;
+}
+
+// The operator statement "left op right" when it is the common case: a
+// variable holding a small integer updated by a small integer with + - or
+// * and no overflow. Done in place, true; false, with nothing done,
+// otherwise. Inline: it is most of the work of a loop of arithmetic.
+inline bool Small_integer_statement(const Word& left, Word_kind op, const Word& right) {
+  if (op == Word_kind::divide) return false;
+  const int32_t left_slot = Variable_slot(memory, left.id);
+  if (left_slot == no_slot) return false;
+  Integer* target = Small_integer_of(memory.values[static_cast<size_t>(left_slot)]);
+  if (!target) return false;
+  const int32_t right_slot = Variable_slot(memory, right.id);
+  const Integer* value;
+  if (right_slot != no_slot) {
+    value = Small_integer_of(memory.values[static_cast<size_t>(right_slot)]);
+    if (!value) return false;
+  } else {
+    const Word_info& info = Info(right);
+    if (!info.is_integer || info.integer.big) return false;
+    value = &info.integer;
+  }
+  int64_t r;
+  switch (op) {
+    case Word_kind::plus: if (__builtin_add_overflow(target->small, value->small, &r)) return false; break;
+    case Word_kind::minus: if (__builtin_sub_overflow(target->small, value->small, &r)) return false; break;
+    default: if (__builtin_mul_overflow(target->small, value->small, &r)) return false; break;
+  }
+  target->small = r;
+  return true;
+}

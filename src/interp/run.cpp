@@ -1,5 +1,6 @@
 // The statement loop and the declaration, print, read and "_wow_"
 // statements.
+#include <algorithm>
 #include <string>
 
 #include "arith/integer_rule.h"
@@ -128,22 +129,45 @@ Text Word_text(const Word& w) {
 
 void Run() {
   // The position lives in a register while words are passed over, and in
-  // word_counter while a statement runs.
+  // word_counter while a statement runs. Below limit lies neither the end
+  // nor the position to pass over once (the top of ignors, which only a
+  // statement can change; one that an operator's right operand stepped
+  // over waits until the run comes back to it).
   const Word* const words = file_words.data();
   const size_t word_count = file_words.size();
   size_t p = word_counter;
-  while (p < word_count) {
-    if (!ignors.empty() && ignors.back() == p) {
-      ignors.pop_back();
-      ++p;
+  size_t limit = 0;
+  const auto Set_limit = [&] {
+    limit = ignors.empty() || ignors.back() < p ? word_count : std::min(word_count, ignors.back());
+  };
+  Set_limit();
+  for (;;) {
+    if (p >= limit) {
+      if (p >= word_count) break;
+      if (p == ignors.back()) {
+        ignors.pop_back();
+        ++p;
+      }
+      Set_limit();
       continue;
     }
-    const Word_kind kind = words[p].kind;
+    Word_kind kind = words[p].kind;
     if (kind == Word_kind::other || kind == Word_kind::equals) {
-      ++p;
-      continue;
-    }
-    if (Is_operator(kind) && Small_integer_statement(p)) {
+      // Passed over; but the commonest statement is a word and an operator
+      // with its right operand, taken here at once.
+      const size_t next = p + 1;
+      if (next >= limit || !Is_operator(words[next].kind)) {
+        p = next;
+        continue;
+      }
+      kind = words[next].kind;
+      if (next + 1 < word_count && Small_integer_statement(words[p], kind, words[next + 1])) {
+        p = next + 2;
+        continue;
+      }
+      p = next;
+    } else if (Is_operator(kind) && p + 1 < word_count &&
+               Small_integer_statement(words[p == 0 ? word_count - 1 : p - 1], kind, words[p + 1])) {
       p += 2;
       continue;
     }
@@ -170,6 +194,7 @@ void Run() {
       case Word_kind::equals: break;  // passed over above
     }
     p = word_counter;
+    Set_limit();
   }
   word_counter = p;
 }
