@@ -237,3 +237,29 @@ INSTANTIATE_TEST_SUITE_P(Cases, Big_integer_from_fraction,
                          Name_of());
 
 }  // namespace
+
+// The decimal form of machine-word integers, written two and four digits
+// at a time, against the standard library's: every length of number, the
+// borders of each length, zero and both ends of the range.
+TEST(Small_decimal, Matches_to_chars) {
+  std::vector<int64_t> values = {0, 1, -1, 9, -9, INT64_MAX, INT64_MIN, INT64_MAX - 1, INT64_MIN + 1,
+                                 4294967295, 4294967296, -4294967296};
+  for (int64_t power = 1; power <= INT64_MAX / 10; power *= 10)
+    for (const int64_t v : {power - 1, power, power + 1, 10 * power - 1})
+      values.insert(values.end(), {v, -v});
+  uint64_t state = 12345;
+  for (int i = 0; i < 100000; ++i) {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    // Every bit length, not only the long ones.
+    values.push_back(static_cast<int64_t>(state) >> (state % 64));
+  }
+  for (const int64_t v : values) {
+    char expected[24];
+    const auto expected_end = std::to_chars(expected, expected + sizeof expected, v).ptr;
+    char got[max_small_decimal];
+    const char* got_end = Write_small_decimal(got, v);
+    ASSERT_EQ(std::string_view(got, static_cast<size_t>(got_end - got)),
+              std::string_view(expected, static_cast<size_t>(expected_end - expected)))
+        << v;
+  }
+}

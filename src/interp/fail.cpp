@@ -22,9 +22,19 @@ void Write_run_line(std::string_view line) {
 }
 
 void Write_value_line(const Value& value) {
-  // Displayed straight into the output buffer: no line is built apart.
-  Append_display(console.output_bytes, value);
-  End_line(console);
+  // Texts and small integers, the common values, go straight into the
+  // output buffer; others are built apart first.
+  if (const auto* text = std::get_if<Text>(&value)) {
+    Write_line(console, Text_bytes(*text));
+  } else if (const auto* integer = std::get_if<Integer>(&value); integer && !integer->big) {
+    char* end = Write_small_decimal(Output_room(console, max_small_decimal + 1), integer->small);
+    *end++ = '\n';
+    Commit_output(console, end);
+  } else {
+    std::string shown;
+    Append_display(shown, value);
+    Write_line(console, shown);
+  }
   if (console.output_failed) End_run(1);
 }
 

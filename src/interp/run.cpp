@@ -38,9 +38,10 @@ bool Is_variable(const Word* w) { return w && Variable_slot(memory, w->id) != no
 
 bool Is_parenthesised(const Word* w) { return w && Info(*w).parenthesised; }
 
+// The text inside a parenthesised word's parentheses.
 std::string_view Inner_text(const Word& w) {
   const std::string_view text = Info(w).text;
-  return text.substr(1, text.size() - 2);
+  return {text.data() + 1, text.size() - 2};
 }
 
 Type_name Declared_type(Word_kind keyword) {
@@ -184,7 +185,11 @@ void Run() {
       case Word_kind::owo: Print(); break;
       case Word_kind::uwu: Read(); break;
       case Word_kind::glorp: Repeat_start(); break;
-      case Word_kind::qo: Repeat_end(); break;
+      case Word_kind::qo:
+        Repeat_end();
+        p = word_counter;
+        Set_limit();
+        continue;
       case Word_kind::wow: Fail("_wow_", "go read docs u clown");
       case Word_kind::plus:
       case Word_kind::minus:
@@ -193,8 +198,9 @@ void Run() {
       case Word_kind::other:
       case Word_kind::equals: break;  // passed over above
     }
+    // Only a "_Qo_" changes ignors; a statement that steps over its top
+    // makes the top wait, as the check above finds.
     p = word_counter;
-    Set_limit();
   }
   word_counter = p;
 }

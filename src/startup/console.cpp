@@ -57,20 +57,21 @@ void Open_standard_console(Console& console) {
 }
 
 bool Flush_output(Console& console) {
-  if (console.output_fd < 0) return !console.output_failed;
-  if (!console.output_failed && !console.output_bytes.empty())
-    console.output_failed = !Write_all(console.output_fd, console.output_bytes.data(), console.output_bytes.size());
-  console.output_bytes.clear();
+  if (console.output_used > 0) {
+    const char* bytes = console.output_buffer.get();
+    if (console.output_fd < 0) console.output_bytes.append(bytes, console.output_used);
+    else if (!console.output_failed) console.output_failed = !Write_all(console.output_fd, bytes, console.output_used);
+    console.output_used = 0;
+  }
   return !console.output_failed;
 }
 
-void Write_long_line(Console& console, std::string_view text) {
-  if (console.output_fd < 0) {
-    console.output_bytes.append(text);
-  } else if (Flush_output(console) && !Write_all(console.output_fd, text.data(), text.size())) {
-    console.output_failed = true;
-  }
-  End_line(console);
+void Write_output_slowly(Console& console, std::string_view bytes) {
+  Flush_output(console);
+  if (bytes.size() <= output_chunk) return Write_output(console, bytes);
+  // More than the buffer holds goes straight on.
+  if (console.output_fd < 0) console.output_bytes.append(bytes);
+  else if (!console.output_failed) console.output_failed = !Write_all(console.output_fd, bytes.data(), bytes.size());
 }
 
 Read_result Prompt_and_read(Console& console, std::string_view prompt, std::string& line, size_t max_bytes) {
@@ -78,7 +79,7 @@ Read_result Prompt_and_read(Console& console, std::string_view prompt, std::stri
     Flush_output(console);
     Write_all(2, prompt.data(), prompt.size());
   } else {
-    console.output_bytes.append(prompt);
+    Write_output(console, prompt);
     if (console.flush_before_prompt) Flush_output(console);
   }
 
