@@ -50,7 +50,7 @@ inline void Copy_bytes(char* to, const char* from, size_t size) {
   } else if (size >= 4 && size < 8) {
     Move(0, uint32_t{});
     Move(size - 4, uint32_t{});
-  } else {
+  } else if (size != 0) {  // an empty text may have no bytes at all
     std::memcpy(to, from, size);
   }
 }
