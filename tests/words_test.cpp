@@ -13,7 +13,7 @@ namespace {
 
 // The words of the text, as strings, in order.
 std::vector<std::string> Words_of(const std::string& text) {
-  std::vector<Word> words;
+  Word_list words;
   Word_dictionary dictionary;
   Split_words(text, words, dictionary);
   std::vector<std::string> out;
@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Words with the same text are one dictionary entry; different texts are not.
 TEST(Split_words, Same_text_same_entry) {
-  std::vector<Word> words;
+  Word_list words;
   Word_dictionary dictionary;
   const std::string text = "a b a (a) a";
   Split_words(text, words, dictionary);
@@ -99,6 +99,57 @@ TEST(Split_words, Same_text_same_entry) {
   EXPECT_NE(words[0].id, words[1].id);
   EXPECT_NE(words[0].id, words[3].id);
   EXPECT_EQ(dictionary.infos.size(), 3u);
+}
+
+// A text cut into pieces that are split on several threads gives the
+// words, kinds and word entries that one splitter gives, and every word is
+// found again by its text: pieces of every size down to a few bytes,
+// against a text with repeated and unique words, numbers, keywords and
+// every white-space character between them.
+TEST(Split_words, Pieces_give_what_one_piece_gives) {
+  const std::vector<std::string> vocabulary = {"_yan_", "x", "=", "12", "+", "y", "owo", "(hi)", "日本語",
+                                               "_Qo_", "-7", "٣", "Grüße", "😀", "_Glorp_", "*", "abc"};
+  std::string text;
+  uint64_t state = 99;
+  const auto Next = [&](uint64_t n) {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    return (state >> 33) % n;
+  };
+  for (int i = 0; i < 20000; ++i) {
+    if (Next(4) == 0) text += std::to_string(Next(100000));  // mostly words met once
+    else text += vocabulary[Next(vocabulary.size())];
+    text += Next(10) == 0 ? Utf8(word_space[Next(std::size(word_space))]) : std::string(" ");
+  }
+  Word_list one_words;
+  Word_dictionary one;
+  Split_words(text, one_words, one, text.size() + 1);
+  ASSERT_EQ(one.shards.size(), 1u);
+  for (const size_t piece_bytes : {size_t{7}, size_t{64}, size_t{1000}, size_t{30000}, text.size() / 3}) {
+    SCOPED_TRACE(piece_bytes);
+    Word_list words;
+    Word_dictionary dictionary;
+    Split_words(text, words, dictionary, piece_bytes);
+    ASSERT_GT(dictionary.shards.size(), 1u);
+    ASSERT_EQ(words.size(), one_words.size());
+    ASSERT_EQ(dictionary.infos.size(), one.infos.size());
+    std::vector<uint32_t> id_of_one(one.infos.size(), no_word);
+    for (size_t i = 0; i < words.size(); ++i) {
+      const Word_info& info = dictionary.infos[words[i].id];
+      const Word_info& expected = one.infos[one_words[i].id];
+      ASSERT_EQ(info.text, expected.text) << i;
+      EXPECT_EQ(words[i].kind, one_words[i].kind) << i;
+      EXPECT_EQ(info.kind, expected.kind);
+      EXPECT_EQ(info.length, expected.length);
+      EXPECT_EQ(info.parenthesised, expected.parenthesised);
+      EXPECT_EQ(info.is_integer, expected.is_integer);
+      EXPECT_EQ(info.integer.small, expected.integer.small);
+      // One text, one entry.
+      uint32_t& seen = id_of_one[one_words[i].id];
+      if (seen == no_word) seen = words[i].id;
+      ASSERT_EQ(words[i].id, seen) << i;
+      ASSERT_EQ(Find_word(dictionary, std::string(info.text)), words[i].id) << i;
+    }
+  }
 }
 
 struct Utf8_case {

@@ -11,7 +11,7 @@
 #include "interp/run_state.h"
 #include "startup/utf8.h"
 
-std::vector<Word> file_words;
+Word_list file_words;
 Word_dictionary word_dictionary;
 size_t word_counter = 0;
 Memory memory;

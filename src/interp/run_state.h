@@ -8,7 +8,7 @@
 #include "startup/console.h"
 #include "startup/words.h"
 
-extern std::vector<Word> file_words;       // the script's words, fixed after start-up
+extern Word_list file_words;       // the script's words, fixed after start-up
 extern Word_dictionary word_dictionary;    // every distinct word, by id
 extern size_t word_counter;                // the position in file_words
 extern Memory memory;                      // the variables

@@ -5,6 +5,10 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <system_error>
+#include <thread>
+#include <chrono>
+#include <cstdio>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -268,12 +272,16 @@ void For_each_word(std::string_view text, Cut cut) {
   if (word != nullptr) cut(word, end);
 }
 
+// The shard of the dictionary that holds the words of this hash: bits of
+// it that the place in a shard's table does not depend on.
+size_t Shard_of(uint32_t hash, size_t shard_count) { return (hash >> 4) & (shard_count - 1); }
+
 }  // namespace
 
 uint32_t Find_word(const Word_dictionary& dictionary, std::string_view text) {
-  const std::vector<Word_slot>& table = dictionary.table;
-  if (table.empty() || text.empty()) return no_word;  // no word is empty
+  if (dictionary.shards.empty() || text.empty()) return no_word;  // no word is empty
   const Key key = Key_of(text, text.data() + text.size());
+  const std::vector<Word_slot>& table = dictionary.shards[Shard_of(key.hash, dictionary.shards.size())];
   const size_t mask = table.size() - 1;
   for (size_t i = Home(table.size(), key.hash);; i = (i + 1) & mask) {
     const Word_slot& slot = table[i];
@@ -300,72 +308,265 @@ Word_info Classify_word(std::string_view text) {
   return info;
 }
 
-void Split_words(std::string_view text, std::vector<Word>& words, Word_dictionary& dictionary) {
-  std::vector<Word_slot>& table = dictionary.table;
-  std::vector<Word_info>& infos = dictionary.infos;
-  const char* end = text.data() + text.size();
-  // The words met for the first time, by their place in text: classified
-  // once splitting is done, when their number is known and infos can be
-  // made once at its size.
-  struct New_word {
-    uint32_t offset;
-    uint32_t size;
-  };
+namespace {
+
+// A word met for the first time: where it lies in the text, and its hash.
+struct New_word {
+  uint32_t offset;
+  uint32_t size;
+  uint32_t hash;
+};
+
+// What one splitter knows: a table of the words it has met, and those
+// words in the order it met them, which is the order of their ids. A
+// bounded table keeps its size and only the last word met at each place:
+// a word pushed out is added again when it comes back (so the same text
+// can have two ids), for a table that stays in the cache.
+struct Interner {
+  std::string_view text;  // the whole text: the words lie in it
+  std::vector<Word_slot> table;
   std::vector<New_word> new_words;
-  const auto first_new = static_cast<uint32_t>(infos.size());
-  if (table.empty()) Grow_table(table);
+  bool bounded = false;
+};
 
-  // Whether the word with this id is the key's word.
-  const auto Is_key = [&](uint32_t id, const Key& key) {
-    if (id < first_new) return Same_text(infos[id].text, key.text);
-    const New_word& word = new_words[id - first_new];
-    if (word.size != key.text.size()) return false;
-    // Both lie in text, and a short word is all in its head.
-    const char* start = text.data() + word.offset;
-    return word.size <= 8 ? Head_of(start, word.size, end) == key.head
-                          : std::memcmp(start, key.text.data(), word.size) == 0;
-  };
+// Whether the word with this id is the key's word.
+bool Is_key(const Interner& in, uint32_t id, const Key& key) {
+  const New_word& word = in.new_words[id];
+  if (word.size != key.text.size()) return false;
+  // Both lie in the text, and a short word is all in its head.
+  const char* start = in.text.data() + word.offset;
+  return word.size <= 8 ? Head_of(start, word.size, in.text.data() + in.text.size()) == key.head
+                        : std::memcmp(start, key.text.data(), word.size) == 0;
+}
 
-  const auto Intern = [&](const Key& key) {
-    const size_t mask = table.size() - 1;
-    size_t i = Home(table.size(), key.hash);
-    for (; table[i].id_plus_one != 0; i = (i + 1) & mask) {
-      const Word_slot& slot = table[i];
-      if (Same_hash(slot, key.hash) && Is_key(slot.id_plus_one - 1, key))
-        return Word{slot.id_plus_one - 1, Kind_of(slot)};
-    }
-    const uint32_t id = first_new + static_cast<uint32_t>(new_words.size());
-    if ((size_t{id} + 1) * 2 > table.size()) {
-      Grow_table(table);
-      i = Free_slot(table, key.hash);
-    }
-    const Word_kind kind = Keyword_kind(key.text);
-    table[i] = Word_slot{id + 1, Tag_of(key.hash, kind)};
-    new_words.push_back(New_word{static_cast<uint32_t>(key.text.data() - text.data()),
-                                 static_cast<uint32_t>(key.text.size())});
-    return Word{id, kind};
-  };
+// Adds the key's word, as the slot's word.
+Word Add_word(Interner& in, const Key& key, Word_slot& slot) {
+  const auto id = static_cast<uint32_t>(in.new_words.size());
+  const Word_kind kind = Keyword_kind(key.text);
+  slot = Word_slot{id + 1, Tag_of(key.hash, kind)};
+  in.new_words.push_back(New_word{static_cast<uint32_t>(key.text.data() - in.text.data()),
+                                  static_cast<uint32_t>(key.text.size()), key.hash});
+  return Word{id, kind};
+}
 
-  // No reallocation: a script of n bytes has at most (n + 1) / 2 words,
-  // and pages of the reserve that no word reaches are never touched.
-  words.reserve(words.size() + (text.size() + 1) / 2);
-  // Words are cut a batch at a time, their slots fetched ahead while the
-  // batch is still being cut, then interned in order.
-  constexpr size_t batch_size = 32;
-  std::array<Key, batch_size> batch;
+// The word of the key, added when it is new (or, in a bounded table, not
+// at its place).
+Word Intern(Interner& in, const Key& key) {
+  std::vector<Word_slot>& table = in.table;
+  size_t i = Home(table.size(), key.hash);
+  if (in.bounded) {
+    const Word_slot& slot = table[i];
+    if (slot.id_plus_one != 0 && Same_hash(slot, key.hash) && Is_key(in, slot.id_plus_one - 1, key))
+      return Word{slot.id_plus_one - 1, Kind_of(slot)};
+    return Add_word(in, key, table[i]);
+  }
+  const size_t mask = table.size() - 1;
+  for (; table[i].id_plus_one != 0; i = (i + 1) & mask) {
+    const Word_slot& slot = table[i];
+    if (Same_hash(slot, key.hash) && Is_key(in, slot.id_plus_one - 1, key))
+      return Word{slot.id_plus_one - 1, Kind_of(slot)};
+  }
+  if ((in.new_words.size() + 1) * 2 > table.size()) {
+    Grow_table(table);
+    i = Free_slot(table, key.hash);
+  }
+  return Add_word(in, key, table[i]);
+}
+
+// The key of a word met before.
+Key Key_of_new_word(const Interner& in, const New_word& word) {
+  const std::string_view text = in.text.substr(word.offset, word.size);
+  return Key{text, Head_of(text.data(), word.size, in.text.data() + in.text.size()), word.hash};
+}
+
+// Interns keys a batch at a time: the slots of a batch are fetched ahead
+// while it is being filled, then its keys are interned in order, each
+// word going to out(place, word) with the place it was added with.
+template <typename Out>
+struct Intern_batches {
+  Interner& in;
+  Out out;
+  static constexpr size_t batch_size = 32;
+  std::array<Key, batch_size> keys{};
+  std::array<size_t, batch_size> places{};
   size_t count = 0;
-  const auto Intern_batch = [&] {
-    for (size_t i = 0; i < count; ++i) words.push_back(Intern(batch[i]));
-    count = 0;
-  };
-  For_each_word(text, [&](const char* start, const char* stop) {
-    const Key key = Key_of(std::string_view(start, static_cast<size_t>(stop - start)), end);
-    __builtin_prefetch(&table[Home(table.size(), key.hash)]);
-    batch[count++] = key;
-    if (count == batch_size) Intern_batch();
-  });
-  Intern_batch();
 
-  infos.reserve(infos.size() + new_words.size());
-  for (const New_word& word : new_words) infos.push_back(Classify_word(text.substr(word.offset, word.size)));
+  void Add(const Key& key, size_t place) {
+    __builtin_prefetch(&in.table[Home(in.table.size(), key.hash)]);
+    keys[count] = key;
+    places[count++] = place;
+    if (count == batch_size) Finish();
+  }
+  void Finish() {
+    for (size_t i = 0; i < count; ++i) out(places[i], Intern(in, keys[i]));
+    count = 0;
+  }
+};
+template <typename Out>
+Intern_batches(Interner&, Out) -> Intern_batches<Out>;
+
+// Splits a piece of the interner's text, writing its words from out on;
+// returns how many there are.
+size_t Cut_words(std::string_view piece, Interner& in, Word* out) {
+  if (in.table.empty()) Grow_table(in.table);
+  const char* end = in.text.data() + in.text.size();
+  size_t count = 0;
+  Intern_batches batches{in, [&](size_t place, Word word) { out[place] = word; }};
+  For_each_word(piece, [&](const char* start, const char* stop) {
+    batches.Add(Key_of(std::string_view(start, static_cast<size_t>(stop - start)), end), count++);
+  });
+  batches.Finish();
+  return count;
+}
+
+size_t Count_words(std::string_view piece) {
+  size_t count = 0;
+  For_each_word(piece, [&](const char*, const char*) { ++count; });
+  return count;
+}
+
+// Makes the table large enough for words words in all without growing.
+void Reserve_table(std::vector<Word_slot>& table, size_t words) {
+  while ((words + 1) * 2 > table.size()) Grow_table(table);
+}
+
+bool Is_ascii_word_space(char c) { return (c >= 0x09 && c <= 0x0D) || (c >= 0x1C && c <= 0x20); }
+
+// The text cut into pieces of piece_bytes or a little more, each cut
+// before an ASCII white-space byte: always between two words, as valid
+// UTF-8 has no ASCII byte inside a character.
+std::vector<std::string_view> Pieces_of(std::string_view text, size_t piece_bytes) {
+  std::vector<std::string_view> pieces;
+  size_t start = 0;
+  while (text.size() - start > piece_bytes) {
+    size_t cut = start + piece_bytes;
+    while (cut < text.size() && !Is_ascii_word_space(text[cut])) ++cut;
+    if (cut == text.size()) break;
+    pieces.push_back(text.substr(start, cut - start));
+    start = cut;
+  }
+  pieces.push_back(text.substr(start));
+  return pieces;
+}
+
+size_t Processor_count() { return std::max(1u, std::thread::hardware_concurrency()); }
+
+// Runs job(0) to job(count - 1) on as many threads as there are
+// processors, job k on thread k modulo their number; a share whose thread
+// cannot be started runs on this one.
+template <typename Job>
+void Run_in_parallel(size_t count, Job job) {
+  const size_t thread_count = std::min(count, Processor_count());
+  const auto Share = [&](size_t t) {
+    for (size_t k = t; k < count; k += thread_count) job(k);
+  };
+  std::vector<std::thread> threads;
+  threads.reserve(thread_count);
+  for (size_t t = 1; t < thread_count; ++t) {
+    try {
+      threads.emplace_back(Share, t);
+    } catch (const std::system_error&) {
+      Share(t);
+    }
+  }
+  Share(0);
+  for (std::thread& thread : threads) thread.join();
+}
+
+// Texts below this are split by one thread: starting more costs more than
+// they save.
+constexpr size_t min_piece_bytes = size_t{1} << 20;
+
+// The bounded table of a piece: small enough for the cache, large enough
+// for the words that come back often.
+constexpr size_t piece_table_slots = size_t{1} << 16;
+
+// The number of shards of a dictionary made on several threads.
+constexpr size_t shard_count = 16;
+
+// One thread: every word met is new or met before in this text.
+void Split_in_one_piece(std::string_view text, Word_list& words, Word_dictionary& dictionary) {
+  Interner whole{text, {}, {}};
+  // A text of n bytes has at most (n + 1) / 2 words; the list's pages
+  // that no word reaches are never touched.
+  words.resize((text.size() + 1) / 2);
+  words.resize(Cut_words(text, whole, words.data()));
+  dictionary.infos.reserve(whole.new_words.size());
+  for (const New_word& word : whole.new_words)
+    dictionary.infos.push_back(Classify_word(text.substr(word.offset, word.size)));
+  dictionary.shards.assign(1, std::move(whole.table));
+}
+
+// Several threads. Each piece is split with a dictionary of its own,
+// straight into its place in the list. Then each shard of the whole
+// dictionary takes its words from the pieces' new words, piece after
+// piece, and numbers them from where the shards before it end. Last, the
+// pieces' own ids in the list are turned into those.
+void Split_in_pieces(const std::vector<std::string_view>& pieces, std::string_view text, Word_list& words,
+                     Word_dictionary& dictionary) {
+  const size_t piece_count = pieces.size();
+  std::vector<size_t> starts(piece_count + 1, 0);
+  Run_in_parallel(piece_count, [&](size_t k) { starts[k + 1] = Count_words(pieces[k]); });
+  for (size_t k = 0; k < piece_count; ++k) starts[k + 1] += starts[k];
+  words.resize(starts.back());
+
+  std::vector<Interner> parts(piece_count, Interner{text, {}, {}, true});
+  Run_in_parallel(piece_count, [&](size_t k) {
+    parts[k].table.resize(piece_table_slots);
+    Cut_words(pieces[k], parts[k], words.data() + starts[k]);
+    parts[k].table = {};
+  });
+
+  // ids[k][j]: the shard's own id of piece k's word j.
+  std::vector<std::vector<uint32_t>> ids(piece_count);
+  for (size_t k = 0; k < piece_count; ++k) ids[k].resize(parts[k].new_words.size());
+  std::vector<Interner> shards(shard_count, Interner{text, {}, {}});
+  Run_in_parallel(shard_count, [&](size_t s) {
+    size_t met = 0;
+    for (const Interner& part : parts)
+      for (const New_word& word : part.new_words) met += Shard_of(word.hash, shard_count) == s;
+    Reserve_table(shards[s].table, met);
+    for (size_t k = 0; k < piece_count; ++k) {
+      std::vector<uint32_t>& piece_ids = ids[k];
+      Intern_batches batches{shards[s], [&](size_t j, Word word) { piece_ids[j] = word.id; }};
+      const std::vector<New_word>& met_words = parts[k].new_words;
+      for (size_t j = 0; j < met_words.size(); ++j)
+        if (Shard_of(met_words[j].hash, shard_count) == s) batches.Add(Key_of_new_word(shards[s], met_words[j]), j);
+      batches.Finish();
+    }
+  });
+
+  std::vector<uint32_t> first_id(shard_count + 1, 0);
+  for (size_t s = 0; s < shard_count; ++s)
+    first_id[s + 1] = first_id[s] + static_cast<uint32_t>(shards[s].new_words.size());
+  Run_in_parallel(piece_count, [&](size_t k) {
+    std::vector<uint32_t>& piece_ids = ids[k];
+    for (size_t j = 0; j < piece_ids.size(); ++j)
+      piece_ids[j] += first_id[Shard_of(parts[k].new_words[j].hash, shard_count)];
+    parts[k].new_words = {};
+    for (size_t i = starts[k]; i < starts[k + 1]; ++i) words[i].id = piece_ids[words[i].id];
+    piece_ids = {};
+  });
+  dictionary.infos.resize(first_id.back());
+  Run_in_parallel(shard_count, [&](size_t s) {
+    for (Word_slot& slot : shards[s].table)
+      if (slot.id_plus_one != 0) slot.id_plus_one += first_id[s];
+    const std::vector<New_word>& new_words = shards[s].new_words;
+    for (size_t j = 0; j < new_words.size(); ++j)
+      dictionary.infos[first_id[s] + j] = Classify_word(text.substr(new_words[j].offset, new_words[j].size));
+    shards[s].new_words = {};
+  });
+  dictionary.shards.clear();
+  for (Interner& shard : shards) dictionary.shards.push_back(std::move(shard.table));
+}
+
+}  // namespace
+
+void Split_words(std::string_view text, Word_list& words, Word_dictionary& dictionary, size_t piece_bytes) {
+  words.clear();
+  dictionary = Word_dictionary{};
+  if (piece_bytes == 0) piece_bytes = std::max(min_piece_bytes, text.size() / Processor_count() + 1);
+  const std::vector<std::string_view> pieces = Pieces_of(text, piece_bytes);
+  if (pieces.size() == 1) Split_in_one_piece(text, words, dictionary);
+  else Split_in_pieces(pieces, text, words, dictionary);
 }

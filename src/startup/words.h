@@ -2,7 +2,9 @@
 // every distinct word once (keyword kind, parenthesised, integer value).
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "arith/integer.h"
@@ -39,6 +41,32 @@ struct Word {
   Word_kind kind;
 };
 
+// An allocator that leaves the elements that resize adds unset, for lists
+// whose every element is written before it is read: a list made at its
+// full size costs no pass over its memory, and pages that nothing writes
+// are never touched.
+template <typename T>
+struct Unset_allocator : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = Unset_allocator<U>;
+  };
+  Unset_allocator() = default;
+  template <typename U>
+  Unset_allocator(const Unset_allocator<U>&) noexcept {}
+  template <typename U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+
+// The script's words in order.
+using Word_list = std::vector<Word, Unset_allocator<Word>>;
+
 // One slot of the dictionary's hash table: a word's id, and the high bits
 // of its hash with the word's kind in the lowest four. The top bits pick
 // the word's first slot, so the table grows without hashing any text
@@ -49,18 +77,24 @@ struct Word_slot {
   uint32_t tag = 0;          // hash bits, then four bits of kind
 };
 
-// Every distinct word of the script, found by text in O(1).
+// Every distinct word of the script, found by text in O(1). The hash
+// table is in shards chosen by bits of the hash, so that several threads
+// can fill it at once (one shard when one thread made it). Each is a
+// table of its own: open addressing, a power of two in size.
 struct Word_dictionary {
-  std::vector<Word_info> infos;   // by id
-  std::vector<Word_slot> table;   // open addressing, a power of two in size
+  std::vector<Word_info> infos;                 // by id
+  std::vector<std::vector<Word_slot>> shards;
 };
 
 // The id of the word with these bytes, or no_word.
 uint32_t Find_word(const Word_dictionary& dictionary, std::string_view text);
 
-// Splits valid UTF-8 into words, appending them to words and filling the
-// dictionary. The views point into text, which must outlive both.
-void Split_words(std::string_view text, std::vector<Word>& words, Word_dictionary& dictionary);
+// Splits valid UTF-8 into words, which replace what words and the
+// dictionary held. The views point into text, which must outlive both. A long
+// text is cut into pieces of about piece_bytes at white space (by default
+// one piece for each processor, of a megabyte at least), split at once
+// on several threads; the result is the same whatever the pieces.
+void Split_words(std::string_view text, Word_list& words, Word_dictionary& dictionary, size_t piece_bytes = 0);
 
 // Classifies one word by its text.
 Word_info Classify_word(std::string_view text);
