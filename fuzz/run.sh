@@ -50,7 +50,7 @@ echo "Building $out/fuzz_target ($limits limits)"
 "$cxx" -std=c++20 -O1 -g -fno-omit-frame-pointer \
   -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
   -Wall -Wextra -Wpedantic "${include_flags[@]}" \
-  "${sources[@]}" "$root/fuzz/fuzz_target.cpp" -lgmp -o "$out/fuzz_target.new"
+  "${sources[@]}" "$root/fuzz/fuzz_target.cpp" -lgmp -pthread -o "$out/fuzz_target.new"
 mv "$out/fuzz_target.new" "$out/fuzz_target"
 
 # Seeds: fuzz/seeds/NAME.glorp, with NAME.input as the lines typed when it
