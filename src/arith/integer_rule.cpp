@@ -69,7 +69,11 @@ bool Parse_integer(std::string_view text, Integer& out) {
     return true;
   }
 
+  // Other digits and underscores: the value is kept in 64 bits while it
+  // has at most 18 digits, and as a digit string beyond.
   std::string digits;
+  small = 0;
+  count = 0;
   bool after_digit = false, after_underscore = false;
   for (p = start; p < end;) {
     if (*p == '_') {
@@ -81,11 +85,22 @@ bool Parse_integer(std::string_view text, Integer& out) {
     }
     const int value = Digit_value(Decode_code_point(p));
     if (value < 0) return false;
-    digits.push_back(static_cast<char>('0' + value));
+    if (count < 18) {
+      small = small * 10 + static_cast<uint64_t>(value);
+    } else {
+      if (count == 18) digits = std::to_string(small);
+      digits.push_back(static_cast<char>('0' + value));
+    }
+    ++count;
     after_digit = true;
     after_underscore = false;
   }
-  if (after_underscore || digits.empty()) return false;
-  out = Integer_from_digits(digits, negative);
+  if (after_underscore || count == 0) return false;
+  if (count <= 18) {
+    const auto v = static_cast<int64_t>(small);
+    out = Small_integer(negative ? -v : v);
+  } else {
+    out = Integer_from_digits(digits, negative);
+  }
   return true;
 }

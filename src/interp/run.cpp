@@ -73,36 +73,37 @@ void Print() {
   word_counter += 2;
 }
 
-// Prompts, reads a line and checks it; the end of input ends the run.
-void Read_line(std::string_view prompt, std::string& line) {
+// Prompts, reads a line and checks it; the end of input ends the run. The
+// line is a view that holds until the next read.
+std::string_view Read_line(std::string_view prompt) {
+  std::string_view line;
   switch (Prompt_and_read(console, prompt, line, max_text_bytes)) {
     case Read_result::ended: Fail("uwu", "no input");
     case Read_result::too_long: Fail("uwu", "input is too long");
     case Read_result::line: break;
   }
   if (!Is_valid_utf8(line)) Fail("uwu", "input is not UTF-8 text");
+  return line;
 }
 
 void Read() {
   const Word* x = Word_at(word_counter + 1);
   const Word* prompt = Word_at(word_counter + 2);
-  std::string line;
   if (!Is_variable(x)) {
-    Read_line(">>>", line);  // a pause: the line is dropped
+    Read_line(">>>");  // a pause: the line is dropped
     word_counter += 1;
     return;
   }
   const auto slot = static_cast<size_t>(Variable_slot(memory, x->id));
   if (!Is_parenthesised(prompt)) {
-    Read_line(">>>", line);
-    memory.values[slot] = Text_from_string(std::move(line));
+    memory.values[slot] = Text_from_string(std::string(Read_line(">>>")));
     word_counter += 2;
     return;
   }
-  Read_line(Inner_text(*prompt), line);
+  const std::string_view line = Read_line(Inner_text(*prompt));
   switch (memory.types[slot]) {
     case Type_name::str_type:
-      memory.values[slot] = Text_from_string(std::move(line));
+      memory.values[slot] = Text_from_string(std::string(line));
       break;
     case Type_name::int_type: {
       Integer value;

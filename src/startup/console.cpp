@@ -74,7 +74,7 @@ void Write_output_slowly(Console& console, std::string_view bytes) {
   else if (!console.output_failed) console.output_failed = !Write_all(console.output_fd, bytes.data(), bytes.size());
 }
 
-Read_result Prompt_and_read(Console& console, std::string_view prompt, std::string& line, size_t max_bytes) {
+Read_result Prompt_and_read(Console& console, std::string_view prompt, std::string_view& line, size_t max_bytes) {
   if (console.prompts_to_error) {
     Flush_output(console);
     Write_all(2, prompt.data(), prompt.size());
@@ -93,7 +93,7 @@ Read_result Prompt_and_read(Console& console, std::string_view prompt, std::stri
       console.input_start += size + 1;
       if (size > 0 && start[size - 1] == '\r') --size;
       if (size > max_bytes) return Read_result::too_long;
-      line.assign(start, size);
+      line = std::string_view(start, size);
       return Read_result::line;
     }
     // Past the limit and a CR, the line is too long wherever it ends: stop
@@ -104,7 +104,7 @@ Read_result Prompt_and_read(Console& console, std::string_view prompt, std::stri
       if (available == 0) return Read_result::ended;
       if (available > max_bytes) return Read_result::too_long;
       // A last line without a line end. Reading may have moved the bytes.
-      line.assign(console.input_bytes, console.input_start, available);
+      line = std::string_view(console.input_bytes).substr(console.input_start, available);
       console.input_start += available;
       return Read_result::line;
     }

@@ -89,6 +89,7 @@ enum class Read_result { line, ended, too_long };
 
 // Writes the prompt where the console convention puts it, making it and
 // everything before it visible, then reads one line without its line end
-// (LF or CR LF). Ended: input ended before any character of a line. Too
-// long: the line has more than max_bytes (it is not read to its end).
-Read_result Prompt_and_read(Console& console, std::string_view prompt, std::string& line, size_t max_bytes);
+// (LF or CR LF), as a view into the console's input that holds until the
+// next read. Ended: input ended before any character of a line. Too long:
+// the line has more than max_bytes (it is not read to its end).
+Read_result Prompt_and_read(Console& console, std::string_view prompt, std::string_view& line, size_t max_bytes);

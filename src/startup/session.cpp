@@ -55,12 +55,13 @@ int Run_session(Console& session_console) {
   // only cost time.
   static std::string script;
   return With_console(session_console, After_run::keep, [&] {
-    std::string path;
-    switch (Prompt_and_read(console, "File directory: ", path, max_path_bytes)) {
+    std::string_view path_line;
+    switch (Prompt_and_read(console, "File directory: ", path_line, max_path_bytes)) {
       case Read_result::ended: Fail("file", "no path given");
       case Read_result::too_long: Fail("file", "path is too long");
       case Read_result::line: break;
     }
+    const std::string path(path_line);
     std::string reason;
     if (!Read_script_file(path, script, reason)) Fail("file", "cannot read " + path + ": " + reason);
     Start_script(script, path);
