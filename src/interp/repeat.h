@@ -2,21 +2,28 @@
 // position back once so that the stretch runs twice. Inline: a loop of a
 // few statements spends much of its time here.
 #pragma once
+#include <string_view>
 #include <vector>
 
 #include "arith/limits.h"
 #include "interp/fail.h"
 #include "interp/run_state.h"
 
-// Whether a repeat stack holds as many positions as it may.
-inline bool Is_full(const std::vector<size_t>& stack) {
-  return stack.size() >= file_words.size() + max_extra_repeat_entries;
+// Makes room for one more position on a repeat stack, or ends the run
+// with full_detail when it holds as many as it may: the script's word
+// count and max_extra_repeat_entries more. Room is made to at most that
+// bound, so a stack with room to spare needs no check.
+void Make_room(std::vector<size_t>& stack, std::string_view what, std::string_view full_detail);
+
+inline void Push_position(std::vector<size_t>& stack, size_t position, std::string_view what,
+                          std::string_view full_detail) {
+  if (stack.size() == stack.capacity()) Make_room(stack, what, full_detail);
+  stack.push_back(position);
 }
 
 // A "_Glorp_" under the position: remember it and step past it.
 inline void Repeat_start() {
-  if (Is_full(loops)) Fail("_Glorp_", "too many _Glorp_ are open");
-  loops.push_back(word_counter);
+  Push_position(loops, word_counter, "_Glorp_", "too many _Glorp_ are open");
   ++word_counter;
 }
 
@@ -24,8 +31,7 @@ inline void Repeat_start() {
 // marking this "_Qo_" to be passed over when the position next reaches it.
 inline void Repeat_end() {
   if (loops.empty()) Fail("_Qo_", "no _Glorp_ is open");
-  if (Is_full(ignors)) Fail("_Qo_", "too many _Qo_ are waiting");
-  ignors.push_back(word_counter);
+  Push_position(ignors, word_counter, "_Qo_", "too many _Qo_ are waiting");
   word_counter = loops.back() + 1;
   loops.pop_back();
   Write_run_line("33333333333333");

@@ -24,8 +24,10 @@ void Reset_run_state() {
   word_dictionary = Word_dictionary{};
   word_counter = 0;
   Clear_memory(memory, 0);
-  loops.clear();
-  ignors.clear();
+  // The stacks' room is made to the bound of the script they serve: it
+  // goes with them.
+  loops = std::vector<size_t>();
+  ignors = std::vector<size_t>();
 }
 
 namespace {
@@ -187,9 +189,11 @@ void Run() {
       case Word_kind::uwu: Read(); break;
       case Word_kind::glorp: Repeat_start(); break;
       case Word_kind::qo:
+        // Back behind the "_Glorp_"; the "_Qo_" is now the next position
+        // to pass over.
         Repeat_end();
         p = word_counter;
-        Set_limit();
+        limit = ignors.back();
         continue;
       case Word_kind::wow: Fail("_wow_", "go read docs u clown");
       case Word_kind::plus:
