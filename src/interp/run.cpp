@@ -165,7 +165,7 @@ void Run() {
         continue;
       }
       kind = words[next].kind;
-      if (next + 1 < word_count && Small_integer_statement(words[p], kind, words[next + 1])) {
+      if (next + 1 < word_count && Small_integer_statement(words[p], kind, words[next + 1])) [[likely]] {
         p = next + 2;
         continue;
       }
