@@ -65,47 +65,55 @@ inline constexpr auto digit_pairs = [] {
 }();
 }  // namespace integer_detail
 
-// Writes the decimal form of v at out ("-" for negatives, no leading
-// zeros; at most max_small_decimal bytes) and returns its end.
-inline char* Write_small_decimal(char* out, int64_t v) {
-  if (v < 0) *out++ = '-';
-  uint64_t m = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
-  // Its number of digits: about log10 from the bit width, then one check.
-  static constexpr uint64_t powers[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000,
-                                        1000000000, 10000000000, 100000000000, 1000000000000,
-                                        10000000000000, 100000000000000, 1000000000000000,
-                                        10000000000000000, 100000000000000000, 1000000000000000000,
-                                        10000000000000000000u};
-  // (Zero has the one digit of one.)
-  const uint64_t odd = m | 1;
-  const int guess = (std::bit_width(odd) * 1233) >> 12;  // floor(log10) or one more
-  const int digits = guess + 1 - (odd < powers[guess]);
-  char* end = out + digits;
-  // From the last digit: four at a time, as two pairs that do not wait on
-  // each other, in 32 bits once the rest fits.
-  const auto Pair = [](char* at, uint32_t two_digits) {
-    std::memcpy(at, &integer_detail::digit_pairs[two_digits * 2], 2);
+namespace integer_detail {
+// The eight digits of x < 10^8, first digit in the lowest byte.
+inline uint64_t Eight_digits(uint32_t x) {
+  const auto Pair = [](uint32_t two_digits) {
+    uint16_t pair;
+    std::memcpy(&pair, &digit_pairs[two_digits * 2], 2);
+    return uint64_t{pair};
   };
-  char* p = end;
-  for (; m > UINT32_MAX; m /= 10000, p -= 4) {
-    const auto four = static_cast<uint32_t>(m % 10000);
-    Pair(p - 4, four / 100);
-    Pair(p - 2, four % 100);
-  }
-  auto rest = static_cast<uint32_t>(m);
-  for (; rest >= 10000; rest /= 10000, p -= 4) {
-    const uint32_t four = rest % 10000;
-    Pair(p - 4, four / 100);
-    Pair(p - 2, four % 100);
-  }
-  if (rest >= 100) {
-    Pair(p - 2, rest % 100);
-    rest /= 100;
-    p -= 2;
-  }
-  if (rest >= 10) Pair(p - 2, rest);
-  else p[-1] = static_cast<char>('0' + rest);
-  return end;
+  const uint32_t high = x / 10000, low = x % 10000;
+  return Pair(high / 100) | Pair(high % 100) << 16 | Pair(low / 100) << 32 | Pair(low % 100) << 48;
+}
+
+// Writes all eight digits of x < 10^8 at out, leading zeros too.
+inline char* Write_eight_digits(char* out, uint32_t x) {
+  const uint64_t digits = Eight_digits(x);
+  std::memcpy(out, &digits, 8);
+  return out + 8;
+}
+
+// Writes the digits of x < 10^8 at out and returns their end; eight bytes
+// at out are written whatever the number of digits.
+inline char* Write_up_to_eight_digits(char* out, uint32_t x) {
+  static constexpr uint32_t powers[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+  // Its number of digits: about log10 from the bit width, then one check.
+  // (Zero has the one digit of one.)
+  const uint32_t odd = x | 1;
+  const int guess = (std::bit_width(odd) * 1233) >> 12;  // floor(log10) or one more
+  const int count = guess + 1 - (odd < powers[guess]);
+  // The leading zeros of the eight are the lowest bytes: shifted out.
+  const uint64_t digits = Eight_digits(x) >> (8 * (8 - count));
+  std::memcpy(out, &digits, 8);
+  return out + count;
+}
+}  // namespace integer_detail
+
+// Writes the decimal form of v at out ("-" for negatives, no leading
+// zeros) and returns its end. Up to max_small_decimal bytes at out may be
+// written, the form and bytes past it: eight digits at a time.
+inline char* Write_small_decimal(char* out, int64_t v) {
+  using namespace integer_detail;
+  if (v < 0) *out++ = '-';
+  const uint64_t m = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+  constexpr uint64_t eight = 100000000;
+  if (m < eight) return Write_up_to_eight_digits(out, static_cast<uint32_t>(m));
+  const uint64_t high = m / eight;  // below 10^11
+  if (high < eight) out = Write_up_to_eight_digits(out, static_cast<uint32_t>(high));
+  else out = Write_eight_digits(Write_up_to_eight_digits(out, static_cast<uint32_t>(high / eight)),
+                                static_cast<uint32_t>(high % eight));
+  return Write_eight_digits(out, static_cast<uint32_t>(m % eight));
 }
 
 // Appends the decimal form: "-" for negatives, no leading zeros.
