@@ -87,16 +87,14 @@ inline char* Write_eight_digits(char* out, uint32_t x) {
 // Writes the digits of x < 10^8 at out and returns their end; eight bytes
 // at out are written whatever the number of digits.
 inline char* Write_up_to_eight_digits(char* out, uint32_t x) {
-  static constexpr uint32_t powers[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
-  // Its number of digits: about log10 from the bit width, then one check.
-  // (Zero has the one digit of one.)
-  const uint32_t odd = x | 1;
-  const int guess = (std::bit_width(odd) * 1233) >> 12;  // floor(log10) or one more
-  const int count = guess + 1 - (odd < powers[guess]);
-  // The leading zeros of the eight are the lowest bytes: shifted out.
-  const uint64_t digits = Eight_digits(x) >> (8 * (8 - count));
+  const uint64_t eight = Eight_digits(x);
+  // The leading zeros are the lowest bytes that are '0'; the first digit
+  // is not, unless the number is zero, whose last zero stays.
+  const uint64_t zero_bytes = eight ^ 0x3030303030303030u;
+  const int leading = std::countr_zero(zero_bytes | (uint64_t{1} << 56)) / 8;
+  const uint64_t digits = eight >> (8 * leading);
   std::memcpy(out, &digits, 8);
-  return out + count;
+  return out + (8 - leading);
 }
 }  // namespace integer_detail
 
