@@ -168,7 +168,7 @@ def run_rows(b):
         mins["startup"] = min(seconds(g))
         diff = min(seconds(g)) - min(seconds(base))
         return Row("start-up", n, g, "/bin/true " + fmt_time(min(seconds(base))),
-                   "+%.2f ms" % (diff * 1e3), "<= +2 ms", diff <= 2e-3)
+                   "%+.2f ms" % (diff * 1e3), "<= +2 ms", diff <= 2e-3)
     rows["startup"] = attempt("startup", startup)
 
     def dispatch():
