@@ -1,6 +1,4 @@
 // The entry point: one session on the standard streams.
-#include <malloc.h>
-
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -10,10 +8,6 @@
 #include "startup/session.h"
 
 int main() {
-  // Large blocks are mapped on their own and given back when freed, so the
-  // working memory of splitting a big script does not stay with the run.
-  // (Left to itself, the allocator raises this bound as blocks are freed.)
-  mallopt(M_MMAP_THRESHOLD, 1 << 20);
   // A closed standard output is a failed write, not a fatal signal.
   std::signal(SIGPIPE, SIG_IGN);
   Console console;

@@ -7,8 +7,6 @@
 #include <cstring>
 #include <system_error>
 #include <thread>
-#include <chrono>
-#include <cstdio>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -317,16 +315,12 @@ struct New_word {
   uint32_t hash;
 };
 
-// What one splitter knows: a table of the words it has met, and those
-// words in the order it met them, which is the order of their ids. A
-// bounded table keeps its size and only the last word met at each place:
-// a word pushed out is added again when it comes back (so the same text
-// can have two ids), for a table that stays in the cache.
+// What one splitter knows: a table of every word it has met, and those
+// words in the order it met them, which is the order of their ids.
 struct Interner {
   std::string_view text;  // the whole text: the words lie in it
   std::vector<Word_slot> table;
   std::vector<New_word> new_words;
-  bool bounded = false;
 };
 
 // Whether the word with this id is the key's word.
@@ -349,17 +343,10 @@ Word Add_word(Interner& in, const Key& key, Word_slot& slot) {
   return Word{id, kind};
 }
 
-// The word of the key, added when it is new (or, in a bounded table, not
-// at its place).
+// The word of the key, added when it is new.
 Word Intern(Interner& in, const Key& key) {
   std::vector<Word_slot>& table = in.table;
   size_t i = Home(table.size(), key.hash);
-  if (in.bounded) {
-    const Word_slot& slot = table[i];
-    if (slot.id_plus_one != 0 && Same_hash(slot, key.hash) && Is_key(in, slot.id_plus_one - 1, key))
-      return Word{slot.id_plus_one - 1, Kind_of(slot)};
-    return Add_word(in, key, table[i]);
-  }
   const size_t mask = table.size() - 1;
   for (; table[i].id_plus_one != 0; i = (i + 1) & mask) {
     const Word_slot& slot = table[i];
@@ -371,12 +358,6 @@ Word Intern(Interner& in, const Key& key) {
     i = Free_slot(table, key.hash);
   }
   return Add_word(in, key, table[i]);
-}
-
-// The key of a word met before.
-Key Key_of_new_word(const Interner& in, const New_word& word) {
-  const std::string_view text = in.text.substr(word.offset, word.size);
-  return Key{text, Head_of(text.data(), word.size, in.text.data() + in.text.size()), word.hash};
 }
 
 // Interns keys a batch at a time: the slots of a batch are fetched ahead
@@ -423,11 +404,6 @@ size_t Count_words(std::string_view piece) {
   size_t count = 0;
   For_each_word(piece, [&](const char*, const char*) { ++count; });
   return count;
-}
-
-// Makes the table large enough for words words in all without growing.
-void Reserve_table(std::vector<Word_slot>& table, size_t words) {
-  while ((words + 1) * 2 > table.size()) Grow_table(table);
 }
 
 bool Is_ascii_word_space(char c) { return (c >= 0x09 && c <= 0x0D) || (c >= 0x1C && c <= 0x20); }
@@ -477,10 +453,6 @@ void Run_in_parallel(size_t count, Job job) {
 // they save.
 constexpr size_t min_piece_bytes = size_t{1} << 20;
 
-// The bounded table of a piece: small enough for the cache, large enough
-// for the words that come back often.
-constexpr size_t piece_table_slots = size_t{1} << 16;
-
 // The number of shards of a dictionary made on several threads.
 constexpr size_t shard_count = 16;
 
@@ -497,11 +469,33 @@ void Split_in_one_piece(std::string_view text, Word_list& words, Word_dictionary
   dictionary.shards.assign(1, std::move(whole.table));
 }
 
-// Several threads. Each piece is split with a dictionary of its own,
-// straight into its place in the list. Then each shard of the whole
-// dictionary takes its words from the pieces' new words, piece after
-// piece, and numbers them from where the shards before it end. Last, the
-// pieces' own ids in the list are turned into those.
+// A word's place in the text, kept in its entry of the list until it is
+// interned: offset and size both fit in 32 bits.
+void Put_place(Word& entry, uint32_t offset, uint32_t size) {
+  const uint64_t place = offset | uint64_t{size} << 32;
+  static_assert(sizeof(Word) == sizeof place, "a word's entry holds its place");
+  std::memcpy(&entry, &place, sizeof place);
+}
+uint64_t Place_of(const Word& entry) {
+  uint64_t place;
+  std::memcpy(&place, &entry, sizeof place);
+  return place;
+}
+std::string_view Text_at_place(std::string_view text, const Word& entry) {
+  const uint64_t place = Place_of(entry);
+  return text.substr(static_cast<uint32_t>(place), place >> 32);
+}
+
+// How far ahead, in words, a shard fetches what it will read.
+constexpr size_t fetch_ahead = 16;
+
+// Several threads. First each piece is cut into words, straight into its
+// place in the list, each word's entry holding its place in the text for
+// now, and each word's index going to the shard of its hash. Then each
+// shard of the dictionary interns its words, piece after piece, in the
+// order of the text: so the ids it gives are the same whatever the
+// threads do. Last, each shard's ids are moved past those of the shards
+// before it.
 void Split_in_pieces(const std::vector<std::string_view>& pieces, std::string_view text, Word_list& words,
                      Word_dictionary& dictionary) {
   const size_t piece_count = pieces.size();
@@ -510,45 +504,48 @@ void Split_in_pieces(const std::vector<std::string_view>& pieces, std::string_vi
   for (size_t k = 0; k < piece_count; ++k) starts[k + 1] += starts[k];
   words.resize(starts.back());
 
-  std::vector<Interner> parts(piece_count, Interner{text, {}, {}, true});
+  // in_shard[k][s]: the indices of piece k's words that shard s holds.
+  std::vector<std::array<std::vector<uint32_t>, shard_count>> in_shard(piece_count);
+  const char* end = text.data() + text.size();
   Run_in_parallel(piece_count, [&](size_t k) {
-    parts[k].table.resize(piece_table_slots);
-    Cut_words(pieces[k], parts[k], words.data() + starts[k]);
-    parts[k].table = {};
+    auto index = static_cast<uint32_t>(starts[k]);
+    // The hash spreads words evenly over the shards, give or take.
+    for (std::vector<uint32_t>& held : in_shard[k]) held.reserve((starts[k + 1] - starts[k]) / shard_count * 9 / 8 + 64);
+    For_each_word(pieces[k], [&](const char* start, const char* stop) {
+      const Key key = Key_of(std::string_view(start, static_cast<size_t>(stop - start)), end);
+      Put_place(words[index], static_cast<uint32_t>(start - text.data()), static_cast<uint32_t>(stop - start));
+      in_shard[k][Shard_of(key.hash, shard_count)].push_back(index++);
+    });
   });
 
-  // ids[k][j]: the shard's own id of piece k's word j.
-  std::vector<std::vector<uint32_t>> ids(piece_count);
-  for (size_t k = 0; k < piece_count; ++k) ids[k].resize(parts[k].new_words.size());
   std::vector<Interner> shards(shard_count, Interner{text, {}, {}});
   Run_in_parallel(shard_count, [&](size_t s) {
-    size_t met = 0;
-    for (const Interner& part : parts)
-      for (const New_word& word : part.new_words) met += Shard_of(word.hash, shard_count) == s;
-    Reserve_table(shards[s].table, met);
+    Interner& shard = shards[s];
+    Grow_table(shard.table);
+    Intern_batches batches{shard, [&](size_t i, Word word) { words[i] = word; }};
     for (size_t k = 0; k < piece_count; ++k) {
-      std::vector<uint32_t>& piece_ids = ids[k];
-      Intern_batches batches{shards[s], [&](size_t j, Word word) { piece_ids[j] = word.id; }};
-      const std::vector<New_word>& met_words = parts[k].new_words;
-      for (size_t j = 0; j < met_words.size(); ++j)
-        if (Shard_of(met_words[j].hash, shard_count) == s) batches.Add(Key_of_new_word(shards[s], met_words[j]), j);
-      batches.Finish();
+      const std::vector<uint32_t>& held = in_shard[k][s];
+      for (size_t j = 0; j < held.size(); ++j) {
+        // The words lie all over the list and the text: each word's entry
+        // is fetched well ahead, and its text once the entry is at hand.
+        if (j + 2 * fetch_ahead < held.size()) __builtin_prefetch(&words[held[j + 2 * fetch_ahead]]);
+        if (j + fetch_ahead < held.size())
+          __builtin_prefetch(text.data() + static_cast<uint32_t>(Place_of(words[held[j + fetch_ahead]])));
+        batches.Add(Key_of(Text_at_place(text, words[held[j]]), end), held[j]);
+      }
     }
+    batches.Finish();
   });
 
   std::vector<uint32_t> first_id(shard_count + 1, 0);
   for (size_t s = 0; s < shard_count; ++s)
     first_id[s + 1] = first_id[s] + static_cast<uint32_t>(shards[s].new_words.size());
-  Run_in_parallel(piece_count, [&](size_t k) {
-    std::vector<uint32_t>& piece_ids = ids[k];
-    for (size_t j = 0; j < piece_ids.size(); ++j)
-      piece_ids[j] += first_id[Shard_of(parts[k].new_words[j].hash, shard_count)];
-    parts[k].new_words = {};
-    for (size_t i = starts[k]; i < starts[k + 1]; ++i) words[i].id = piece_ids[words[i].id];
-    piece_ids = {};
-  });
   dictionary.infos.resize(first_id.back());
   Run_in_parallel(shard_count, [&](size_t s) {
+    for (size_t k = 0; k < piece_count; ++k) {
+      for (const uint32_t i : in_shard[k][s]) words[i].id += first_id[s];
+      in_shard[k][s] = {};
+    }
     for (Word_slot& slot : shards[s].table)
       if (slot.id_plus_one != 0) slot.id_plus_one += first_id[s];
     const std::vector<New_word>& new_words = shards[s].new_words;
