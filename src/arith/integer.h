@@ -63,9 +63,7 @@ inline constexpr auto digit_pairs = [] {
   }
   return pairs;
 }();
-}  // namespace integer_detail
 
-namespace integer_detail {
 // The eight digits of x < 10^8, first digit in the lowest byte.
 inline uint64_t Eight_digits(uint32_t x) {
   const auto Pair = [](uint32_t two_digits) {

@@ -12,7 +12,8 @@
 // Makes room for one more position on a repeat stack, or ends the run
 // with full_detail when it holds as many as it may: the script's word
 // count and max_extra_repeat_entries more. Room is made to at most that
-// bound, so a stack with room to spare needs no check.
+// bound (the library makes exactly the room asked for), so a stack with
+// room to spare needs no check.
 void Make_room(std::vector<size_t>& stack, std::string_view what, std::string_view full_detail);
 
 inline void Push_position(std::vector<size_t>& stack, size_t position, std::string_view what,

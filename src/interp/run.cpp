@@ -142,7 +142,7 @@ void Run() {
   size_t p = word_counter;
   size_t limit = 0;
   const auto Set_limit = [&] {
-    limit = ignors.empty() || ignors.back() < p ? word_count : std::min(word_count, ignors.back());
+    limit = ignors.empty() || ignors.back() < p ? word_count : ignors.back();  // a position of a word
   };
   Set_limit();
   for (;;) {

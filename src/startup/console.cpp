@@ -24,6 +24,12 @@ bool Write_all(int fd, const char* p, size_t size) {
   return true;
 }
 
+// Bytes past the buffer: written to output_fd, or added to output_bytes.
+void Hand_on(Console& console, std::string_view bytes) {
+  if (console.output_fd < 0) console.output_bytes.append(bytes);
+  else if (!console.output_failed) console.output_failed = !Write_all(console.output_fd, bytes.data(), bytes.size());
+}
+
 // Reads more input; false when there is none.
 bool Read_more(Console& console) {
   if (console.input_ended || console.input_fd < 0) return false;
@@ -58,9 +64,7 @@ void Open_standard_console(Console& console) {
 
 bool Flush_output(Console& console) {
   if (console.output_used > 0) {
-    const char* bytes = console.output_buffer.get();
-    if (console.output_fd < 0) console.output_bytes.append(bytes, console.output_used);
-    else if (!console.output_failed) console.output_failed = !Write_all(console.output_fd, bytes, console.output_used);
+    Hand_on(console, {console.output_buffer.get(), console.output_used});
     console.output_used = 0;
   }
   return !console.output_failed;
@@ -69,9 +73,7 @@ bool Flush_output(Console& console) {
 void Write_output_slowly(Console& console, std::string_view bytes) {
   Flush_output(console);
   if (bytes.size() <= output_chunk) return Write_output(console, bytes);
-  // More than the buffer holds goes straight on.
-  if (console.output_fd < 0) console.output_bytes.append(bytes);
-  else if (!console.output_failed) console.output_failed = !Write_all(console.output_fd, bytes.data(), bytes.size());
+  Hand_on(console, bytes);  // more than the buffer holds goes straight on
 }
 
 Read_result Prompt_and_read(Console& console, std::string_view prompt, std::string_view& line, size_t max_bytes) {

@@ -1,6 +1,8 @@
 // Splitting the script into words and interning each distinct word.
 #include "startup/words.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -186,6 +188,10 @@ bool May_start_integer(char c) {
   return c == '+' || c == '-' || (c >= '0' && c <= '9') || static_cast<unsigned char>(c) >= 0x80;
 }
 
+// ASCII word white space: tab to carriage return, the information
+// separators and space.
+bool Is_ascii_word_space(char c) { return (c >= 0x09 && c <= 0x0D) || (c >= 0x1C && c <= 0x20); }
+
 // Marks the 64 bytes at p: bit i of space is set when byte i is ASCII
 // white space, bit i of leads when it is the lead byte of some non-ASCII
 // white space (U+0085 and U+00A0; U+1680; U+2000 and on; U+3000).
@@ -210,7 +216,7 @@ void Mark_bytes(const char* p, uint64_t& space, uint64_t& leads) {
 #else
   for (size_t i = 0; i < 64; ++i) {
     const auto c = static_cast<unsigned char>(p[i]);
-    space |= uint64_t{(c >= 0x09 && c <= 0x0D) || (c >= 0x1C && c <= 0x20)} << i;
+    space |= uint64_t{Is_ascii_word_space(p[i])} << i;
     leads |= uint64_t{c == 0xC2 || (c >= 0xE1 && c <= 0xE3)} << i;
   }
 #endif
@@ -406,8 +412,6 @@ size_t Count_words(std::string_view piece) {
   return count;
 }
 
-bool Is_ascii_word_space(char c) { return (c >= 0x09 && c <= 0x0D) || (c >= 0x1C && c <= 0x20); }
-
 // The text cut into pieces of piece_bytes or a little more, each cut
 // before an ASCII white-space byte: always between two words, as valid
 // UTF-8 has no ASCII byte inside a character.
@@ -425,7 +429,12 @@ std::vector<std::string_view> Pieces_of(std::string_view text, size_t piece_byte
   return pieces;
 }
 
-size_t Processor_count() { return std::max(1u, std::thread::hardware_concurrency()); }
+// The processors this process may run on.
+size_t Processor_count() {
+  cpu_set_t allowed;
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) return std::max(1, CPU_COUNT(&allowed));
+  return std::max(1u, std::thread::hardware_concurrency());
+}
 
 // Runs job(0) to job(count - 1) on as many threads as there are
 // processors, job k on thread k modulo their number; a share whose thread

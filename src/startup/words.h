@@ -93,7 +93,8 @@ uint32_t Find_word(const Word_dictionary& dictionary, std::string_view text);
 // dictionary held. The views point into text, which must outlive both. A long
 // text is cut into pieces of about piece_bytes at white space (by default
 // one piece for each processor, of a megabyte at least), split at once
-// on several threads; the result is the same whatever the pieces.
+// on several threads: the same words, kinds and entries whatever the
+// pieces, though entries may be numbered in another order.
 void Split_words(std::string_view text, Word_list& words, Word_dictionary& dictionary, size_t piece_bytes = 0);
 
 // Classifies one word by its text.
