@@ -30,7 +30,6 @@ inline Integer* Small_integer_of(Value& value) {
 // * and no overflow. Done in place, true; false, with nothing done,
 // otherwise. Inline: it is most of the work of a loop of arithmetic.
 inline bool Small_integer_statement(const Word& left, Word_kind op, const Word& right) {
-  if (op == Word_kind::divide) return false;
   const int32_t left_slot = Variable_slot(memory, left.id);
   if (left_slot == no_slot) return false;
   Integer* target = Small_integer_of(memory.values[static_cast<size_t>(left_slot)]);
@@ -42,14 +41,15 @@ inline bool Small_integer_statement(const Word& left, Word_kind op, const Word& 
     if (!value) return false;
   } else {
     const Word_info& info = Info(right);
-    if (!info.is_integer || info.integer.big) return false;
+    if (!info.is_small_integer) return false;
     value = &info.integer;
   }
   int64_t r;
   switch (op) {
     case Word_kind::plus: if (__builtin_add_overflow(target->small, value->small, &r)) return false; break;
     case Word_kind::minus: if (__builtin_sub_overflow(target->small, value->small, &r)) return false; break;
-    default: if (__builtin_mul_overflow(target->small, value->small, &r)) return false; break;
+    case Word_kind::times: if (__builtin_mul_overflow(target->small, value->small, &r)) return false; break;
+    default: return false;  // a quotient is a fraction
   }
   target->small = r;
   return true;

@@ -304,11 +304,13 @@ Word_info Classify_word(std::string_view text) {
   if (Is_plain_number(text, value)) {
     info.length = static_cast<uint32_t>(text.size());  // ASCII: a byte a character
     info.is_integer = true;
+    info.is_small_integer = true;
     info.integer = Small_integer(value);
     return info;
   }
   info.length = static_cast<uint32_t>(Count_code_points(text));
   if (!text.empty() && May_start_integer(text.front())) info.is_integer = Parse_integer(text, info.integer);
+  info.is_small_integer = info.is_integer && !info.integer.big;
   return info;
 }
 

@@ -32,6 +32,7 @@ struct Word_info {
   Word_kind kind = Word_kind::other;
   bool parenthesised = false;  // "(" first and ")" last, two characters at least
   bool is_integer = false;     // by the integer rule
+  bool is_small_integer = false;  // an integer within 64 bits
   Integer integer;             // its value, when is_integer
 };
 
