@@ -32,7 +32,7 @@ void Write_other_value_line(const Value& value);
 // Writes the display form of a value as a line of the run's output. Texts
 // and small integers, the common values, go straight into the output
 // buffer.
-inline void Write_value_line(const Value& value) {
+[[gnu::always_inline]] inline void Write_value_line(const Value& value) {
   if (const auto* text = std::get_if<Text>(&value)) {
     Write_line(console, Text_bytes(*text));
   } else if (const auto* integer = std::get_if<Integer>(&value); integer && !integer->big) {

@@ -155,8 +155,8 @@ void Run() {
       Set_limit();
       continue;
     }
-    Word_kind kind = words[p].kind;
-    if (kind == Word_kind::other || kind == Word_kind::equals) {
+    const Word_kind kind = words[p].kind;
+    if (kind == Word_kind::other) {
       // Passed over; but the commonest statement is a word and an operator
       // with its right operand, taken here at once.
       const size_t next = p + 1;
@@ -164,15 +164,14 @@ void Run() {
         p = next;
         continue;
       }
-      kind = words[next].kind;
-      if (next + 1 < word_count && Small_integer_statement(words[p], kind, words[next + 1])) [[likely]] {
+      if (next + 1 < word_count && Small_integer_statement(words[p], words[next].kind, words[next + 1]))
+          [[likely]] {
         p = next + 2;
         continue;
       }
-      p = next;
-    } else if (Is_operator(kind) && p + 1 < word_count &&
-               Small_integer_statement(words[p == 0 ? word_count - 1 : p - 1], kind, words[p + 1])) {
-      p += 2;
+      word_counter = next;
+      Operator_statement();
+      p = word_counter;
       continue;
     }
     word_counter = p;
@@ -199,9 +198,16 @@ void Run() {
       case Word_kind::plus:
       case Word_kind::minus:
       case Word_kind::times:
-      case Word_kind::divide: Operator_statement(); break;
-      case Word_kind::other:
-      case Word_kind::equals: break;  // passed over above
+      case Word_kind::divide:
+        if (p + 1 < word_count &&
+            Small_integer_statement(words[p == 0 ? word_count - 1 : p - 1], kind, words[p + 1])) {
+          p += 2;
+          continue;
+        }
+        Operator_statement();
+        break;
+      case Word_kind::other:  // passed over above
+      case Word_kind::equals: ++word_counter; break;
     }
     // Only a "_Qo_" changes ignors; a statement that steps over its top
     // makes the top wait, as the check above finds.
