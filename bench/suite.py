@@ -199,7 +199,7 @@ def run_rows(b):
 
     def output():
         w = b.w["output"]
-        base, g = b.series(b.rounds(7), [b.cat(w["expected"]), b.glorp_command("output")])
+        base, g = b.series(b.rounds(15), [b.cat(w["expected"]), b.glorp_command("output")])
         ratio = min(seconds(g)) / min(seconds(base))
         return Row("output", len(g), g, "cat " + fmt_time(min(seconds(base))), "%.2fx" % ratio, "<= 2x cat",
                    ratio <= 2, "%s, %d prints" % (fmt_bytes(w["output_bytes"]), w["prints"]))
