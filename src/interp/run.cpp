@@ -1,6 +1,5 @@
 // The statement loop and the declaration, print, read and "_wow_"
 // statements.
-#include <algorithm>
 #include <string>
 
 #include "arith/integer_rule.h"
