@@ -27,7 +27,8 @@ bool Write_all(int fd, const char* p, size_t size) {
 // Bytes past the buffer: written to output_fd, or added to output_bytes.
 void Hand_on(Console& console, std::string_view bytes) {
   if (console.output_fd < 0) console.output_bytes.append(bytes);
-  else if (!console.output_failed) console.output_failed = !Write_all(console.output_fd, bytes.data(), bytes.size());
+  else if (!console.output_failed)
+    console.output_failed = !Write_all(console.output_fd, bytes.data(), bytes.size());
 }
 
 // Reads more input; false when there is none.

@@ -521,7 +521,8 @@ void Split_in_pieces(const std::vector<std::string_view>& pieces, std::string_vi
   Run_in_parallel(piece_count, [&](size_t k) {
     auto index = static_cast<uint32_t>(starts[k]);
     // The hash spreads words evenly over the shards, give or take.
-    for (std::vector<uint32_t>& held : in_shard[k]) held.reserve((starts[k + 1] - starts[k]) / shard_count * 9 / 8 + 64);
+    const size_t piece_words = starts[k + 1] - starts[k];
+    for (std::vector<uint32_t>& held : in_shard[k]) held.reserve(piece_words / shard_count * 9 / 8 + 64);
     For_each_word(pieces[k], [&](const char* start, const char* stop) {
       const Key key = Key_of(std::string_view(start, static_cast<size_t>(stop - start)), end);
       Put_place(words[index], static_cast<uint32_t>(start - text.data()), static_cast<uint32_t>(stop - start));
