@@ -5,6 +5,9 @@ BUILD      ?= build
 SAN_BUILD  ?= build-sanitize
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 SUDO       := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+# A test that runs longer than this many seconds fails instead of holding
+# up the run.
+TEST_TIMEOUT ?= 300
 
 .PHONY: all run test test-sanitize deps build clean
 
@@ -33,7 +36,7 @@ run: build
 	@./$(BUILD)/glorp
 
 test: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(BUILD) --output-on-failure --timeout $(TEST_TIMEOUT) -j $(JOBS)
 
 $(SAN_BUILD)/Makefile: CMakeLists.txt | deps
 	cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DGLORP_SANITIZE=ON
@@ -41,7 +44,7 @@ $(SAN_BUILD)/Makefile: CMakeLists.txt | deps
 test-sanitize: deps $(SAN_BUILD)/Makefile
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	  ctest --test-dir $(SAN_BUILD) --output-on-failure -j $(JOBS)
+	  ctest --test-dir $(SAN_BUILD) --output-on-failure --timeout $(TEST_TIMEOUT) -j $(JOBS)
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD)
