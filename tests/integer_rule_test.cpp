@@ -83,6 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
         Accepted_case{"fullwidth", "\xEF\xBC\x91\xEF\xBC\x92", "12"},                  // U+FF11 U+FF12
         Accepted_case{"mathematical_bold", "\xF0\x9D\x9F\x8F\xF0\x9D\x9F\x8E", "10"},  // U+1D7CF U+1D7CE
         Accepted_case{"mathematical_monospace_nine", "\xF0\x9D\x9F\xBF", "9"},         // U+1D7FF
+        Accepted_case{"garay", "\xF0\x90\xB5\x84\xF0\x90\xB5\x82", "42"},             // U+10D44 U+10D42
         Accepted_case{"mixed_scripts", "1\xD9\xA2\xE0\xA5\xA9\xEF\xBC\x94", "1234"},   // 1 U+0662 U+0969 U+FF14
         Accepted_case{"underscore_between_scripts", "\xD9\xA1_\xE0\xA5\xA6\xEF\xBC\x90" "0", "1000"},
         Accepted_case{"minus_other_script", "-\xD9\xA5", "-5"},
@@ -224,6 +225,13 @@ INSTANTIATE_TEST_SUITE_P(
         Digit_case{"mathematical_monospace_nine", 0x1D7FF, 9},
         Digit_case{"after_mathematical", 0x1D800, -1},
         Digit_case{"segmented_nine", 0x1FBF9, 9},
+        // Digits new in Unicode 16.0 and 17.0.
+        Digit_case{"garay_zero", 0x10D40, 0},
+        Digit_case{"garay_nine", 0x10D49, 9},
+        Digit_case{"sunuwar_five", 0x11BF5, 5},
+        Digit_case{"after_sunuwar", 0x11BFA, -1},
+        Digit_case{"outlined_seven", 0x1CCF7, 7},
+        Digit_case{"kirat_rai_zero", 0x16D70, 0},
         Digit_case{"superscript_two", 0x00B2, -1},
         Digit_case{"superscript_one", 0x00B9, -1},
         Digit_case{"circled_one", 0x2460, -1},
