@@ -52,7 +52,7 @@ clean:
 .PHONY: bench fuzz
 # Benchmarks against the machine's baselines (bench/README.md).
 bench: build
-	bash bench/run.sh
+	BUILD="$(BUILD)" bash bench/run.sh
 
 # The fuzzer, for FUZZ_SECONDS seconds: clang with libFuzzer.
 fuzz: deps

@@ -1,18 +1,21 @@
 #!/usr/bin/env bash
 # Benchmarks glorp against the machine's baselines (see bench/README.md).
 #
-#   GLORP=path/to/glorp  the binary to time (default build/glorp); built elsewhere
+#   BUILD=dir            the build directory (default build, as for make)
+#   GLORP=path/to/glorp  the binary to time (default $BUILD/glorp); built elsewhere
 #   BENCH_TINY=1         every workload scaled down to a few seconds in all,
 #                        still checking every output (for CI)
 #
-# Generates the workloads into build/bench/{full,tiny}/ (regenerated only
+# Generates the workloads into $BUILD/bench/{full,tiny}/ (regenerated only
 # when the generator changes), compiles the two C helpers there, runs
 # bench/suite.py and prints its table. Exits non-zero when a run fails or
 # writes the wrong output.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-glorp="${GLORP:-$root/build/glorp}"
+build="${BUILD:-build}"
+case "$build" in /*) ;; *) build="$root/$build" ;; esac
+glorp="${GLORP:-$build/glorp}"
 glorp="$(cd "$(dirname "$glorp")" && pwd)/$(basename "$glorp")"
 if [ ! -x "$glorp" ]; then
   echo "bench: no glorp binary at $glorp (build it first, or set GLORP)" >&2
@@ -26,7 +29,7 @@ else
   mode=full
   gen_flags=()
 fi
-out="$root/build/bench/$mode"
+out="$build/bench/$mode"
 mkdir -p "$out"
 
 for tool in cc python3 wc cat; do
