@@ -26,32 +26,20 @@ minimize=${FUZZ_MINIMIZE:-1}
 cxx=${CXX_FUZZ:-clang++}
 mkdir -p "$out"
 
-# The fuzzing build may shadow the size limits with smaller ones: the same
-# checks at sizes where a run takes milliseconds, not seconds and gigabytes.
-include_flags=(-I"$root/src")
-if [ "$limits" = small ]; then
-  mkdir -p "$out/limits/arith"
-  sed -e 's/\(max_text_bytes = \).*;/\1uint64_t{1} << 12;/' \
-      -e 's/\(max_integer_bits = \).*;/\1uint64_t{1} << 13;/' \
-      "$root/src/arith/limits.h" > "$out/limits/arith/limits.h.new"
-  if [ "$(grep -c 'uint64_t{1} << 1[23];' "$out/limits/arith/limits.h.new")" != 2 ]; then
-    echo "fuzz/run.sh: cannot find the limits in src/arith/limits.h" >&2
-    exit 2
-  fi
-  mv "$out/limits/arith/limits.h.new" "$out/limits/arith/limits.h"
-  include_flags=(-I"$out/limits" "${include_flags[@]}")
-elif [ "$limits" != real ]; then
+# The fuzz target is a target of the project's own build, configured with
+# clang and the limits asked for.
+if [ "$limits" != small ] && [ "$limits" != real ]; then
   echo "fuzz/run.sh: FUZZ_LIMITS must be small or real" >&2
   exit 2
 fi
-
-mapfile -t sources < <(find "$root/src" -name '*.cpp' ! -path "$root/src/startup/main.cpp" | sort)
 echo "Building $out/fuzz_target ($limits limits)"
-"$cxx" -std=c++20 -O1 -g -fno-omit-frame-pointer \
-  -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-  -Wall -Wextra -Wpedantic "${include_flags[@]}" \
-  "${sources[@]}" "$root/fuzz/fuzz_target.cpp" -lgmp -pthread -o "$out/fuzz_target.new"
-mv "$out/fuzz_target.new" "$out/fuzz_target"
+cmake -S "$root" -B "$out/build" -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_C_COMPILER="${CC_FUZZ:-clang}" \
+  -DCMAKE_BUILD_TYPE=Debug -DGLORP_FUZZ=ON -DGLORP_FUZZ_LIMITS="$limits" -DGLORP_TESTS=OFF > "$out/cmake.log"
+cmake --build "$out/build" --target fuzz_target -j "$(nproc)" > "$out/build.log" || {
+  cat "$out/build.log" >&2
+  exit 2
+}
+cp "$out/build/fuzz_target" "$out/fuzz_target"
 
 # Seeds: fuzz/seeds/NAME.glorp, with NAME.input as the lines typed when it
 # exists, and every script file among the examples and the test fixtures.

@@ -5,14 +5,24 @@
 #include <cstddef>
 #include <cstdint>
 
+// The fuzzing build sets smaller value limits (GLORP_MAX_TEXT_BITS and
+// GLORP_MAX_INTEGER_BITS): the same checks, reached at sizes where a run
+// takes milliseconds.
+#ifndef GLORP_MAX_TEXT_BITS
+#define GLORP_MAX_TEXT_BITS 30
+#endif
+#ifndef GLORP_MAX_INTEGER_BITS
+#define GLORP_MAX_INTEGER_BITS 32
+#endif
+
 // A text holds at most 1 GiB of UTF-8. Repetition and padding can square a
 // text's size in a few statements; this keeps any one value well inside
 // the memory of an ordinary machine.
-constexpr uint64_t max_text_bytes = uint64_t{1} << 30;
+constexpr uint64_t max_text_bytes = uint64_t{1} << GLORP_MAX_TEXT_BITS;
 
 // An integer holds at most 2^32 bits (about 1.3 billion decimal digits,
 // 512 MiB). GMP still multiplies numbers of this size in seconds.
-constexpr uint64_t max_integer_bits = uint64_t{1} << 32;
+constexpr uint64_t max_integer_bits = uint64_t{1} << GLORP_MAX_INTEGER_BITS;
 
 // A script file holds at most 2 GiB. Word positions and lengths are
 // 32-bit, and each word costs 16 bytes in the word list.
