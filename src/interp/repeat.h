@@ -9,16 +9,20 @@
 #include "interp/fail.h"
 #include "interp/run_state.h"
 
-// Makes room for one more position on a repeat stack, or ends the run
-// with full_detail when it holds as many as it may: the script's word
-// count and max_extra_repeat_entries more. Room is made to at most that
-// bound (the library makes exactly the room asked for), so a stack with
-// room to spare needs no check.
-void Make_room(std::vector<size_t>& stack, std::string_view what, std::string_view full_detail);
+// How many positions a repeat stack may hold: the script's word count and
+// max_extra_repeat_entries more.
+inline size_t Repeat_bound() { return file_words.size() + max_extra_repeat_entries; }
 
+// Makes room for more positions on a full repeat stack, growing it at
+// most to the bound.
+void Make_room(std::vector<size_t>& stack);
+
+// Pushes a position, or ends the run with full_detail when the stack holds
+// as many as it may.
 inline void Push_position(std::vector<size_t>& stack, size_t position, std::string_view what,
                           std::string_view full_detail) {
-  if (stack.size() == stack.capacity()) Make_room(stack, what, full_detail);
+  if (stack.size() >= Repeat_bound()) [[unlikely]] Fail(what, full_detail);
+  if (stack.size() == stack.capacity()) [[unlikely]] Make_room(stack);
   stack.push_back(position);
 }
 
