@@ -1,4 +1,4 @@
-// Output lines, error lines and the end of the run.
+// Error lines and the end of the run.
 #include "interp/fail.h"
 
 #include <string>
@@ -14,12 +14,6 @@ void Fail(std::string_view what, std::string_view detail) {
   }
   Write_line(console, line);
   End_run(1);
-}
-
-void Write_other_value_line(const Value& value) {
-  std::string shown;
-  Append_display(shown, value);
-  Write_run_line(shown);
 }
 
 void End_run(int status) { throw Run_ended{status}; }

@@ -7,6 +7,7 @@
 
 #include "arith/limits.h"
 #include "interp/fail.h"
+#include "interp/output.h"
 #include "interp/run_state.h"
 
 // How many positions a repeat stack may hold: the script's word count and

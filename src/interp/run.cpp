@@ -6,6 +6,7 @@
 #include "arith/limits.h"
 #include "arith/operation.h"
 #include "interp/fail.h"
+#include "interp/output.h"
 #include "interp/repeat.h"
 #include "interp/run_state.h"
 #include "startup/utf8.h"

@@ -1,0 +1,35 @@
+// The run's output lines: texts and the display form of values, written
+// into the console's buffer.
+#pragma once
+#include <string_view>
+
+#include "arith/value.h"
+#include "interp/fail.h"
+#include "interp/run_state.h"
+
+// Writes a line of the run's output. When standard output can no longer
+// be written, nothing can be shown any more: the run ends with status 1.
+inline void Write_run_line(std::string_view line) {
+  Write_line(console, line);
+  if (console.output_failed) End_run(1);
+}
+
+// Writes the display form of a value that is no text and no small
+// integer as a line of the run's output.
+void Write_other_value_line(const Value& value);
+
+// Writes the display form of a value as a line of the run's output. Texts
+// and small integers, the common values, go straight into the output
+// buffer.
+[[gnu::always_inline]] inline void Write_value_line(const Value& value) {
+  if (const auto* text = std::get_if<Text>(&value)) {
+    Write_line(console, Text_bytes(*text));
+  } else if (const auto* integer = std::get_if<Integer>(&value); integer && !integer->big) {
+    char* end = Write_small_decimal(Output_room(console, max_small_decimal + 1), integer->small);
+    *end++ = '\n';
+    Commit_output(console, end);
+  } else {
+    return Write_other_value_line(value);
+  }
+  if (console.output_failed) End_run(1);
+}
