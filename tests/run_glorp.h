@@ -9,6 +9,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,9 @@ struct Spawn_options {
   std::string input_file = {};              // when set, standard input is this file instead
   size_t close_output_after = SIZE_MAX;     // bytes read before the output pipe is closed
   std::chrono::milliseconds time_limit{0};  // killed when not ended by then; 0: no limit
+  std::vector<std::string> arguments = {};  // after the program's name
+  std::string program = {};                 // the file executed, when not GLORP_BINARY
+  std::vector<std::string> environment = {};  // when set, the whole environment
 };
 
 // Starts glorp with its standard streams on pipes (standard input on a file

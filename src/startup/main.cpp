@@ -1,21 +1,66 @@
-// The entry point: one session on the standard streams.
+// The entry point: the command line, then one session on the standard
+// streams, or a text about glorp.
+#include <unistd.h>
+
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "startup/console.h"
+#include "startup/options.h"
 #include "startup/session.h"
 
-int main() {
-  // A closed standard output is a failed write, not a fatal signal.
-  std::signal(SIGPIPE, SIG_IGN);
+namespace {
+
+bool Write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = write(fd, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    bytes.remove_prefix(static_cast<size_t>(written));
+  }
+  return true;
+}
+
+// Writes a text on standard output; the exit status.
+int Show(std::string_view text) {
+  if (Write_all(1, text)) return 0;
+  std::fputs("glorp: cannot write standard output\n", stderr);
+  return 1;
+}
+
+int Run(const Command_line& line) {
   Console console;
   Open_standard_console(console);
-  int status = Run_session(console);
+  Session_start start;
+  if (line.command == Command::run_script) start.path = line.path.c_str();
+  int status = Run_session(console, start);
   if (!Flush_output(console)) {
     std::fputs("glorp: cannot write standard output\n", stderr);
     status = 1;
+  }
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // A closed standard output is a failed write, not a fatal signal.
+  std::signal(SIGPIPE, SIG_IGN);
+  const Command_line line = Parse_command_line(argc, argv);
+  int status = 0;
+  switch (line.command) {
+    case Command::dialogue:
+    case Command::run_script: status = Run(line); break;
+    case Command::help: status = Show(Help_text()); break;
+    case Command::version: status = Show(Version_line()); break;
+    case Command::usage_error:
+      Write_all(2, "glorp: " + line.problem + "\n" + std::string(Usage_line()));
+      status = 2;
+      break;
   }
   // Ends without destroying the run state: the system takes all of it back
   // at once. Every byte of output is already written.

@@ -49,17 +49,22 @@ int Run_script_text(std::string_view script, std::string_view shown_path, Consol
   return With_console(session_console, After_run::reset, [&] { Start_script(script, shown_path); });
 }
 
-int Run_session(Console& session_console) {
+int Run_session(Console& session_console, const Session_start& start) {
   // Words are views into the script, and the run state is kept to the
   // end of the process: freeing a big script's words one by one would
   // only cost time.
   static std::string script;
   return With_console(session_console, After_run::keep, [&] {
     std::string_view path_line;
-    switch (Prompt_and_read(console, "File directory: ", path_line, max_path_bytes)) {
-      case Read_result::ended: Fail("file", "no path given");
-      case Read_result::too_long: Fail("file", "path is too long");
-      case Read_result::line: break;
+    if (start.path) {
+      path_line = start.path;
+      if (path_line.size() > max_path_bytes) Fail("file", "path is too long");
+    } else {
+      switch (Prompt_and_read(console, "File directory: ", path_line, max_path_bytes)) {
+        case Read_result::ended: Fail("file", "no path given");
+        case Read_result::too_long: Fail("file", "path is too long");
+        case Read_result::line: break;
+      }
     }
     const std::string path(path_line);
     std::string reason;

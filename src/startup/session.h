@@ -4,10 +4,18 @@
 
 #include "startup/console.h"
 
-// Asks for the script path on the console, reads and runs the script.
-// Returns the exit status: 0 after a normal end, 1 after an error line.
-// Once in a process, which then ends without freeing the run state.
-int Run_session(Console& session_console);
+// How a session starts.
+struct Session_start {
+  // The script's path from the command line; without one, the session
+  // asks for it.
+  const char* path = nullptr;
+};
+
+// Asks for the script path on the console unless it is given, reads and
+// runs the script. Returns the exit status: 0 after a normal end, 1 after
+// an error line. Once in a process, which then ends without freeing the
+// run state.
+int Run_session(Console& session_console, const Session_start& start = {});
 
 // Runs the script text (bytes that may be invalid) on the console, as
 // after a path prompt; returns the exit status. The text must outlive the
