@@ -37,6 +37,7 @@ int Run(const Command_line& line) {
   Open_standard_console(console);
   Session_start start;
   if (line.command == Command::run_script) start.path = line.path.c_str();
+  start.note_error_place = isatty(2);
   int status = Run_session(console, start);
   if (!Flush_output(console)) {
     std::fputs("glorp: cannot write standard output\n", stderr);

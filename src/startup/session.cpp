@@ -7,6 +7,7 @@
 #include "arith/limits.h"
 #include "interp/fail.h"
 #include "interp/run_state.h"
+#include "startup/error_note.h"
 #include "startup/script_file.h"
 #include "startup/utf8.h"
 
@@ -69,6 +70,11 @@ int Run_session(Console& session_console, const Session_start& start) {
     const std::string path(path_line);
     std::string reason;
     if (!Read_script_file(path, script, reason)) Fail("file", "cannot read " + path + ": " + reason);
-    Start_script(script, path);
+    try {
+      Start_script(script, path);
+    } catch (const Run_ended&) {
+      if (start.note_error_place) Note_error_place(path, script);
+      throw;
+    }
   });
 }

@@ -9,6 +9,9 @@ struct Session_start {
   // The script's path from the command line; without one, the session
   // asks for it.
   const char* path = nullptr;
+  // An error line is followed by a note of where the error is, on
+  // standard error (which is a terminal).
+  bool note_error_place = false;
 };
 
 // Asks for the script path on the console unless it is given, reads and
