@@ -17,6 +17,7 @@ deps:
 	command -v g++ >/dev/null || missing="$$missing g++"; \
 	dpkg -s libgmp-dev >/dev/null 2>&1 || missing="$$missing libgmp-dev"; \
 	dpkg -s libgtest-dev >/dev/null 2>&1 || missing="$$missing libgtest-dev"; \
+	dpkg -s libedit-dev >/dev/null 2>&1 || missing="$$missing libedit-dev"; \
 	command -v groff >/dev/null || missing="$$missing groff-base"; \
 	if [ -n "$$missing" ]; then \
 	  echo "Installing:$$missing"; \

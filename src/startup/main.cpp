@@ -10,6 +10,7 @@
 #include <string>
 
 #include "startup/console.h"
+#include "startup/line_editing.h"
 #include "startup/options.h"
 #include "startup/session.h"
 
@@ -35,6 +36,7 @@ int Show(std::string_view text) {
 int Run(const Command_line& line) {
   Console console;
   Open_standard_console(console);
+  Start_line_editing(console);
   Session_start start;
   if (line.command == Command::run_script) start.path = line.path.c_str();
   start.note_error_place = isatty(2);

@@ -61,7 +61,10 @@ int Run_session(Console& session_console, const Session_start& start) {
       path_line = start.path;
       if (path_line.size() > max_path_bytes) Fail("file", "path is too long");
     } else {
-      switch (Prompt_and_read(console, "File directory: ", path_line, max_path_bytes)) {
+      console.complete_paths = true;
+      const Read_result read = Prompt_and_read(console, "File directory: ", path_line, max_path_bytes);
+      console.complete_paths = false;
+      switch (read) {
         case Read_result::ended: Fail("file", "no path given");
         case Read_result::too_long: Fail("file", "path is too long");
         case Read_result::line: break;
