@@ -1,5 +1,5 @@
 // The entry point: the command line, then one session on the standard
-// streams, or a text about glorp.
+// streams, or a check of a script, or a text about glorp.
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "startup/check.h"
 #include "startup/console.h"
 #include "startup/line_editing.h"
 #include "startup/options.h"
@@ -58,6 +59,12 @@ int main(int argc, char** argv) {
   switch (line.command) {
     case Command::dialogue:
     case Command::run_script: status = Run(line); break;
+    case Command::check: {
+      std::string report;
+      status = Check_script_file(line.path, report);
+      if (Show(report) != 0 && status == 0) status = 1;
+      break;
+    }
     case Command::help: status = Show(Help_text()); break;
     case Command::version: status = Show(Version_line()); break;
     case Command::usage_error:

@@ -15,6 +15,7 @@ Command_line Usage_error(std::string problem) {
 
 Command_line Parse_command_line(int argc, const char* const* argv) {
   Command_line line;
+  bool check = false;
   int i = 1;
   for (; i < argc; ++i) {
     const std::string_view argument = argv[i];
@@ -31,19 +32,23 @@ Command_line Parse_command_line(int argc, const char* const* argv) {
       line.command = Command::version;
       return line;
     }
-    return Usage_error("unknown option '" + std::string(argument) + "'");
+    if (argument == "--check") check = true;
+    else return Usage_error("unknown option '" + std::string(argument) + "'");
   }
-  if (i == argc) return line;
+  if (i == argc) {
+    if (check) return Usage_error("--check needs the path of a script");
+    return line;
+  }
   if (argc - i > 1) return Usage_error("one script path at most: a script reads no arguments");
-  line.command = Command::run_script;
+  line.command = check ? Command::check : Command::run_script;
   line.path = argv[i];
   return line;
 }
 
-std::string_view Usage_line() { return "Usage: glorp [--] [PATH]\n"; }
+std::string_view Usage_line() { return "Usage: glorp [--check] [--] [PATH]\n"; }
 
 std::string_view Help_text() {
-  return "Usage: glorp [--] [PATH]\n"
+  return "Usage: glorp [--check] [--] [PATH]\n"
          "Runs a script of the glorp word language.\n"
          "\n"
          "Without PATH, glorp asks for the script's path with the prompt\n"
@@ -51,12 +56,15 @@ std::string_view Help_text() {
          "runs that script at once. Either way the lines that the script reads\n"
          "are the lines of standard input that follow.\n"
          "\n"
+         "  --check PATH  report words of the script that are almost surely\n"
+         "                mistakes, without running it; status 0 when there\n"
+         "                is nothing to report, 1 when there is\n"
          "  -h, --help    show this help and exit\n"
          "  --version     show the version and exit\n"
          "  --            end of options: the next argument is the path\n"
          "\n"
          "Exit status: 0 when the script ran to its last word, 1 after an error\n"
-         "line, 2 for a usage error.\n"
+         "line, 2 for a usage error or a script that --check cannot read.\n"
          "A script whose first line is \"#!/usr/bin/env glorp\" runs as a command.\n";
 }
 

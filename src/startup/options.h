@@ -7,6 +7,7 @@
 enum class Command {
   dialogue,     // no arguments: the path prompt
   run_script,   // glorp PATH
+  check,        // glorp --check PATH
   help,         // glorp --help
   version,      // glorp --version
   usage_error,  // anything else
@@ -14,7 +15,7 @@ enum class Command {
 
 struct Command_line {
   Command command = Command::dialogue;
-  std::string path;     // run_script
+  std::string path;     // run_script and check
   std::string problem;  // usage_error: what is wrong, as "unknown option '--x'"
 };
 
