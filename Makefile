@@ -6,7 +6,7 @@ SAN_BUILD  ?= build-sanitize
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 SUDO       := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all run test test-sanitize deps build clean
+.PHONY: all run test test-sanitize deps test-deps build clean
 
 all: build
 
@@ -24,6 +24,17 @@ deps:
 	  $(SUDO) apt-get update && $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y $$missing; \
 	fi
 
+# What only the tests use: lintian checks the package, Vim loads the
+# syntax file.
+test-deps: deps
+	@missing=""; \
+	command -v lintian >/dev/null || missing="$$missing lintian"; \
+	command -v vim >/dev/null || missing="$$missing vim"; \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing:$$missing" >&2; \
+	  { $(SUDO) apt-get update && $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y $$missing; } >&2; \
+	fi
+
 $(BUILD)/Makefile: CMakeLists.txt | deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
 
@@ -33,16 +44,23 @@ build: deps $(BUILD)/Makefile
 run: build
 	@./$(BUILD)/glorp
 
-test: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+# A skipped test's reason is in the test log, not in ctest's summary:
+# each is shown after it.
+SKIP_REASONS = awk '/: Skipped$$/ { getline reason; getline name; sub(/^\[  SKIPPED \] /, "", name); \
+  sub(/ \([0-9]+ ms\)$$/, "", name); print "Skipped " name ": " reason }' $(1)/Testing/Temporary/LastTest.log
+
+test: build test-deps
+	@status=0; ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) || status=$$?; \
+	  $(call SKIP_REASONS,$(BUILD)); exit $$status
 
 $(SAN_BUILD)/Makefile: CMakeLists.txt | deps
 	cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DGLORP_SANITIZE=ON
 
-test-sanitize: deps $(SAN_BUILD)/Makefile
+test-sanitize: deps test-deps $(SAN_BUILD)/Makefile
 	cmake --build $(SAN_BUILD) -j $(JOBS)
-	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	  ctest --test-dir $(SAN_BUILD) --output-on-failure -j $(JOBS)
+	@status=0; ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --test-dir $(SAN_BUILD) --output-on-failure -j $(JOBS) || status=$$?; \
+	  $(call SKIP_REASONS,$(SAN_BUILD)); exit $$status
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD)
@@ -60,12 +78,13 @@ fuzz: deps
 
 .PHONY: install package
 PREFIX ?= /usr/local
-# Installs the interpreter, its manual page and the examples under
-# $(PREFIX), staged under $(DESTDIR) when that is set.
+# Installs the stripped interpreter, its manual page, the guide and
+# examples, the copyright file and the editor support under $(PREFIX),
+# staged under $(DESTDIR) when that is set.
 install: build
-	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --component glorp --strip
 
-# A Debian package of the same files, in $(BUILD).
+# A Debian package of the same files and its changelog, in $(BUILD).
 package: build
 	cd $(BUILD) && cpack -G DEB
 	@ls $(BUILD)/*.deb

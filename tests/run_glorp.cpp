@@ -162,6 +162,24 @@ Glorp_run Spawn_glorp(const Spawn_options& options) {
   return run;
 }
 
+Command_run Run_command(const std::string& command, std::chrono::milliseconds time_limit) {
+  const Glorp_run run = Spawn_glorp({.time_limit = time_limit, .arguments = {"-c", command}, .program = "/bin/sh"});
+  if (!run.ended) ADD_FAILURE() << "killed at the time limit: " << command;
+  return Command_run{run.output + run.errors, run.status};
+}
+
+std::string Shell_quoted(std::string_view text) {
+  std::string quoted(1, '\'');
+  for (const char c : text) {
+    if (c == '\'') quoted.append("'\\''");
+    else quoted.push_back(c);
+  }
+  quoted.push_back('\'');
+  return quoted;
+}
+
+bool Have_command(const std::string& name) { return Run_command("command -v " + name + " >/dev/null").status == 0; }
+
 Glorp_run Run_glorp_with_input(std::string_view input, bool input_is_file) {
   if (!input_is_file) return Spawn_glorp({.input = input});
   Temp_dir dir;

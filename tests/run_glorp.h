@@ -36,6 +36,22 @@ struct Spawn_options {
 // when asked) and collects what it writes until it ends.
 Glorp_run Spawn_glorp(const Spawn_options& options);
 
+// A shell command's standard output and standard error (in that order)
+// and its exit status. The command has no input, and is killed at the
+// time limit.
+struct Command_run {
+  std::string output;
+  int status = -1;
+};
+Command_run Run_command(const std::string& command,
+                        std::chrono::milliseconds time_limit = std::chrono::minutes(2));
+
+// The text in single quotes for the shell.
+std::string Shell_quoted(std::string_view text);
+
+// Whether the shell finds the command.
+bool Have_command(const std::string& name);
+
 // Feeds input to glorp through a pipe (or as a regular file when
 // input_is_file) and collects what it writes.
 Glorp_run Run_glorp_with_input(std::string_view input, bool input_is_file = false);
