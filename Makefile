@@ -10,7 +10,9 @@ SUDO       := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 all: build
 
-# Installs the build's packages only when one is missing.
+# Installs the build's packages only when one is missing. Everything it
+# says goes to standard error, so that `make run` shows on standard output
+# only what glorp writes.
 deps:
 	@missing=""; \
 	command -v cmake >/dev/null || missing="$$missing cmake"; \
@@ -20,8 +22,8 @@ deps:
 	dpkg -s libedit-dev >/dev/null 2>&1 || missing="$$missing libedit-dev"; \
 	command -v groff >/dev/null || missing="$$missing groff-base"; \
 	if [ -n "$$missing" ]; then \
-	  echo "Installing:$$missing"; \
-	  $(SUDO) apt-get update && $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y $$missing; \
+	  echo "Installing:$$missing" >&2; \
+	  { $(SUDO) apt-get update && $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y $$missing; } >&2; \
 	fi
 
 # What only the tests use: lintian checks the package, Vim loads the
@@ -36,12 +38,14 @@ test-deps: deps
 	fi
 
 $(BUILD)/Makefile: CMakeLists.txt | deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >&2
 
 build: deps $(BUILD)/Makefile
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Builds the interpreter alone, its output on standard error.
+run: deps $(BUILD)/Makefile
+	@cmake --build $(BUILD) -j $(JOBS) --target glorp >&2
 	@./$(BUILD)/glorp
 
 # A skipped test's reason is in the test log, not in ctest's summary:
