@@ -45,9 +45,10 @@ elif [ "$limits" != real ]; then
   exit 2
 fi
 
-# The entry point and line editing (libedit) are the interpreter's own.
+# The entry point, its options and line editing (libedit) are the
+# interpreter's own.
 mapfile -t sources < <(find "$root/src" -name '*.cpp' ! -path "$root/src/startup/main.cpp" \
-  ! -path "$root/src/startup/line_editing.cpp" | sort)
+  ! -path "$root/src/startup/options.cpp" ! -path "$root/src/startup/line_editing.cpp" | sort)
 echo "Building $out/fuzz_target ($limits limits)"
 "$cxx" -std=c++20 -O1 -g -fno-omit-frame-pointer \
   -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \

@@ -78,7 +78,7 @@ void Write_errors(const std::string& bytes) {
 }  // namespace
 
 void Note_error_place(std::string_view path, std::string_view script) {
-  if (console.output_failed || word_counter >= file_words.size()) return;
+  if (console.output_failed || word_counter >= file_words.size() || !isatty(2)) return;
   // The error line first, then the note under it.
   if (!Flush_output(console)) return;
   const std::vector<size_t> offsets = Word_offsets(script, {word_counter});

@@ -3,9 +3,9 @@
 #pragma once
 #include <string_view>
 
-// After a run that ended with an error line, writes on standard error the
-// failing statement's place in the script (path, line and column of the
-// word under the position), its words, its line and a caret under that
-// word. Writes nothing when the run ended for another reason (the end of
-// the script, or an output that cannot be written).
+// After a run that ended with an error line, writes on standard error,
+// when it is a terminal, the failing statement's place in the script
+// (path, line and column of the word under the position), its words, its
+// line and a caret under that word. Writes nothing when the run ended for
+// another reason (an output that cannot be written).
 void Note_error_place(std::string_view path, std::string_view script);

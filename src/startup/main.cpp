@@ -38,10 +38,7 @@ int Run(const Command_line& line) {
   Console console;
   Open_standard_console(console);
   Start_line_editing(console);
-  Session_start start;
-  if (line.command == Command::run_script) start.path = line.path.c_str();
-  start.note_error_place = isatty(2);
-  int status = Run_session(console, start);
+  int status = Run_session(console, line.command == Command::run_script ? line.path.c_str() : nullptr);
   if (!Flush_output(console)) {
     std::fputs("glorp: cannot write standard output\n", stderr);
     status = 1;

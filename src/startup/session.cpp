@@ -50,15 +50,15 @@ int Run_script_text(std::string_view script, std::string_view shown_path, Consol
   return With_console(session_console, After_run::reset, [&] { Start_script(script, shown_path); });
 }
 
-int Run_session(Console& session_console, const Session_start& start) {
+int Run_session(Console& session_console, const char* given_path) {
   // Words are views into the script, and the run state is kept to the
   // end of the process: freeing a big script's words one by one would
   // only cost time.
   static std::string script;
   return With_console(session_console, After_run::keep, [&] {
     std::string_view path_line;
-    if (start.path) {
-      path_line = start.path;
+    if (given_path) {
+      path_line = given_path;
       if (path_line.size() > max_path_bytes) Fail("file", "path is too long");
     } else {
       console.complete_paths = true;
@@ -76,7 +76,7 @@ int Run_session(Console& session_console, const Session_start& start) {
     try {
       Start_script(script, path);
     } catch (const Run_ended&) {
-      if (start.note_error_place) Note_error_place(path, script);
+      Note_error_place(path, script);
       throw;
     }
   });

@@ -4,21 +4,13 @@
 
 #include "startup/console.h"
 
-// How a session starts.
-struct Session_start {
-  // The script's path from the command line; without one, the session
-  // asks for it.
-  const char* path = nullptr;
-  // An error line is followed by a note of where the error is, on
-  // standard error (which is a terminal).
-  bool note_error_place = false;
-};
-
-// Asks for the script path on the console unless it is given, reads and
-// runs the script. Returns the exit status: 0 after a normal end, 1 after
-// an error line. Once in a process, which then ends without freeing the
-// run state.
-int Run_session(Console& session_console, const Session_start& start = {});
+// Asks for the script path on the console unless the command line gave it
+// (path not null), reads and runs the script; an error line is followed
+// by a note of where the error is, on standard error when that is a
+// terminal. Returns the exit status: 0 after a normal end, 1 after an
+// error line. Once in a process, which then ends without freeing the run
+// state.
+int Run_session(Console& session_console, const char* path = nullptr);
 
 // Runs the script text (bytes that may be invalid) on the console, as
 // after a path prompt; returns the exit status. The text must outlive the
