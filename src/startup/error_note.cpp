@@ -4,7 +4,7 @@
 
 #include <unistd.h>
 
-#include <cerrno>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -66,15 +66,6 @@ std::string Statement_text(size_t p) {
   return text + "...";
 }
 
-void Write_errors(const std::string& bytes) {
-  for (size_t at = 0; at < bytes.size();) {
-    const ssize_t written = write(2, bytes.data() + at, bytes.size() - at);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
-    at += static_cast<size_t>(written);
-  }
-}
-
 }  // namespace
 
 void Note_error_place(std::string_view path, std::string_view script) {
@@ -84,5 +75,6 @@ void Note_error_place(std::string_view path, std::string_view script) {
   const std::vector<size_t> offsets = Word_offsets(script, {word_counter});
   if (offsets.empty()) return;
   Line_cursor cursor{script};
-  Write_errors(Place_note(path, cursor, offsets[0], Statement_text(word_counter)));
+  const std::string note = Place_note(path, cursor, offsets[0], Statement_text(word_counter));
+  std::fwrite(note.data(), 1, note.size(), stderr);
 }

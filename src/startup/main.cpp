@@ -1,12 +1,8 @@
 // The entry point: the command line, then one session on the standard
 // streams, or a check of a script, or a text about glorp.
-#include <unistd.h>
-
-#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "startup/check.h"
@@ -17,19 +13,9 @@
 
 namespace {
 
-bool Write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    bytes.remove_prefix(static_cast<size_t>(written));
-  }
-  return true;
-}
-
 // Writes a text on standard output; the exit status.
 int Show(std::string_view text) {
-  if (Write_all(1, text)) return 0;
+  if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0) return 0;
   std::fputs("glorp: cannot write standard output\n", stderr);
   return 1;
 }
@@ -65,7 +51,8 @@ int main(int argc, char** argv) {
     case Command::help: status = Show(Help_text()); break;
     case Command::version: status = Show(Version_line()); break;
     case Command::usage_error:
-      Write_all(2, "glorp: " + line.problem + "\n" + std::string(Usage_line()));
+      std::fprintf(stderr, "glorp: %s\n", line.problem.c_str());
+      std::fwrite(Usage_line().data(), 1, Usage_line().size(), stderr);
       status = 2;
       break;
   }
