@@ -89,7 +89,7 @@ struct Checker {
   // operands.
   void Walk(size_t first, std::vector<size_t>& printed, std::vector<Loose_word>& loose) {
     std::vector<size_t> open_glorps;
-    size_t wow = SIZE_MAX;
+    bool after_wow = false;
     for (size_t p = first; p < words.size();) {
       switch (words[p].kind) {
         case Word_kind::yan:
@@ -122,8 +122,8 @@ struct Checker {
           ++p;
           break;
         case Word_kind::wow:
-          if (wow == SIZE_MAX && Present(p + 1)) {
-            wow = p;
+          if (!after_wow && Present(p + 1)) {
+            after_wow = true;
             const size_t after = words.size() - p - 1;
             Add(p + 1, "the " + std::to_string(after) + (after == 1 ? " word" : " words") +
                            " after `_wow_` never run, as `_wow_` ends the run; intended if they are only notes");
@@ -194,7 +194,8 @@ int Check_script_file(const std::string& path, std::string& report) {
 
   // A first line "#!..." names the interpreter for the system: its words
   // are passed over, and none of them is a finding.
-  const size_t first = script.starts_with("#!") ? Count_words_in(script.substr(0, script.find('\n'))) : 0;
+  const std::string_view text = script;
+  const size_t first = text.starts_with("#!") ? Count_words_in(text.substr(0, text.find('\n'))) : 0;
   std::vector<size_t> printed;
   std::vector<Loose_word> loose;
   checker.Walk(first, printed, loose);
