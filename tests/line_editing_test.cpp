@@ -17,31 +17,30 @@ const std::string left = "\x1b[D", home = "\x1b[H", end = "\x1b[F";
 // ---- the end of input at a terminal ----
 
 // Ctrl-D at an empty line of a terminal ends the input; the prompt, on
-// standard error, then gets its line break before the error line.
+// standard error, then gets its line break before the error line. Each
+// line before it is typed once its prompt is shown.
 TEST(Terminal_end_of_input, Puts_a_line_break_after_the_prompt) {
   const Temp_dir dir;
   const std::string path = dir.path + "/script.glorp";
   Write_file(path, "_shyan_ s = a uwu s (Say:)");
-  {
+  struct Case {
+    std::vector<std::pair<std::string, std::string>> prompts_and_lines;  // the last line is Ctrl-D
+    std::string errors;
+    std::string terminal;
+  };
+  for (const Case& c : {Case{{{"File directory: ", "\x04"}}, "File directory: \n", "Error in file: no path given\n"},
+                        Case{{{"File directory: ", path + "\n"}, {"Say:", "\x04"}}, "File directory: Say:\n",
+                             "Error in uwu: no input\n"}}) {
+    SCOPED_TRACE(c.terminal);
     Terminal_process process = Start_on_terminal(true, true);
     Terminal_run run;
-    ASSERT_TRUE(Read_until(process, run, &Terminal_run::errors, "File directory: "));
-    Type(process, "\x04");
+    for (const auto& [prompt, line] : c.prompts_and_lines) {
+      ASSERT_TRUE(Read_until(process, run, &Terminal_run::errors, prompt));
+      Type(process, line);
+    }
     Finish(process, run);
-    EXPECT_EQ(run.errors, "File directory: \n");
-    EXPECT_EQ(run.terminal, "Error in file: no path given\n");
-    EXPECT_EQ(run.status, 1);
-  }
-  {
-    Terminal_process process = Start_on_terminal(true, true);
-    Terminal_run run;
-    ASSERT_TRUE(Read_until(process, run, &Terminal_run::errors, "File directory: "));
-    Type(process, path + "\n");
-    ASSERT_TRUE(Read_until(process, run, &Terminal_run::errors, "Say:"));
-    Type(process, "\x04");
-    Finish(process, run);
-    EXPECT_EQ(run.errors, "File directory: Say:\n");
-    EXPECT_EQ(run.terminal, "Error in uwu: no input\n");
+    EXPECT_EQ(run.errors, c.errors);
+    EXPECT_EQ(run.terminal, c.terminal);
     EXPECT_EQ(run.status, 1);
   }
 }

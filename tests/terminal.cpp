@@ -71,6 +71,23 @@ bool Read_some(Terminal_process& process, Terminal_run& run, int wait_ms) {
 
 }  // namespace
 
+Terminal_process::Terminal_process(Terminal_process&& other) noexcept
+    : pid(std::exchange(other.pid, -1)),
+      typing(std::exchange(other.typing, -1)),
+      fds{std::exchange(other.fds[0], -1), std::exchange(other.fds[1], -1), std::exchange(other.fds[2], -1)},
+      typing_on_terminal(other.typing_on_terminal),
+      deadline(other.deadline) {}
+
+Terminal_process::~Terminal_process() {
+  if (pid > 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+  if (!typing_on_terminal && typing >= 0) close(typing);
+  for (int fd : fds)
+    if (fd >= 0) close(fd);
+}
+
 Terminal_process Start_on_terminal(const Terminal_setup& setup) {
   signal(SIGPIPE, SIG_IGN);
   int master = -1, slave = -1;
@@ -160,7 +177,7 @@ bool Wait_for_raw_mode(Terminal_process& process) {
 }
 
 void Finish(Terminal_process& process, Terminal_run& run) {
-  if (!process.typing_on_terminal) close(process.typing);
+  if (!process.typing_on_terminal) close(std::exchange(process.typing, -1));
   while (Clock::now() < process.deadline && Read_some(process, run, std::min(100, Milliseconds_left(process)))) {
   }
   int wait_status = 0;
@@ -173,9 +190,10 @@ void Finish(Terminal_process& process, Terminal_run& run) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
+  process.pid = -1;
   for (int& fd : process.fds)
     if (fd >= 0) close(std::exchange(fd, -1));
-  if (process.typing_on_terminal) process.typing = -1;
+  process.typing = -1;
   run.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
 }
 

@@ -27,12 +27,18 @@ struct Terminal_setup {
 // A glorp process on a terminal that neither echoes what is typed nor
 // changes line ends (as long as glorp leaves its modes alone), so that
 // what is read from it is exactly what glorp wrote there.
+// One that a test leaves without Finish (an assertion failed) is killed.
 struct Terminal_process {
-  pid_t pid = -1;
+  pid_t pid = -1;             // -1 once waited for
   int typing = -1;            // where the test types: the terminal's master or a pipe
   int fds[3] = {-1, -1, -1};  // read ends: terminal master, standard output, standard error
   bool typing_on_terminal = false;
   std::chrono::steady_clock::time_point deadline;
+
+  Terminal_process() = default;
+  Terminal_process(Terminal_process&& other) noexcept;
+  Terminal_process& operator=(Terminal_process&&) = delete;
+  ~Terminal_process();
 };
 
 Terminal_process Start_on_terminal(const Terminal_setup& setup);
