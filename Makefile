@@ -9,42 +9,65 @@ SUDO       := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 # up the run.
 TEST_TIMEOUT ?= 300
 
-.PHONY: all run test test-sanitize deps build clean
+.PHONY: all run test test-sanitize deps test-deps build clean
 
 all: build
 
-# Installs the build's packages only when one is missing.
+# Installs the build's packages only when one is missing. Everything it
+# says goes to standard error, so that `make run` shows on standard output
+# only what glorp writes.
 deps:
 	@missing=""; \
 	command -v cmake >/dev/null || missing="$$missing cmake"; \
 	command -v g++ >/dev/null || missing="$$missing g++"; \
 	dpkg -s libgmp-dev >/dev/null 2>&1 || missing="$$missing libgmp-dev"; \
 	dpkg -s libgtest-dev >/dev/null 2>&1 || missing="$$missing libgtest-dev"; \
+	dpkg -s libedit-dev >/dev/null 2>&1 || missing="$$missing libedit-dev"; \
 	command -v groff >/dev/null || missing="$$missing groff-base"; \
 	if [ -n "$$missing" ]; then \
-	  echo "Installing:$$missing"; \
-	  $(SUDO) apt-get update && $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y $$missing; \
+	  echo "Installing:$$missing" >&2; \
+	  { $(SUDO) apt-get update && $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y $$missing; } >&2; \
+	fi
+
+# What only the tests use: lintian checks the package, Vim loads the
+# syntax file.
+test-deps: deps
+	@missing=""; \
+	command -v lintian >/dev/null || missing="$$missing lintian"; \
+	command -v vim >/dev/null || missing="$$missing vim"; \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing:$$missing" >&2; \
+	  { $(SUDO) apt-get update && $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y $$missing; } >&2; \
 	fi
 
 $(BUILD)/Makefile: CMakeLists.txt | deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >&2
 
 build: deps $(BUILD)/Makefile
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Builds the interpreter alone, its output on standard error.
+run: deps $(BUILD)/Makefile
+	@cmake --build $(BUILD) -j $(JOBS) --target glorp >&2
 	@./$(BUILD)/glorp
 
-test: build
-	ctest --test-dir $(BUILD) --output-on-failure --timeout $(TEST_TIMEOUT) -j $(JOBS)
+# A skipped test's reason is in the test log, not in ctest's summary:
+# each is shown after it.
+SKIP_REASONS = awk '/: Skipped$$/ { getline reason; getline name; sub(/^\[  SKIPPED \] /, "", name); \
+  sub(/ \([0-9]+ ms\)$$/, "", name); print "Skipped " name ": " reason }' $(1)/Testing/Temporary/LastTest.log
+
+test: build test-deps
+	@status=0; ctest --test-dir $(BUILD) --output-on-failure --timeout $(TEST_TIMEOUT) -j $(JOBS) || status=$$?; \
+	  $(call SKIP_REASONS,$(BUILD)); exit $$status
 
 $(SAN_BUILD)/Makefile: CMakeLists.txt | deps
 	cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DGLORP_SANITIZE=ON
 
-test-sanitize: deps $(SAN_BUILD)/Makefile
+test-sanitize: deps test-deps $(SAN_BUILD)/Makefile
 	cmake --build $(SAN_BUILD) -j $(JOBS)
-	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	  ctest --test-dir $(SAN_BUILD) --output-on-failure --timeout $(TEST_TIMEOUT) -j $(JOBS)
+	@status=0; ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --test-dir $(SAN_BUILD) --output-on-failure --timeout $(TEST_TIMEOUT) -j $(JOBS) || status=$$?; \
+	  $(call SKIP_REASONS,$(SAN_BUILD)); exit $$status
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD)
@@ -62,12 +85,13 @@ fuzz: deps
 
 .PHONY: install package
 PREFIX ?= /usr/local
-# Installs the interpreter, its manual page and the examples under
-# $(PREFIX), staged under $(DESTDIR) when that is set.
+# Installs the stripped interpreter, its manual page, the guide and
+# examples, the copyright file and the editor support under $(PREFIX),
+# staged under $(DESTDIR) when that is set.
 install: build
-	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --component glorp --strip
 
-# A Debian package of the same files, in $(BUILD).
+# A Debian package of the same files and its changelog, in $(BUILD).
 package: build
 	cd $(BUILD) && cpack -G DEB
 	@ls $(BUILD)/*.deb

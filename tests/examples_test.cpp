@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -12,7 +11,6 @@
 #include <set>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 #include "run_glorp.h"
@@ -174,22 +172,23 @@ std::vector<Readme_case> Readme_cases() {
   return cases;
 }
 
-// Runs a shell snippet in the source tree, with the glorp under test first
-// on PATH; standard error goes to a file of its own.
-Glorp_run Run_shell(const std::string& snippet) {
+// Runs a shell snippet in the source tree, as a reader would after `make
+// run`: the guide's build/glorp, and build put on PATH, stand for the glorp
+// under test; a plain glorp is not found unless the snippet puts it on PATH. Standard error goes to a file of its own; a snippet that
+// does not end within the time limit is killed.
+Glorp_run Run_shell(std::string snippet) {
   const Temp_dir temp;
   const std::string& dir = temp.path;
+  const std::string binary = GLORP_BINARY;
+  const std::string bin_dir = fs::path(binary).parent_path().string();
+  for (const auto& [from, to] : {std::pair<std::string, std::string>{"build/glorp", "'" + binary + "'"},
+                                 std::pair<std::string, std::string>{"$PWD/build", bin_dir}})
+    for (size_t at = 0; (at = snippet.find(from, at)) != std::string::npos; at += to.size())
+      snippet.replace(at, from.size(), to);
   Write_file(dir + "/snippet.sh", snippet);
-  const std::string command = "cd '" + source_dir.string() + "' && PATH='" +
-                              fs::path(GLORP_BINARY).parent_path().string() + "':\"$PATH\" sh '" + dir +
-                              "/snippet.sh' 2>'" + dir + "/errors' </dev/null";
-  Glorp_run run;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  char buffer[4096];
-  for (size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.output.append(buffer, got);
-  const int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  const std::string command = "cd '" + source_dir.string() + "' && sh '" + dir + "/snippet.sh' 2>'" + dir + "/errors'";
+  Glorp_run run = Spawn_glorp({.time_limit = std::chrono::seconds(30), .arguments = {"-c", command}, .program = "/bin/sh"});
+  EXPECT_TRUE(run.ended) << "killed at the time limit";
   run.errors = Read_file(dir + "/errors");
   return run;
 }
@@ -337,7 +336,7 @@ TEST(Error_table, Every_line_in_the_guide_is_written_by_a_case) {
 TEST(Error_table, A_standard_output_that_cannot_be_written_gives_status_1) {
   for (const char* redirect : {">/dev/full", ">&-"}) {
     SCOPED_TRACE(redirect);
-    const Glorp_run run = Run_shell(std::string("printf 'examples/counting.glorp\\n' | glorp ") + redirect + "\n");
+    const Glorp_run run = Run_shell(std::string("printf 'examples/counting.glorp\\n' | build/glorp ") + redirect + "\n");
     EXPECT_EQ(run.output, "");
     EXPECT_EQ(run.errors, "glorp: cannot write standard output\n");
     EXPECT_EQ(run.status, 1);

@@ -1,14 +1,14 @@
-// What glorp ships: the install rules put the interpreter, the manual page
-// and the examples in place and the installed interpreter runs them; the
-// Debian package holds the same and depends on the shared libraries the
-// interpreter needs (none when it is linked statically); the manual page
-// renders without a warning.
+// What glorp ships: `make install` puts the stripped interpreter, the
+// gzipped manual page, the examples, the copyright file and the editor
+// support in place and the installed interpreter runs the examples; the
+// Debian package holds the same with its changelog, names its maintainer,
+// depends on the shared libraries the interpreter needs (none when it is
+// linked statically) and is lintian-clean; the manual page renders
+// without a warning.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -23,31 +23,7 @@ const fs::path source_dir = GLORP_SOURCE_DIR;
 // The glorp target sits at the top of its build tree.
 const fs::path build_dir = fs::path(GLORP_BINARY).parent_path();
 
-// A path in single quotes for the shell.
-std::string Quoted(const fs::path& path) {
-  std::string quoted(1, '\'');
-  quoted.append(path.string());
-  quoted.push_back('\'');
-  return quoted;
-}
-
-struct Command_run {
-  std::string output;  // standard output and standard error together
-  int status = -1;
-};
-
-Command_run Run_command(const std::string& command) {
-  Command_run run;
-  FILE* pipe = popen(("{ " + command + "; } 2>&1 </dev/null").c_str(), "r");
-  if (!pipe) return run;
-  char buffer[4096];
-  for (size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.output.append(buffer, got);
-  const int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
-
-bool Have_command(const std::string& name) { return Run_command("command -v " + name).status == 0; }
+std::string Quoted(const fs::path& path) { return Shell_quoted(path.string()); }
 
 // Runs an installed glorp from inside its doc directory on the example
 // NAME, by the relative path that README.md uses, with the example's input.
@@ -61,33 +37,76 @@ void Expect_installed_example_runs(const fs::path& glorp, const fs::path& doc_di
   EXPECT_EQ(run.status, 0);
 }
 
-TEST(Install, Puts_every_file_in_place_and_the_installed_glorp_runs) {
-  const Temp_dir stage_dir;
-  const fs::path stage = stage_dir.path;
-  const Command_run install =
-      Run_command("DESTDIR=" + Quoted(stage) + " cmake --install " + Quoted(build_dir) + " --prefix /usr");
-  ASSERT_EQ(install.status, 0) << install.output;
+// The content of a gzipped file, checked to be as lintian wants it: the
+// most compression, and neither a file name nor a time stamp in the header
+// (so that a rebuild gives the same bytes).
+std::string Gunzipped(const fs::path& gzipped) {
+  SCOPED_TRACE(gzipped.string());
+  const std::string bytes = Read_file(gzipped);
+  EXPECT_GE(bytes.size(), 10u);
+  if (bytes.size() < 10) return {};
+  EXPECT_EQ(bytes.substr(0, 3), "\x1f\x8b\x08");
+  EXPECT_EQ(bytes[3] & 0x08, 0) << "the header holds a file name";
+  EXPECT_EQ(bytes.substr(4, 4), std::string(4, '\0')) << "the header holds a time stamp";
+  EXPECT_EQ(bytes[8], 2) << "not compressed with -9";
+  const Command_run unpacked = Run_command("gzip -dc " + Quoted(gzipped));
+  EXPECT_EQ(unpacked.status, 0);
+  return unpacked.output;
+}
 
-  const fs::path usr = stage / "usr";
+// The files that every installation has, under usr.
+void Expect_shipped_files(const fs::path& usr) {
   const fs::path glorp = usr / "bin" / "glorp";
   ASSERT_TRUE(fs::exists(glorp));
   EXPECT_EQ(access(glorp.c_str(), X_OK), 0) << "the installed glorp is not executable";
-  EXPECT_EQ(Read_file(usr / "share/man/man1/glorp.1"), Read_file(source_dir / "glorp.1"));
-  EXPECT_EQ(Read_file(usr / "share/doc/glorp/README.md"), Read_file(source_dir / "README.md"));
+  const Command_run sections = Run_command("readelf -S --wide " + Quoted(glorp));
+  EXPECT_EQ(sections.status, 0);
+  EXPECT_EQ(sections.output.find(".symtab"), std::string::npos) << "the installed glorp is not stripped";
+  EXPECT_EQ(Gunzipped(usr / "share/man/man1/glorp.1.gz"), Read_file(source_dir / "glorp.1"));
+  const fs::path doc = usr / "share/doc/glorp";
+  EXPECT_EQ(Read_file(doc / "README.md"), Read_file(source_dir / "README.md"));
+  EXPECT_EQ(Read_file(doc / "copyright"), Read_file(source_dir / "packaging/copyright"));
   size_t examples = 0;
   for (const auto& entry : fs::directory_iterator(source_dir / "examples")) {
-    const fs::path installed = usr / "share/doc/glorp/examples" / entry.path().filename();
+    const fs::path installed = doc / "examples" / entry.path().filename();
     EXPECT_TRUE(fs::exists(installed)) << installed << " is missing";
     EXPECT_EQ(Read_file(installed), Read_file(entry.path())) << installed;
     ++examples;
   }
   EXPECT_GE(examples, 5u);
-
-  for (const char* name : {"hello", "greeting", "counting"})
-    Expect_installed_example_runs(glorp, usr / "share/doc/glorp", name);
+  for (const char* file : {"syntax/glorp.vim", "ftdetect/glorp.vim"})
+    EXPECT_EQ(Read_file(usr / "share/vim/vimfiles" / file), Read_file(source_dir / "editors/vim" / file)) << file;
+  for (const char* file : {"package.json", "syntaxes/glorp.tmLanguage.json"})
+    EXPECT_EQ(Read_file(usr / "share/glorp/vscode" / file), Read_file(source_dir / "editors/vscode" / file)) << file;
 }
 
-TEST(Package, Is_a_deb_of_the_installed_files_that_depends_on_what_the_binary_needs) {
+// A value from the build's CMake cache.
+std::string Cache_value(const std::string& name) {
+  const std::string cache = Read_file(build_dir / "CMakeCache.txt");
+  const std::string key = "\n" + name + ":";
+  const size_t at = cache.find(key);
+  if (at == std::string::npos) return {};
+  const size_t start = cache.find('=', at) + 1;
+  return cache.substr(start, cache.find('\n', start) - start);
+}
+
+// What `make install` runs.
+TEST(Install, Puts_every_file_in_place_and_the_installed_glorp_runs) {
+  const Temp_dir stage_dir;
+  const fs::path stage = stage_dir.path;
+  const Command_run install = Run_command("DESTDIR=" + Quoted(stage) + " cmake --install " + Quoted(build_dir) +
+                                          " --prefix /usr --component glorp --strip");
+  ASSERT_EQ(install.status, 0) << install.output;
+  const fs::path usr = stage / "usr";
+  Expect_shipped_files(usr);
+  // The Debian package's own files are the package's.
+  EXPECT_FALSE(fs::exists(usr / "share/doc/glorp/changelog.Debian.gz"));
+  EXPECT_FALSE(fs::exists(usr / "share/lintian"));
+  for (const char* name : {"hello", "greeting", "counting"})
+    Expect_installed_example_runs(usr / "bin" / "glorp", usr / "share/doc/glorp", name);
+}
+
+TEST(Package, Is_a_lintian_clean_deb_of_the_installed_files_that_depends_on_what_the_binary_needs) {
   if (!Have_command("dpkg-deb")) GTEST_SKIP() << "dpkg-deb is not installed";
   const Temp_dir out_dir;
   const fs::path out = out_dir.path;
@@ -100,9 +119,12 @@ TEST(Package, Is_a_deb_of_the_installed_files_that_depends_on_what_the_binary_ne
   ASSERT_EQ(debs.size(), 1u) << cpack.output;
   const fs::path deb = debs[0];
 
-  const Command_run fields = Run_command("dpkg-deb -f " + Quoted(deb) + " Package Depends");
+  const Command_run fields = Run_command("dpkg-deb -f " + Quoted(deb) + " Package Maintainer Depends");
   EXPECT_EQ(fields.status, 0);
   EXPECT_NE(fields.output.find("Package: glorp\n"), std::string::npos) << fields.output;
+  const std::string maintainer = Cache_value("GLORP_MAINTAINER");
+  EXPECT_NE(maintainer.find('@'), std::string::npos) << maintainer;
+  EXPECT_NE(fields.output.find("Maintainer: " + maintainer + "\n"), std::string::npos) << fields.output;
   const Command_run needed = Run_command("readelf -d " + Quoted(GLORP_BINARY) + " | grep NEEDED || true");
   ASSERT_EQ(needed.status, 0);
   const bool needs_shared = !needed.output.empty();
@@ -112,9 +134,17 @@ TEST(Package, Is_a_deb_of_the_installed_files_that_depends_on_what_the_binary_ne
 
   const fs::path root = out / "root";
   ASSERT_EQ(Run_command("dpkg-deb -x " + Quoted(deb) + " " + Quoted(root)).status, 0);
-  EXPECT_TRUE(fs::exists(root / "usr/share/man/man1/glorp.1"));
+  Expect_shipped_files(root / "usr");
+  const std::string changelog = Gunzipped(root / "usr/share/doc/glorp/changelog.Debian.gz");
+  EXPECT_NE(changelog.find("\n -- " + maintainer + "  "), std::string::npos) << changelog;
   for (const char* name : {"hello", "greeting"})
     Expect_installed_example_runs(root / "usr/bin/glorp", root / "usr/share/doc/glorp", name);
+
+  if (!Have_command("lintian")) GTEST_SKIP() << "lintian is not installed (make test installs it)";
+  const Command_run lintian = Run_command("lintian --no-cfg " + Quoted(deb));
+  EXPECT_EQ(lintian.status, 0) << lintian.output;
+  for (const char* level : {"\nE: ", "\nW: "})
+    EXPECT_EQ(("\n" + lintian.output).find(level), std::string::npos) << lintian.output;
 }
 
 // groff with every warning on, for the terminal devices that man uses; any

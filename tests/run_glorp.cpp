@@ -97,10 +97,17 @@ Glorp_run Spawn_glorp(const Spawn_options& options) {
   posix_spawn_file_actions_adddup2(&actions, out[1], 1);
   posix_spawn_file_actions_adddup2(&actions, err[1], 2);
   for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) posix_spawn_file_actions_addclose(&actions, fd);
-  char* argv[] = {const_cast<char*>(GLORP_BINARY), nullptr};
+  const std::string program = options.program.empty() ? GLORP_BINARY : options.program;
+  std::vector<char*> argv = {const_cast<char*>(program.c_str())};
+  for (const std::string& argument : options.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  std::vector<char*> envp;
+  for (const std::string& variable : options.environment) envp.push_back(const_cast<char*>(variable.c_str()));
+  envp.push_back(nullptr);
   pid_t pid;
-  if (posix_spawn(&pid, GLORP_BINARY, &actions, nullptr, argv, environ) != 0)
-    throw std::runtime_error("cannot start " GLORP_BINARY);
+  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(),
+                  options.environment.empty() ? environ : envp.data()) != 0)
+    throw std::runtime_error("cannot start " + program);
   posix_spawn_file_actions_destroy(&actions);
   Close(in[0]);
   Close(out[1]);
@@ -154,6 +161,24 @@ Glorp_run Spawn_glorp(const Spawn_options& options) {
   run.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
   return run;
 }
+
+Command_run Run_command(const std::string& command, std::chrono::milliseconds time_limit) {
+  const Glorp_run run = Spawn_glorp({.time_limit = time_limit, .arguments = {"-c", command}, .program = "/bin/sh"});
+  if (!run.ended) ADD_FAILURE() << "killed at the time limit: " << command;
+  return Command_run{run.output + run.errors, run.status};
+}
+
+std::string Shell_quoted(std::string_view text) {
+  std::string quoted(1, '\'');
+  for (const char c : text) {
+    if (c == '\'') quoted.append("'\\''");
+    else quoted.push_back(c);
+  }
+  quoted.push_back('\'');
+  return quoted;
+}
+
+bool Have_command(const std::string& name) { return Run_command("command -v " + name + " >/dev/null").status == 0; }
 
 Glorp_run Run_glorp_with_input(std::string_view input, bool input_is_file) {
   if (!input_is_file) return Spawn_glorp({.input = input});

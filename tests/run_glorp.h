@@ -9,6 +9,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -26,11 +27,30 @@ struct Spawn_options {
   std::string input_file = {};              // when set, standard input is this file instead
   size_t close_output_after = SIZE_MAX;     // bytes read before the output pipe is closed
   std::chrono::milliseconds time_limit{0};  // killed when not ended by then; 0: no limit
+  std::vector<std::string> arguments = {};  // after the program's name
+  std::string program = {};                 // the file executed, when not GLORP_BINARY
+  std::vector<std::string> environment = {};  // when set, the whole environment
 };
 
 // Starts glorp with its standard streams on pipes (standard input on a file
 // when asked) and collects what it writes until it ends.
 Glorp_run Spawn_glorp(const Spawn_options& options);
+
+// A shell command's standard output and standard error (in that order)
+// and its exit status. The command has no input, and is killed at the
+// time limit.
+struct Command_run {
+  std::string output;
+  int status = -1;
+};
+Command_run Run_command(const std::string& command,
+                        std::chrono::milliseconds time_limit = std::chrono::minutes(2));
+
+// The text in single quotes for the shell.
+std::string Shell_quoted(std::string_view text);
+
+// Whether the shell finds the command.
+bool Have_command(const std::string& name);
 
 // Feeds input to glorp through a pipe (or as a regular file when
 // input_is_file) and collects what it writes.

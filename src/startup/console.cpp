@@ -78,6 +78,14 @@ void Write_output_slowly(Console& console, std::string_view bytes) {
 }
 
 Read_result Prompt_and_read(Console& console, std::string_view prompt, std::string_view& line, size_t max_bytes) {
+  if (console.edit_line) {
+    Flush_output(console);
+    if (!console.edit_line(console, prompt, line)) {
+      Write_all(2, "\n", 1);
+      return Read_result::ended;
+    }
+    return line.size() > max_bytes ? Read_result::too_long : Read_result::line;
+  }
   if (console.prompts_to_error) {
     Flush_output(console);
     Write_all(2, prompt.data(), prompt.size());
@@ -104,6 +112,7 @@ Read_result Prompt_and_read(Console& console, std::string_view prompt, std::stri
     if (available > max_bytes + 1) return Read_result::too_long;
     searched = available;
     if (!Read_more(console)) {
+      if (console.prompts_to_error) Write_all(2, "\n", 1);
       if (available == 0) return Read_result::ended;
       if (available > max_bytes) return Read_result::too_long;
       // A last line without a line end. Reading may have moved the bytes.

@@ -25,6 +25,12 @@ struct Console {
 
   bool prompts_to_error = false;   // both ends are terminals: prompts go to fd 2
   bool flush_before_prompt = true; // someone may be waiting at the other end
+
+  // Set when prompts are read with line editing at a terminal: shows the
+  // prompt, reads a line and gives it without its line end, as a view
+  // that holds until the next read; false at the end of input.
+  bool (*edit_line)(const Console& console, std::string_view prompt, std::string_view& line) = nullptr;
+  bool complete_paths = false;  // line editing completes file names
 };
 
 // A console on the process's standard streams.
@@ -91,5 +97,7 @@ enum class Read_result { line, ended, too_long };
 // everything before it visible, then reads one line without its line end
 // (LF or CR LF), as a view into the console's input that holds until the
 // next read. Ended: input ended before any character of a line. Too long:
-// the line has more than max_bytes (it is not read to its end).
+// the line has more than max_bytes (it is not read to its end). When the
+// prompt went to standard error and input ends during the read, a line
+// break follows it there, so that what comes next starts a line.
 Read_result Prompt_and_read(Console& console, std::string_view prompt, std::string_view& line, size_t max_bytes);

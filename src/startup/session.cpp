@@ -7,6 +7,7 @@
 #include "arith/limits.h"
 #include "interp/fail.h"
 #include "interp/run_state.h"
+#include "startup/error_note.h"
 #include "startup/script_file.h"
 #include "startup/utf8.h"
 
@@ -49,21 +50,34 @@ int Run_script_text(std::string_view script, std::string_view shown_path, Consol
   return With_console(session_console, After_run::reset, [&] { Start_script(script, shown_path); });
 }
 
-int Run_session(Console& session_console) {
+int Run_session(Console& session_console, const char* given_path) {
   // Words are views into the script, and the run state is kept to the
   // end of the process: freeing a big script's words one by one would
   // only cost time.
   static std::string script;
   return With_console(session_console, After_run::keep, [&] {
     std::string_view path_line;
-    switch (Prompt_and_read(console, "File directory: ", path_line, max_path_bytes)) {
-      case Read_result::ended: Fail("file", "no path given");
-      case Read_result::too_long: Fail("file", "path is too long");
-      case Read_result::line: break;
+    if (given_path) {
+      path_line = given_path;
+      if (path_line.size() > max_path_bytes) Fail("file", "path is too long");
+    } else {
+      console.complete_paths = true;
+      const Read_result read = Prompt_and_read(console, "File directory: ", path_line, max_path_bytes);
+      console.complete_paths = false;
+      switch (read) {
+        case Read_result::ended: Fail("file", "no path given");
+        case Read_result::too_long: Fail("file", "path is too long");
+        case Read_result::line: break;
+      }
     }
     const std::string path(path_line);
     std::string reason;
     if (!Read_script_file(path, script, reason)) Fail("file", "cannot read " + path + ": " + reason);
-    Start_script(script, path);
+    try {
+      Start_script(script, path);
+    } catch (const Run_ended&) {
+      Note_error_place(path, script);
+      throw;
+    }
   });
 }

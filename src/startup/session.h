@@ -4,10 +4,13 @@
 
 #include "startup/console.h"
 
-// Asks for the script path on the console, reads and runs the script.
-// Returns the exit status: 0 after a normal end, 1 after an error line.
-// Once in a process, which then ends without freeing the run state.
-int Run_session(Console& session_console);
+// Asks for the script path on the console unless the command line gave it
+// (path not null), reads and runs the script; an error line is followed
+// by a note of where the error is, on standard error when that is a
+// terminal. Returns the exit status: 0 after a normal end, 1 after an
+// error line. Once in a process, which then ends without freeing the run
+// state.
+int Run_session(Console& session_console, const char* path = nullptr);
 
 // Runs the script text (bytes that may be invalid) on the console, as
 // after a path prompt; returns the exit status. The text must outlive the

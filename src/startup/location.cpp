@@ -1,0 +1,135 @@
+// Word offsets found again in the script text, and notes that show a
+// place in it the way compilers do.
+#include "startup/location.h"
+
+#include <algorithm>
+
+#include "startup/utf8.h"
+
+namespace {
+
+// How much of a long line a note shows: code points before the place and
+// from it on.
+constexpr size_t shown_before = 60;
+constexpr size_t shown_from = 80;
+
+bool Is_plain_ascii(char c) { return c > 0x20 && c < 0x7F; }
+
+// Moves p past one code point of valid UTF-8.
+void Step(const char*& p) {
+  if (static_cast<unsigned char>(*p) < 0x80) ++p;
+  else Decode_code_point(p);
+}
+
+// The text's part from p that holds at most count code points; p moves to
+// its end.
+std::string_view Take(const char*& p, const char* end, size_t count) {
+  const char* start = p;
+  for (; p < end && count > 0; --count) Step(p);
+  return {start, static_cast<size_t>(p - start)};
+}
+
+// A part of a line as a terminal should show it: control characters
+// other than tab, which could move the cursor or change the terminal's
+// state, become '?'. Tabs are kept so that the caret line can follow them.
+void Append_shown(std::string& to, std::string_view part) {
+  for (const char c : part) {
+    const bool control = (static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7F;
+    to.push_back(control ? '?' : c);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Calls found(index, offset) for each word of valid UTF-8 in order while
+// it returns true.
+template <typename Found>
+void Scan_words(std::string_view text, Found found) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  for (size_t index = 0;; ++index) {
+    while (p < end && !Is_plain_ascii(*p)) {
+      const size_t space = Word_space_at(p, end);
+      if (space == 0) break;
+      p += space;
+    }
+    if (p == end || !found(index, static_cast<size_t>(p - text.data()))) return;
+    while (p < end && (Is_plain_ascii(*p) || Word_space_at(p, end) == 0)) Step(p);
+  }
+}
+
+}  // namespace
+
+std::vector<size_t> Word_offsets(std::string_view script, const std::vector<size_t>& indices) {
+  std::vector<size_t> offsets;
+  offsets.reserve(indices.size());
+  if (indices.empty()) return offsets;
+  size_t next = 0;
+  Scan_words(script, [&](size_t index, size_t offset) {
+    for (; next < indices.size() && indices[next] == index; ++next) offsets.push_back(offset);
+    return next < indices.size();
+  });
+  return offsets;
+}
+
+size_t Count_words_in(std::string_view text) {
+  size_t count = 0;
+  Scan_words(text, [&](size_t, size_t) {
+    ++count;
+    return true;
+  });
+  return count;
+}
+
+std::string Place_note(std::string_view path, Line_cursor& cursor, size_t offset, std::string_view message) {
+  const std::string_view text = cursor.text;
+  for (size_t at = cursor.line_start;;) {
+    const size_t line_end = text.find('\n', at);
+    if (line_end == std::string_view::npos || line_end >= offset) break;
+    ++cursor.line;
+    at = cursor.line_start = line_end + 1;
+  }
+  const char* const line_start = text.data() + cursor.line_start;
+  const char* const place = text.data() + offset;
+  size_t line_size = text.find('\n', offset);
+  line_size = (line_size == std::string_view::npos ? text.size() : line_size) - cursor.line_start;
+  const char* line_end = line_start + line_size;
+  if (line_end > place && line_end[-1] == '\r') --line_end;
+
+  const std::string_view before(line_start, static_cast<size_t>(place - line_start));
+  const size_t column = Count_code_points(before) + 1;
+  std::string note(path);
+  note += ':' + std::to_string(cursor.line) + ':' + std::to_string(column) + ": ";
+  note.append(message);
+  note.push_back('\n');
+
+  // The line, cut to a window around the place when it is long.
+  std::string_view shown_head = before;
+  std::string lead;
+  if (column - 1 > shown_before) {
+    const char* from = line_start;
+    for (size_t skip = column - 1 - shown_before; skip > 0; --skip) Step(from);
+    shown_head = std::string_view(from, static_cast<size_t>(place - from));
+    lead = "...";
+  }
+  const char* p = place;
+  const std::string_view shown_tail = Take(p, line_end, shown_from);
+  note += lead;
+  Append_shown(note, shown_head);
+  Append_shown(note, shown_tail);
+  if (p < line_end) note += "...";
+  note.push_back('\n');
+
+  // The caret, under the place: a tab for a tab, a space for anything else.
+  std::string caret(lead.size(), ' ');
+  const char* q = shown_head.data();
+  const char* const head_end = q + shown_head.size();
+  while (q < head_end) {
+    caret.push_back(*q == '\t' ? '\t' : ' ');
+    Step(q);
+  }
+  note += caret + "^\n";
+  return note;
+}

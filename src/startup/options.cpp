@@ -1,0 +1,71 @@
+// The command line: options, the script path, and the texts shown for
+// --help, --version and usage errors.
+#include "startup/options.h"
+
+namespace {
+
+Command_line Usage_error(std::string problem) {
+  Command_line line;
+  line.command = Command::usage_error;
+  line.problem = std::move(problem);
+  return line;
+}
+
+}  // namespace
+
+Command_line Parse_command_line(int argc, const char* const* argv) {
+  Command_line line;
+  bool check = false;
+  int i = 1;
+  for (; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument == "--") {
+      ++i;
+      break;
+    }
+    if (argument.size() < 2 || argument[0] != '-') break;
+    if (argument == "--help" || argument == "-h") {
+      line.command = Command::help;
+      return line;
+    }
+    if (argument == "--version") {
+      line.command = Command::version;
+      return line;
+    }
+    if (argument == "--check") check = true;
+    else return Usage_error("unknown option '" + std::string(argument) + "'");
+  }
+  if (i == argc) {
+    if (check) return Usage_error("--check needs the path of a script");
+    return line;
+  }
+  if (argc - i > 1) return Usage_error("one script path at most: a script reads no arguments");
+  line.command = check ? Command::check : Command::run_script;
+  line.path = argv[i];
+  return line;
+}
+
+std::string_view Usage_line() { return "Usage: glorp [--check] [--] [PATH]\n"; }
+
+std::string_view Help_text() {
+  return "Usage: glorp [--check] [--] [PATH]\n"
+         "Runs a script of the glorp word language.\n"
+         "\n"
+         "Without PATH, glorp asks for the script's path with the prompt\n"
+         "\"File directory: \" and reads it from standard input. With PATH it\n"
+         "runs that script at once. Either way the lines that the script reads\n"
+         "are the lines of standard input that follow.\n"
+         "\n"
+         "  --check PATH  report words of the script that are almost surely\n"
+         "                mistakes, without running it; status 0 when there\n"
+         "                is nothing to report, 1 when there is\n"
+         "  -h, --help    show this help and exit\n"
+         "  --version     show the version and exit\n"
+         "  --            end of options: the next argument is the path\n"
+         "\n"
+         "Exit status: 0 when the script ran to its last word, 1 after an error\n"
+         "line, 2 for a usage error or a script that --check cannot read.\n"
+         "A script whose first line is \"#!/usr/bin/env glorp\" runs as a command.\n";
+}
+
+std::string_view Version_line() { return "glorp " GLORP_VERSION "\n"; }
