@@ -1,6 +1,7 @@
 // Console line operations over file descriptors or in-memory streams.
 #include "startup/console.h"
 
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,11 +12,24 @@ namespace {
 
 constexpr size_t input_chunk = 1 << 16;
 
-bool Write_all(int fd, const char* p, size_t size) {
+// Waits until fd is ready for events; a descriptor that never becomes
+// ready shows as ready, so that the next call says why.
+void Wait_for(int fd, short events) {
+  pollfd polled{fd, events, 0};
+  while (poll(&polled, 1, -1) < 0 && errno == EINTR) {
+  }
+}
+
+// Writes all the bytes, waiting for room when fd does not block.
+bool Write_fully(int fd, const char* p, size_t size) {
   while (size > 0) {
     const ssize_t written = write(fd, p, size);
     if (written < 0) {
       if (errno == EINTR) continue;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        Wait_for(fd, POLLOUT);
+        continue;
+      }
       return false;
     }
     p += written;
@@ -28,7 +42,7 @@ bool Write_all(int fd, const char* p, size_t size) {
 void Hand_on(Console& console, std::string_view bytes) {
   if (console.output_fd < 0) console.output_bytes.append(bytes);
   else if (!console.output_failed)
-    console.output_failed = !Write_all(console.output_fd, bytes.data(), bytes.size());
+    console.output_failed = !Write_fully(console.output_fd, bytes.data(), bytes.size());
 }
 
 // Reads more input; false when there is none.
@@ -80,7 +94,7 @@ void Write_output_slowly(Console& console, std::string_view bytes) {
 Read_result Prompt_and_read(Console& console, std::string_view prompt, std::string_view& line, size_t max_bytes) {
   if (console.prompts_to_error) {
     Flush_output(console);
-    Write_all(2, prompt.data(), prompt.size());
+    Write_fully(2, prompt.data(), prompt.size());
   } else {
     Write_output(console, prompt);
     if (console.flush_before_prompt) Flush_output(console);

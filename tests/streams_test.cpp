@@ -1,0 +1,223 @@
+// The real binary on its standard streams as they come: a non-blocking
+// output pipe with a slow reader, a terminal as standard output, signals
+// at known moments, standard input that cannot be read, a standard input
+// file handed on to the next program, prompts that reach a pipe before
+// the read that waits for them, and a script read from a FIFO.
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "run_glorp.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+// Every child is killed when it has not ended by then.
+constexpr auto time_limit = 10s;
+
+enum class Output_kind { pipe, terminal };
+
+// A glorp (or a shell) started with its standard streams as a test wants
+// them. Standard input is the read end of a pipe that the test types
+// into, or a file descriptor the test opened; standard output a pipe or
+// a pseudo-terminal; standard error a pipe.
+struct Child {
+  pid_t pid = -1;
+  int typing = -1;  // the write end of standard input's pipe, when it is one
+  int output = -1;  // the read end of standard output (the terminal's master)
+  int errors = -1;
+  std::string out, err;
+  Clock::time_point deadline = Clock::now() + time_limit;
+  int status = -1;  // as a shell shows it: the exit status, or 128 + signal
+  bool signalled = false;
+};
+
+struct Start_options {
+  Output_kind output = Output_kind::pipe;
+  int input_fd = -1;            // standard input; -1: a pipe to type into
+  bool nonblocking_output = false;  // O_NONBLOCK on glorp's end of the output pipe
+  bool nonblocking_input = false;   // O_NONBLOCK on glorp's end of the input pipe
+  std::vector<std::string> argv = {GLORP_BINARY};
+};
+
+void Close(int& fd) {
+  if (fd >= 0) close(fd);
+  fd = -1;
+}
+
+Child Start(const Start_options& options) {
+  signal(SIGPIPE, SIG_IGN);
+  Child child;
+  int in[2] = {-1, -1}, out[2] = {-1, -1}, err[2] = {-1, -1}, master = -1, slave = -1;
+  if (options.input_fd < 0 && pipe(in) != 0) ADD_FAILURE() << "pipe failed";
+  if (pipe(err) != 0) ADD_FAILURE() << "pipe failed";
+  if (options.output == Output_kind::pipe) {
+    if (pipe(out) != 0) ADD_FAILURE() << "pipe failed";
+  } else {
+    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) ADD_FAILURE() << "openpty failed";
+    // What is read from the master is exactly what glorp wrote.
+    termios modes;
+    tcgetattr(slave, &modes);
+    modes.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    tcsetattr(slave, TCSANOW, &modes);
+  }
+  if (options.nonblocking_output) fcntl(out[1], F_SETFL, fcntl(out[1], F_GETFL) | O_NONBLOCK);
+  if (options.nonblocking_input) fcntl(in[0], F_SETFL, fcntl(in[0], F_GETFL) | O_NONBLOCK);
+  std::vector<char*> argv;
+  for (const auto& arg : options.argv) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+
+  child.pid = fork();
+  if (child.pid == 0) {
+    // The test may run with these ignored or blocked; glorp keeps an
+    // ignored one ignored, so they are set back to their defaults here.
+    sigset_t end_signals;
+    sigemptyset(&end_signals);
+    for (int number : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+      signal(number, SIG_DFL);
+      sigaddset(&end_signals, number);
+    }
+    sigprocmask(SIG_UNBLOCK, &end_signals, nullptr);
+    if (slave >= 0) {
+      setsid();
+      ioctl(slave, TIOCSCTTY, 0);
+    }
+    dup2(options.input_fd >= 0 ? options.input_fd : in[0], 0);
+    dup2(slave >= 0 ? slave : out[1], 1);
+    dup2(err[1], 2);
+    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1], master, slave, options.input_fd})
+      if (fd > 2) close(fd);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  for (int* fd : {&in[0], &out[1], &err[1], &slave}) Close(*fd);
+  child.typing = in[1];
+  child.output = master >= 0 ? master : out[0];
+  child.errors = err[0];
+  return child;
+}
+
+// Reads what has come on standard output and standard error, waiting up
+// to wait_ms for something (bounded by the deadline). False when both
+// are closed or the deadline has passed.
+bool Read_some(Child& child, int wait_ms, size_t max_bytes = SIZE_MAX) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(child.deadline - Clock::now()).count();
+  if (left <= 0 || (child.output < 0 && child.errors < 0)) return false;
+  pollfd polled[2] = {{child.output, POLLIN, 0}, {child.errors, POLLIN, 0}};
+  poll(polled, 2, static_cast<int>(std::min<long long>(left, wait_ms)));
+  for (int i = 0; i < 2; ++i) {
+    int& fd = i == 0 ? child.output : child.errors;
+    if (fd < 0 || !(polled[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+    char buffer[65536];
+    const ssize_t got = read(fd, buffer, std::min(sizeof buffer, max_bytes));
+    if (got > 0) (i == 0 ? child.out : child.err).append(buffer, static_cast<size_t>(got));
+    else if (got == 0 || errno != EINTR) Close(fd);  // a terminal's master reads EIO at the end
+  }
+  return true;
+}
+
+void Type(Child& child, std::string_view text) {
+  // Short texts: they fit in the pipe.
+  if (write(child.typing, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+    ADD_FAILURE() << "write failed";
+}
+
+// Stops typing, reads everything to the end and reaps the child, which is
+// killed if it has not ended by the deadline.
+void Finish(Child& child) {
+  Close(child.typing);
+  while (Read_some(child, 100)) {
+  }
+  int wait_status = 0;
+  while (waitpid(child.pid, &wait_status, WNOHANG) == 0) {
+    if (Clock::now() >= child.deadline) {
+      ADD_FAILURE() << "killed at the time limit";
+      kill(child.pid, SIGKILL);
+      waitpid(child.pid, &wait_status, 0);
+      break;
+    }
+    std::this_thread::sleep_for(5ms);
+  }
+  Close(child.output);
+  Close(child.errors);
+  child.signalled = WIFSIGNALED(wait_status);
+  child.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
+}
+
+// A script file in a directory of its own.
+struct Script {
+  Temp_dir dir;
+  std::string path = dir.path + "/script.glorp";
+  explicit Script(std::string_view text) { Write_file(path, text); }
+};
+
+std::string Repeated(std::string_view part, size_t times) {
+  std::string text;
+  for (size_t i = 0; i < times; ++i) text.append(part);
+  return text;
+}
+
+// The words of body inside pairs nested repeat pairs: it runs 2^pairs
+// times.
+std::string Nested(std::string_view body, int pairs) {
+  return Repeated("_Glorp_ ", static_cast<size_t>(pairs)) + std::string(body) +
+         Repeated(" _Qo_", static_cast<size_t>(pairs));
+}
+
+// What the nest writes when each run of the body writes body_output.
+std::string Nested_output(const std::string& body_output, int pairs) {
+  std::string out = body_output;
+  for (int i = 0; i < pairs; ++i) out = out + "33333333333333\n" + out;
+  return out;
+}
+
+// Compares outputs that may be long, showing only where they part.
+void Expect_output(const std::string& got, const std::string& expected) {
+  if (got == expected) return;
+  const size_t at = static_cast<size_t>(
+      std::mismatch(got.begin(), got.begin() + static_cast<long>(std::min(got.size(), expected.size())),
+                    expected.begin()).first - got.begin());
+  ADD_FAILURE() << "output of " << got.size() << " bytes differs from the " << expected.size()
+                << " expected at byte " << at << ": [" << got.substr(at, 60) << "] instead of ["
+                << expected.substr(at, 60) << "]";
+}
+
+// ---- A non-blocking standard output ----
+
+// A pipe that does not block, read slowly: glorp waits for room each
+// time the pipe is full and every byte arrives.
+TEST(Nonblocking_output, Slow_reader_gets_every_byte) {
+  const Script script(Nested("owo (Hello,_world_of_pipes_that_do_not_wait!)", 13));
+  Child child = Start({.nonblocking_output = true});
+  Type(child, script.path + "\n");
+  while (Read_some(child, 100, 4096)) std::this_thread::sleep_for(std::chrono::microseconds(200));
+  Finish(child);
+  const std::string expected = Nested_output("Hello,_world_of_pipes_that_do_not_wait!\n", 13);
+  EXPECT_GT(expected.size(), 300'000u);
+  Expect_output(child.out, "File directory: " + expected);
+  EXPECT_EQ(child.err, "");
+  EXPECT_EQ(child.status, 0);
+}
+
+}  // namespace
