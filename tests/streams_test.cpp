@@ -106,8 +106,7 @@ Child Start(const Start_options& options) {
     dup2(options.input_fd >= 0 ? options.input_fd : in[0], 0);
     dup2(slave >= 0 ? slave : out[1], 1);
     dup2(err[1], 2);
-    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1], master, slave, options.input_fd})
-      if (fd > 2) close(fd);
+    close_range(3, ~0U, 0);  // nothing else of the test's: no other end of a pipe or socket
     execv(argv[0], argv.data());
     _exit(127);
   }
@@ -134,6 +133,22 @@ bool Read_some(Child& child, int wait_ms, size_t max_bytes = SIZE_MAX) {
     if (got > 0) (i == 0 ? child.out : child.err).append(buffer, static_cast<size_t>(got));
     else if (got == 0 || errno != EINTR) Close(fd);  // a terminal's master reads EIO at the end
   }
+  return true;
+}
+
+bool Ends_with(std::string_view text, std::string_view end) {
+  return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
+
+// Reads until standard output ends with text; false (and a failure) when
+// it never does.
+bool Read_until(Child& child, std::string_view text) {
+  while (!Ends_with(child.out, text))
+    if (!Read_some(child, 100)) {
+      ADD_FAILURE() << "never arrived: [" << text << "], have [" << child.out.substr(0, 200) << "]";
+      return false;
+    }
   return true;
 }
 
@@ -216,6 +231,71 @@ TEST(Nonblocking_output, Slow_reader_gets_every_byte) {
   const std::string expected = Nested_output("Hello,_world_of_pipes_that_do_not_wait!\n", 13);
   EXPECT_GT(expected.size(), 300'000u);
   Expect_output(child.out, "File directory: " + expected);
+  EXPECT_EQ(child.err, "");
+  EXPECT_EQ(child.status, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- Standard input that cannot be read ----
+
+TEST(Unreadable_input, Directory_at_the_path_prompt) {
+  const Temp_dir dir;
+  const int directory = open(dir.path.c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(directory, 0);
+  Child child = Start({.input_fd = directory});
+  close(directory);
+  Finish(child);
+  EXPECT_EQ(child.out, "File directory: Error in file: cannot read standard input: Is a directory\n");
+  EXPECT_EQ(child.err, "");
+  EXPECT_EQ(child.status, 1);
+}
+
+// A Unix socket whose other end is closed with bytes it never read: the
+// next read of this end fails with ECONNRESET.
+TEST(Unreadable_input, Connection_reset_at_each_kind_of_read) {
+  const Script script("owo (a) _shyan_ s = x uwu s (Say:) owo s uwu s owo s");
+  struct Case {
+    const char* name;
+    std::string typed;   // before the reset
+    std::string shown;   // the output that shows glorp waiting
+    std::string error;   // the line after it
+  };
+  for (const Case& c : std::vector<Case>{
+           {"path", "", "File directory: ", "Error in file: cannot read standard input: Connection reset by peer\n"},
+           {"prompted_read", script.path + "\n", "a\nSay:", "Error in uwu: cannot read standard input: Connection reset by peer\n"},
+           {"read_without_prompt", script.path + "\nhi\n", "hi\n>>>",
+            "Error in uwu: cannot read standard input: Connection reset by peer\n"}}) {
+    SCOPED_TRACE(c.name);
+    int ends[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
+    Child child = Start({.input_fd = ends[1]});
+    ASSERT_EQ(write(ends[0], c.typed.data(), c.typed.size()), static_cast<ssize_t>(c.typed.size()));
+    Read_until(child, c.shown);
+    ASSERT_EQ(write(ends[1], "x", 1), 1);  // a byte that ends[0] never reads
+    close(ends[0]);
+    close(ends[1]);
+    Finish(child);
+    EXPECT_TRUE(Ends_with(child.out, c.shown + c.error)) << child.out;
+    EXPECT_EQ(child.err, "");
+    EXPECT_EQ(child.status, 1);
+  }
+}
+
+// A standard input that does not block: glorp waits for each line.
+TEST(Nonblocking_input, Each_line_waited_for) {
+  const Script script("_shyan_ s = x uwu s (Name:) owo s uwu owo (end)");
+  Child child = Start({.nonblocking_input = true});
+  Read_until(child, "File directory: ");
+  Type(child, script.path + "\n");
+  Read_until(child, "Name:");
+  Type(child, "Bob\n");
+  Read_until(child, ">>>");
+  Type(child, "\n");
+  Finish(child);
+  EXPECT_EQ(child.out, "File directory: Name:Bob\n>>>end\n");
   EXPECT_EQ(child.err, "");
   EXPECT_EQ(child.status, 0);
 }

@@ -45,7 +45,7 @@ void Hand_on(Console& console, std::string_view bytes) {
     console.output_failed = !Write_fully(console.output_fd, bytes.data(), bytes.size());
 }
 
-// Reads more input; false when there is none.
+// Reads more input; false when there is none, or reading failed.
 bool Read_more(Console& console) {
   if (console.input_ended || console.input_fd < 0) return false;
   if (console.input_start > 0) {
@@ -55,8 +55,17 @@ bool Read_more(Console& console) {
   const size_t old_size = console.input_bytes.size();
   console.input_bytes.resize(old_size + input_chunk);
   ssize_t got;
-  do got = read(console.input_fd, console.input_bytes.data() + old_size, input_chunk);
-  while (got < 0 && errno == EINTR);
+  for (;;) {
+    got = read(console.input_fd, console.input_bytes.data() + old_size, input_chunk);
+    if (got >= 0) break;
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      Wait_for(console.input_fd, POLLIN);
+      continue;
+    }
+    console.input_error = errno;
+    break;
+  }
   console.input_bytes.resize(old_size + static_cast<size_t>(got > 0 ? got : 0));
   if (got <= 0) {
     console.input_ended = true;
@@ -118,6 +127,7 @@ Read_result Prompt_and_read(Console& console, std::string_view prompt, std::stri
     if (available > max_bytes + 1) return Read_result::too_long;
     searched = available;
     if (!Read_more(console)) {
+      if (console.input_error != 0) return Read_result::failed;
       if (available == 0) return Read_result::ended;
       if (available > max_bytes) return Read_result::too_long;
       // A last line without a line end. Reading may have moved the bytes.
@@ -126,4 +136,8 @@ Read_result Prompt_and_read(Console& console, std::string_view prompt, std::stri
       return Read_result::line;
     }
   }
+}
+
+std::string Read_failure(const Console& console) {
+  return std::string("cannot read standard input: ") + std::strerror(console.input_error);
 }

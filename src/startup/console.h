@@ -15,6 +15,7 @@ struct Console {
   std::string input_bytes;    // read but not yet taken
   size_t input_start = 0;     // first byte of input_bytes not yet taken
   bool input_ended = false;
+  int input_error = 0;        // the errno of a read of input_fd that failed; 0: none
 
   int output_fd = -1;         // -1: output collects in output_bytes
   std::string output_bytes;   // all that an in-memory console has written
@@ -85,11 +86,15 @@ inline void Commit_output(Console& console, const char* end) {
   console.output_used = static_cast<size_t>(end - console.output_buffer.get());
 }
 
-enum class Read_result { line, ended, too_long };
+enum class Read_result { line, ended, too_long, failed };
 
 // Writes the prompt where the console convention puts it, making it and
 // everything before it visible, then reads one line without its line end
 // (LF or CR LF), as a view into the console's input that holds until the
 // next read. Ended: input ended before any character of a line. Too long:
-// the line has more than max_bytes (it is not read to its end).
+// the line has more than max_bytes (it is not read to its end). Failed:
+// reading input_fd failed (Read_failure tells why).
 Read_result Prompt_and_read(Console& console, std::string_view prompt, std::string_view& line, size_t max_bytes);
+
+// "cannot read standard input: " and the reason of the failed read.
+std::string Read_failure(const Console& console);

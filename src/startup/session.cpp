@@ -59,6 +59,7 @@ int Run_session(Console& session_console) {
     switch (Prompt_and_read(console, "File directory: ", path_line, max_path_bytes)) {
       case Read_result::ended: Fail("file", "no path given");
       case Read_result::too_long: Fail("file", "path is too long");
+      case Read_result::failed: Fail("file", Read_failure(console));
       case Read_result::line: break;
     }
     const std::string path(path_line);
