@@ -301,3 +301,48 @@ TEST(Nonblocking_input, Each_line_waited_for) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- A standard input file handed on ----
+
+// In `{ glorp; cat; } < file`, cat reads what follows the last line that
+// glorp used, however much glorp had read ahead, after a normal end and
+// after an error line alike.
+TEST(Input_handed_on, Next_program_reads_the_rest) {
+  struct Case {
+    const char* name;
+    std::string script;  // empty: the path names no file
+    std::string lines;   // after the path line
+    std::string output;  // glorp's after its prompt, its status, then cat's
+  };
+  const std::string many(200'000, 'x');
+  for (const Case& c : std::vector<Case>{
+           {"one_line_of_three", "_shyan_ s = x uwu s (Say:) owo s", "one\ntwo\nthree\n",
+            "Say:one\nstatus 0\ntwo\nthree\n"},
+           {"no_line", "owo (a)", "one\ntwo\n", "a\nstatus 0\none\ntwo\n"},
+           {"crlf_and_last_line_without_end", "_shyan_ s = x uwu s uwu s owo s", "a\r\nb",
+            ">>>>>>b\nstatus 0\n"},
+           {"more_than_one_chunk_read_ahead", "_shyan_ s = x uwu s (Say:) owo s", "one\n" + many + "\n",
+            "Say:one\nstatus 0\n" + many + "\n"},
+           {"error_line_at_a_read", "_yan_ n = 0 uwu n (N:) owo n", "4.2\nrest\n",
+            "N:Error in uwu: man, you are in the mute\nstatus 1\nrest\n"},
+           {"error_line_elsewhere", "_shyan_ s = x uwu s owo s _wow_", "one\ntwo\n",
+            ">>>one\nError in _wow_: go read docs u clown\nstatus 1\ntwo\n"},
+           {"script_not_found", "", "rest\n", "Error in file: cannot read {path}: No such file or directory\nstatus 1\nrest\n"}}) {
+    SCOPED_TRACE(c.name);
+    const Script script(c.script);
+    const std::string path = c.script.empty() ? script.dir.path + "/none.glorp" : script.path;
+    const std::string input = script.dir.path + "/input.txt";
+    Write_file(input, path + "\n" + c.lines);
+    Child child = Start({.argv = {"/bin/sh", "-c", "{ \"$0\"; echo \"status $?\"; cat; } < \"$1\"", GLORP_BINARY, input}});
+    Finish(child);
+    std::string expected = "File directory: " + c.output;
+    if (const size_t at = expected.find("{path}"); at != std::string::npos) expected.replace(at, 6, path);
+    Expect_output(child.out, expected);
+    EXPECT_EQ(child.err, "");
+    EXPECT_EQ(child.status, 0);
+  }
+}
+
+}  // namespace

@@ -83,7 +83,7 @@ void Open_standard_console(Console& console) {
   // When standard input is a regular file nobody waits at a prompt, so
   // output need not be pushed out before each read.
   struct stat input;
-  console.flush_before_prompt = !(fstat(0, &input) == 0 && S_ISREG(input.st_mode));
+  console.input_is_file = fstat(0, &input) == 0 && S_ISREG(input.st_mode);
 }
 
 bool Flush_output(Console& console) {
@@ -106,7 +106,7 @@ Read_result Prompt_and_read(Console& console, std::string_view prompt, std::stri
     Write_fully(2, prompt.data(), prompt.size());
   } else {
     Write_output(console, prompt);
-    if (console.flush_before_prompt) Flush_output(console);
+    if (!console.input_is_file) Flush_output(console);
   }
 
   size_t searched = 0;
@@ -140,4 +140,13 @@ Read_result Prompt_and_read(Console& console, std::string_view prompt, std::stri
 
 std::string Read_failure(const Console& console) {
   return std::string("cannot read standard input: ") + std::strerror(console.input_error);
+}
+
+void Give_back_input(Console& console) {
+  const size_t unread = console.input_bytes.size() - console.input_start;
+  if (!console.input_is_file || unread == 0) return;
+  if (lseek(console.input_fd, -static_cast<off_t>(unread), SEEK_CUR) < 0) return;
+  console.input_bytes.clear();
+  console.input_start = 0;
+  console.input_ended = false;
 }

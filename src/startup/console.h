@@ -16,6 +16,9 @@ struct Console {
   size_t input_start = 0;     // first byte of input_bytes not yet taken
   bool input_ended = false;
   int input_error = 0;        // the errno of a read of input_fd that failed; 0: none
+  // input_fd is a regular file: nobody waits at a prompt for the output,
+  // and what was read but not taken can be given back.
+  bool input_is_file = false;
 
   int output_fd = -1;         // -1: output collects in output_bytes
   std::string output_bytes;   // all that an in-memory console has written
@@ -24,8 +27,7 @@ struct Console {
   size_t output_used = 0;
   bool output_failed = false; // a write to output_fd failed; later output is dropped
 
-  bool prompts_to_error = false;   // both ends are terminals: prompts go to fd 2
-  bool flush_before_prompt = true; // someone may be waiting at the other end
+  bool prompts_to_error = false;  // both ends are terminals: prompts go to fd 2
 };
 
 // A console on the process's standard streams.
@@ -98,3 +100,8 @@ Read_result Prompt_and_read(Console& console, std::string_view prompt, std::stri
 
 // "cannot read standard input: " and the reason of the failed read.
 std::string Read_failure(const Console& console);
+
+// With input from a regular file, moves the file's offset back over what
+// was read but not taken, so that it stands just after the last line
+// taken: the next reader of the file gets the rest.
+void Give_back_input(Console& console);

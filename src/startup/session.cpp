@@ -25,6 +25,7 @@ int With_console(Console& session_console, After_run after, Body body) {
   } catch (const Run_ended& ended) {
     status = ended.status;
   }
+  Give_back_input(console);
   Flush_output(console);
   std::swap(console, session_console);
   if (after == After_run::reset) Reset_run_state();
