@@ -346,3 +346,56 @@ TEST(Input_handed_on, Next_program_reads_the_rest) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- Prompts on a pipe ----
+
+// Each line is typed only once its prompt has arrived: the prompt and the
+// lines before it reach the pipe before the read that waits.
+TEST(Prompts_on_a_pipe, Each_prompt_arrives_before_its_read_waits) {
+  const Script script("owo (hi) _shyan_ s = x uwu s (Name:) owo s uwu s owo s uwu owo (end)");
+  Child child = Start({});
+  Read_until(child, "File directory: ");
+  Type(child, script.path + "\n");
+  Read_until(child, "hi\nName:");
+  Type(child, "Bob\n");
+  Read_until(child, "Bob\n>>>");
+  Type(child, "x\n");
+  Read_until(child, "x\n>>>");
+  Type(child, "\n");
+  Finish(child);
+  EXPECT_EQ(child.out, "File directory: hi\nName:Bob\n>>>x\n>>>end\n");
+  EXPECT_EQ(child.err, "");
+  EXPECT_EQ(child.status, 0);
+}
+
+// The write(2) calls a running process has made so far.
+long Writes_made(pid_t pid) {
+  const std::string io = Read_file("/proc/" + std::to_string(pid) + "/io");
+  const size_t at = io.find("syscw: ");
+  return at == std::string::npos ? -1 : std::stol(io.substr(at + 7));
+}
+
+// Lines already read ahead cost no write for their prompts: a thousand
+// prompted reads from one chunk of piped input make no write until the
+// read that waits.
+TEST(Prompts_on_a_pipe, Lines_read_ahead_cost_no_write) {
+  const Script script("_shyan_ s = x " + Nested("uwu s (P:)", 10) + " uwu owo (end)");
+  Child child = Start({});
+  Read_until(child, "File directory: ");
+  Type(child, script.path + "\n");
+  Read_until(child, "P:");
+  Type(child, Repeated("1\n", 1024));  // one write, within the pipe's atomic size
+  Read_until(child, "33333333333333\nP:>>>");
+  const long writes = Writes_made(child.pid);
+  Type(child, "\n");
+  Finish(child);
+  if (writes < 0) GTEST_SKIP() << "/proc/PID/io cannot be read here";
+  // The path prompt, the first prompt, and everything before the last read.
+  EXPECT_LE(writes, 3);
+  Expect_output(child.out, "File directory: " + Nested_output("P:", 10) + ">>>end\n");
+  EXPECT_EQ(child.status, 0);
+}
+
+}  // namespace

@@ -48,6 +48,8 @@ void Hand_on(Console& console, std::string_view bytes) {
 // Reads more input; false when there is none, or reading failed.
 bool Read_more(Console& console) {
   if (console.input_ended || console.input_fd < 0) return false;
+  // Someone may be waiting to see the output before answering it.
+  if (!console.input_is_file) Flush_output(console);
   if (console.input_start > 0) {
     console.input_bytes.erase(0, console.input_start);
     console.input_start = 0;
@@ -106,7 +108,6 @@ Read_result Prompt_and_read(Console& console, std::string_view prompt, std::stri
     Write_fully(2, prompt.data(), prompt.size());
   } else {
     Write_output(console, prompt);
-    if (!console.input_is_file) Flush_output(console);
   }
 
   size_t searched = 0;

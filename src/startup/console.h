@@ -90,10 +90,11 @@ inline void Commit_output(Console& console, const char* end) {
 
 enum class Read_result { line, ended, too_long, failed };
 
-// Writes the prompt where the console convention puts it, making it and
-// everything before it visible, then reads one line without its line end
-// (LF or CR LF), as a view into the console's input that holds until the
-// next read. Ended: input ended before any character of a line. Too long:
+// Writes the prompt where the console convention puts it, then reads one
+// line without its line end (LF or CR LF), as a view into the console's
+// input that holds until the next read. Before a read that may wait for
+// someone, everything written so far is handed on, the prompt included;
+// a line already read ahead costs no write. Ended: input ended before any character of a line. Too long:
 // the line has more than max_bytes (it is not read to its end). Failed:
 // reading input_fd failed (Read_failure tells why).
 Read_result Prompt_and_read(Console& console, std::string_view prompt, std::string_view& line, size_t max_bytes);
