@@ -399,3 +399,26 @@ TEST(Prompts_on_a_pipe, Lines_read_ahead_cost_no_write) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- A terminal as standard output ----
+
+// Squarings from 3 that take seconds (3^(2^27) has 64 million digits):
+// the run is busy long after the lines before them.
+const std::string long_computation = "_yan_ x = 3 " + Repeated("x * x ", 27);
+
+// On a terminal each line shows when it ends, while the run goes on.
+TEST(Terminal_output, Each_line_shows_as_it_ends) {
+  const Script script("owo (started) owo (still) " + long_computation + " owo (end)");
+  Child child = Start({.output = Output_kind::terminal});
+  Type(child, script.path + "\n");
+  Read_until(child, "File directory: started\nstill\n");
+  EXPECT_EQ(waitpid(child.pid, nullptr, WNOHANG), 0) << "the run has ended already";
+  kill(child.pid, SIGKILL);
+  Finish(child);
+  EXPECT_EQ(child.out, "File directory: started\nstill\n");
+  EXPECT_EQ(child.status, 128 + SIGKILL);
+}
+
+}  // namespace

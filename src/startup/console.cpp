@@ -38,12 +38,62 @@ bool Write_fully(int fd, const char* p, size_t size) {
   return true;
 }
 
-// Bytes past the buffer: written to output_fd, or added to output_bytes.
-void Hand_on(Console& console, std::string_view bytes) {
-  if (console.output_fd < 0) console.output_bytes.append(bytes);
-  else if (!console.output_failed)
-    console.output_failed = !Write_fully(console.output_fd, bytes.data(), bytes.size());
+// The end of the last complete line among the first used bytes; 0 when
+// there is none.
+size_t Complete_lines(const char* bytes, size_t used) {
+  const void* last = used > 0 ? memrchr(bytes, '\n', used) : nullptr;
+  return last ? static_cast<size_t>(static_cast<const char*>(last) - bytes) + 1 : 0;
 }
+
+// ---- Handing output on ----
+
+// Hands on the first end bytes of the buffer and moves the rest to its
+// front.
+void Hand_on_front(Console& console, size_t end) {
+  if (end == 0) return;
+  Output_buffer& out = *console.output;
+  if (console.output_fd < 0) console.output_bytes.append(out.bytes, end);
+  else if (!console.output_failed) console.output_failed = !Write_fully(console.output_fd, out.bytes, end);
+  const size_t used = out.used.load(std::memory_order_relaxed);
+  std::memmove(out.bytes, out.bytes + end, used - end);
+  out.used.store(used - end, std::memory_order_relaxed);
+}
+
+// Hands on bytes that are not in the buffer, after all that is.
+void Hand_on_bytes(Console& console, std::string_view bytes) {
+  Hand_on_front(console, console.output->used.load(std::memory_order_relaxed));
+  if (console.output_fd < 0) {
+    console.output_bytes.append(bytes);
+    return;
+  }
+  if (console.output_failed) return;
+  console.output_failed = !Write_fully(console.output_fd, bytes.data(), bytes.size());
+}
+
+// Hands on the complete lines of the buffer; the rest of the last stays.
+void Hand_on_lines(Console& console) {
+  Output_buffer& out = *console.output;
+  Hand_on_front(console, Complete_lines(out.bytes, out.used.load(std::memory_order_relaxed)));
+}
+
+// Room for size bytes (size <= output_chunk), handing on the complete
+// lines first, and all that waits when that is not enough.
+void Make_room(Console& console, size_t size) {
+  Output_buffer& out = *console.output;
+  if (size <= output_chunk - out.used.load(std::memory_order_relaxed)) return;
+  Hand_on_lines(console);
+  if (size > output_chunk - out.used.load(std::memory_order_relaxed))
+    Hand_on_front(console, out.used.load(std::memory_order_relaxed));  // a line longer than the buffer
+}
+
+// Appends bytes for which there is room.
+void Append(Output_buffer& out, std::string_view bytes) {
+  const size_t used = out.used.load(std::memory_order_relaxed);
+  Copy_bytes(out.bytes + used, bytes.data(), bytes.size());
+  out.used.store(used + bytes.size(), std::memory_order_release);
+}
+
+// ---- Reading ----
 
 // Reads more input; false when there is none, or reading failed.
 bool Read_more(Console& console) {
@@ -82,25 +132,41 @@ void Open_standard_console(Console& console) {
   console.input_fd = 0;
   console.output_fd = 1;
   console.prompts_to_error = isatty(0) && isatty(1);
-  // When standard input is a regular file nobody waits at a prompt, so
-  // output need not be pushed out before each read.
+  // Line by line on a terminal, as someone watches it.
+  if (isatty(1)) console.output->line_limit = 0;
   struct stat input;
   console.input_is_file = fstat(0, &input) == 0 && S_ISREG(input.st_mode);
 }
 
 bool Flush_output(Console& console) {
-  if (console.output_used > 0) {
-    Hand_on(console, {console.output_buffer.get(), console.output_used});
-    console.output_used = 0;
-  }
+  Hand_on_front(console, console.output->used.load(std::memory_order_relaxed));
   return !console.output_failed;
 }
 
 void Write_output_slowly(Console& console, std::string_view bytes) {
-  Flush_output(console);
-  if (bytes.size() <= output_chunk) return Write_output(console, bytes);
-  Hand_on(console, bytes);  // more than the buffer holds goes straight on
+  if (bytes.size() <= output_chunk) {
+    Make_room(console, bytes.size());
+    Append(*console.output, bytes);
+  } else {
+    Hand_on_bytes(console, bytes);  // more than the buffer holds goes straight on
+  }
 }
+
+void Write_line_slowly(Console& console, std::string_view text) {
+  Output_buffer& out = *console.output;
+  if (text.size() < output_chunk) {
+    Make_room(console, text.size() + 1);
+    Append(out, text);
+  } else {
+    Hand_on_bytes(console, text);
+  }
+  Append(out, "\n");
+  if (out.used.load(std::memory_order_relaxed) > out.line_limit) Hand_on_lines(console);
+}
+
+void Write_out_lines(Console& console) { Hand_on_lines(console); }
+
+void Make_output_room(Console& console, size_t size) { Make_room(console, size); }
 
 Read_result Prompt_and_read(Console& console, std::string_view prompt, std::string_view& line, size_t max_bytes) {
   if (console.prompts_to_error) {

@@ -1,14 +1,26 @@
 // The console: buffered lines on standard output, prompts, and lines read
 // from standard input.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
 
-// Output is buffered and handed on in chunks of this size.
+// Output is buffered and handed on in chunks of about this size.
 constexpr size_t output_chunk = 1 << 16;
+
+// The output not yet handed on.
+struct Output_buffer {
+  std::atomic<size_t> used{0};  // bytes[0, used) wait to be handed on
+  // A line that ends at or past line_limit is handed on as soon as it is
+  // written, with everything before it: output_chunk (so only a line that
+  // does not fit, which goes the slow way anyway), or 0 on a terminal,
+  // where each line is handed on as it ends.
+  size_t line_limit = output_chunk;
+  alignas(64) char bytes[output_chunk];
+};
 
 struct Console {
   int input_fd = -1;          // -1: input is only what input_bytes holds
@@ -22,23 +34,34 @@ struct Console {
 
   int output_fd = -1;         // -1: output collects in output_bytes
   std::string output_bytes;   // all that an in-memory console has written
-  // Written but not yet handed on: the first output_used bytes.
-  std::unique_ptr<char[]> output_buffer{new char[output_chunk]};
-  size_t output_used = 0;
+  std::unique_ptr<Output_buffer> output{new Output_buffer};
   bool output_failed = false; // a write to output_fd failed; later output is dropped
 
   bool prompts_to_error = false;  // both ends are terminals: prompts go to fd 2
 };
 
-// A console on the process's standard streams.
+// A console on the process's standard streams. Its output is handed on
+// line by line when standard output is a terminal, and in chunks that end
+// at a line end otherwise.
 void Open_standard_console(Console& console);
 
-// Hands the buffered output on: writes it to output_fd, or adds it to
+// Hands all the buffered output on: writes it to output_fd, or adds it to
 // output_bytes. False when writing failed, now or before.
 bool Flush_output(Console& console);
 
 // Appends bytes that the buffer has no room for.
 void Write_output_slowly(Console& console, std::string_view bytes);
+
+// Appends text and a line end where the buffer has no room for them, or
+// where the line is to be handed on at once.
+void Write_line_slowly(Console& console, std::string_view text);
+
+// Hands on the complete lines waiting; the rest of the last line stays.
+void Write_out_lines(Console& console);
+
+// Makes room for size more bytes (size <= output_chunk), handing on what
+// waits: the complete lines, and all of it when that is not enough.
+void Make_output_room(Console& console, size_t size);
 
 // Copies size bytes; a short copy is a few loads and stores that read
 // nothing outside the source, instead of a call.
@@ -60,32 +83,38 @@ inline void Copy_bytes(char* to, const char* from, size_t size) {
 
 // Appends bytes to the output.
 inline void Write_output(Console& console, std::string_view bytes) {
-  if (bytes.size() > output_chunk - console.output_used) return Write_output_slowly(console, bytes);
-  Copy_bytes(console.output_buffer.get() + console.output_used, bytes.data(), bytes.size());
-  console.output_used += bytes.size();
+  Output_buffer& out = *console.output;
+  const size_t used = out.used.load(std::memory_order_relaxed);
+  if (bytes.size() > output_chunk - used) return Write_output_slowly(console, bytes);
+  Copy_bytes(out.bytes + used, bytes.data(), bytes.size());
+  out.used.store(used + bytes.size(), std::memory_order_release);
 }
 
 // Appends text and a line end.
 inline void Write_line(Console& console, std::string_view text) {
-  if (text.size() >= output_chunk - console.output_used) {
-    Write_output_slowly(console, text);
-    return Write_output(console, "\n");
-  }
-  char* at = console.output_buffer.get() + console.output_used;
+  Output_buffer& out = *console.output;
+  const size_t used = out.used.load(std::memory_order_relaxed);
+  if (used + text.size() >= out.line_limit) return Write_line_slowly(console, text);
+  char* at = out.bytes + used;
   Copy_bytes(at, text.data(), text.size());
   at[text.size()] = '\n';
-  console.output_used += text.size() + 1;
+  out.used.store(used + text.size() + 1, std::memory_order_release);
 }
 
 // Room for size more bytes (size <= output_chunk) at the end of the
-// output, flushing first when there is not enough; the caller writes
-// there and passes the end of what it wrote to Commit_output.
+// output, handing on what waits first when there is not enough; the
+// caller writes there and passes the end of what it wrote, a line end, to
+// Commit_output.
 inline char* Output_room(Console& console, size_t size) {
-  if (size > output_chunk - console.output_used) Flush_output(console);
-  return console.output_buffer.get() + console.output_used;
+  Output_buffer& out = *console.output;
+  if (size > output_chunk - out.used.load(std::memory_order_relaxed)) Make_output_room(console, size);
+  return out.bytes + out.used.load(std::memory_order_relaxed);
 }
 inline void Commit_output(Console& console, const char* end) {
-  console.output_used = static_cast<size_t>(end - console.output_buffer.get());
+  Output_buffer& out = *console.output;
+  const auto used = static_cast<size_t>(end - out.bytes);
+  out.used.store(used, std::memory_order_release);
+  if (used > out.line_limit) Write_out_lines(console);
 }
 
 enum class Read_result { line, ended, too_long, failed };
@@ -94,9 +123,10 @@ enum class Read_result { line, ended, too_long, failed };
 // line without its line end (LF or CR LF), as a view into the console's
 // input that holds until the next read. Before a read that may wait for
 // someone, everything written so far is handed on, the prompt included;
-// a line already read ahead costs no write. Ended: input ended before any character of a line. Too long:
-// the line has more than max_bytes (it is not read to its end). Failed:
-// reading input_fd failed (Read_failure tells why).
+// a line already read ahead costs no write. Ended: input ended before any
+// character of a line. Too long: the line has more than max_bytes (it is
+// not read to its end). Failed: reading input_fd failed (Read_failure
+// tells why).
 Read_result Prompt_and_read(Console& console, std::string_view prompt, std::string_view& line, size_t max_bytes);
 
 // "cannot read standard input: " and the reason of the failed read.
