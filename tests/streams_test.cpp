@@ -58,6 +58,7 @@ struct Start_options {
   int input_fd = -1;            // standard input; -1: a pipe to type into
   bool nonblocking_output = false;  // O_NONBLOCK on glorp's end of the output pipe
   bool nonblocking_input = false;   // O_NONBLOCK on glorp's end of the input pipe
+  std::vector<int> ignored_signals = {};  // ignored from the start, as in a background job
   std::vector<std::string> argv = {GLORP_BINARY};
 };
 
@@ -99,6 +100,7 @@ Child Start(const Start_options& options) {
       sigaddset(&end_signals, number);
     }
     sigprocmask(SIG_UNBLOCK, &end_signals, nullptr);
+    for (int number : options.ignored_signals) signal(number, SIG_IGN);
     if (slave >= 0) {
       setsid();
       ioctl(slave, TIOCSCTTY, 0);
@@ -147,6 +149,16 @@ bool Read_until(Child& child, std::string_view text) {
   while (!Ends_with(child.out, text))
     if (!Read_some(child, 100)) {
       ADD_FAILURE() << "never arrived: [" << text << "], have [" << child.out.substr(0, 200) << "]";
+      return false;
+    }
+  return true;
+}
+
+// Reads until standard output holds at least size bytes.
+bool Read_at_least(Child& child, size_t size) {
+  while (child.out.size() < size)
+    if (!Read_some(child, 100)) {
+      ADD_FAILURE() << "only " << child.out.size() << " of " << size << " bytes arrived";
       return false;
     }
   return true;
@@ -419,6 +431,173 @@ TEST(Terminal_output, Each_line_shows_as_it_ends) {
   Finish(child);
   EXPECT_EQ(child.out, "File directory: started\nstill\n");
   EXPECT_EQ(child.status, 128 + SIGKILL);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- Signals ----
+
+// Whether text is the start of unit repeated without end.
+bool Starts_repetition(std::string_view text, std::string_view unit) {
+  for (size_t i = 0; i < text.size(); ++i)
+    if (text[i] != unit[i % unit.size()]) return false;
+  return true;
+}
+
+// The bytes in a pipe not yet read, and how many it holds.
+size_t Pipe_fill(int fd) {
+  int fill = 0;
+  return ioctl(fd, FIONREAD, &fill) == 0 ? static_cast<size_t>(fill) : 0;
+}
+
+enum class Moment {
+  waiting_at_a_read,      // blocked in a read, everything written out before it
+  computing_after_lines,  // long squarings after lines that a pipe's buffer still holds
+  printing_in_a_loop,     // amid a long run of lines
+  blocked_on_a_full_pipe, // in a write that waits for the reader
+};
+
+struct Signal_case {
+  std::string name;
+  int signal_number;
+  Output_kind output;
+  Moment moment;
+};
+
+void PrintTo(const Signal_case& c, std::ostream* os) { *os << c.name; }
+
+const std::string prompt = "File directory: ";
+const std::string loop_unit = "line\n33333333333333\n";  // what each run of the loop below writes
+
+class Signal_at : public testing::TestWithParam<Signal_case> {};
+
+// The process ends by the signal (the status a shell shows is 128 + its
+// number) with every complete line produced before it written out, once
+// each, and never a line cut short.
+TEST_P(Signal_at, Writes_out_the_complete_lines_and_ends_by_it) {
+  const Signal_case& c = GetParam();
+  const bool terminal = c.output == Output_kind::terminal;
+  std::string kept;  // exactly what the output must be, when that is known
+  std::string script_text;
+  switch (c.moment) {
+    case Moment::waiting_at_a_read:
+      script_text = "owo (one) _shyan_ s = x uwu s (Name:) owo (never)";
+      kept = prompt + "one\nName:";
+      break;
+    case Moment::computing_after_lines: {
+      // On a pipe, more than the buffer holds: the lines before the
+      // squarings are partly written out when they begin, and glorp's
+      // first write tells that the run is under way.
+      const int pairs = terminal ? 3 : 13;
+      script_text = Nested("owo (line)", pairs) + " owo (started) " + long_computation + " owo (end)";
+      kept = prompt + Nested_output("line\n", pairs) + "started\n";
+      break;
+    }
+    case Moment::printing_in_a_loop:
+    case Moment::blocked_on_a_full_pipe:
+      script_text = Nested("owo (line)", 26);  // 2^26 lines: seconds
+      break;
+  }
+  const Script script(script_text);
+  Child child = Start({.output = c.output});
+  Type(child, script.path + "\n");
+  size_t seen = 0;  // bytes in the pipe when the signal was sent, glorp waiting to write more
+  switch (c.moment) {
+    case Moment::waiting_at_a_read:
+      ASSERT_TRUE(Read_until(child, "Name:"));
+      break;
+    case Moment::computing_after_lines:
+      if (terminal) {
+        ASSERT_TRUE(Read_until(child, "started\n"));
+      } else {
+        ASSERT_TRUE(Read_at_least(child, prompt.size() + 1));
+        // The rest of the lines take a millisecond, with the pipe read.
+        for (const auto until = Clock::now() + 300ms; Clock::now() < until;) Read_some(child, 10);
+      }
+      break;
+    case Moment::printing_in_a_loop:
+      ASSERT_TRUE(Read_at_least(child, terminal ? 2000 : 200'000));
+      break;
+    case Moment::blocked_on_a_full_pipe: {
+      // Nothing is read until the pipe is full, so glorp waits in a write.
+      const auto capacity = static_cast<size_t>(fcntl(child.output, F_GETPIPE_SZ));
+      while (Pipe_fill(child.output) + 4096 < capacity && Clock::now() < child.deadline)
+        std::this_thread::sleep_for(2ms);
+      std::this_thread::sleep_for(50ms);
+      seen = Pipe_fill(child.output);
+      ASSERT_GE(seen + 4096, capacity);
+      break;
+    }
+  }
+  ASSERT_EQ(kill(child.pid, c.signal_number), 0);
+  Finish(child);
+  EXPECT_TRUE(child.signalled);
+  EXPECT_EQ(child.status, 128 + c.signal_number);
+  EXPECT_EQ(child.err, "");
+  if (!kept.empty()) return Expect_output(child.out, kept);
+  ASSERT_TRUE(child.out.starts_with(prompt));
+  EXPECT_TRUE(Starts_repetition(std::string_view(child.out).substr(prompt.size()), loop_unit))
+      << "a line is written twice, lost or cut";
+  EXPECT_TRUE(Ends_with(child.out, "\n")) << "the output ends mid-line";
+  // Blocked in a write, glorp still held lines when the signal came.
+  if (c.moment == Moment::blocked_on_a_full_pipe) {
+    EXPECT_GT(child.out.size(), seen) << "the lines waiting to be written are lost";
+  }
+}
+
+std::vector<Signal_case> Signal_cases() {
+  std::vector<Signal_case> cases;
+  const std::pair<int, const char*> signals[] = {{SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}};
+  const std::pair<Moment, const char*> moments[] = {{Moment::waiting_at_a_read, "waiting_at_a_read"},
+                                                    {Moment::computing_after_lines, "computing_after_lines"},
+                                                    {Moment::printing_in_a_loop, "printing_in_a_loop"},
+                                                    {Moment::blocked_on_a_full_pipe, "blocked_on_a_full_pipe"}};
+  for (const auto& [number, signal_name] : signals)
+    for (const auto& [moment, moment_name] : moments)
+      for (const Output_kind output : {Output_kind::pipe, Output_kind::terminal}) {
+        // A terminal's buffer is no pipe's to fill.
+        if (output == Output_kind::terminal && moment == Moment::blocked_on_a_full_pipe) continue;
+        cases.push_back({std::string(signal_name) + "_" + moment_name +
+                             (output == Output_kind::pipe ? "_on_a_pipe" : "_on_a_terminal"),
+                         number, output, moment});
+      }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Each_signal, Signal_at, testing::ValuesIn(Signal_cases()), Name_of());
+
+// A signal ignored from the start, as in a background job, stays ignored.
+TEST(Signals, Ignored_from_the_start_stays_ignored) {
+  const Script script("owo (one) _shyan_ s = x uwu s (Name:) owo s");
+  Child child = Start({.ignored_signals = {SIGINT, SIGTERM, SIGHUP}});
+  Type(child, script.path + "\n");
+  Read_until(child, "Name:");
+  for (int number : {SIGINT, SIGTERM, SIGHUP}) kill(child.pid, number);
+  Type(child, "Bob\n");
+  Finish(child);
+  EXPECT_EQ(child.out, "File directory: one\nName:Bob\n");
+  EXPECT_EQ(child.status, 0);
+}
+
+// The first signal waits for the reader to take the lines; a second one
+// ends the process at once.
+TEST(Signals, Second_signal_ends_at_once) {
+  const Script script(Nested("owo (line)", 26));
+  Child child = Start({});
+  Type(child, script.path + "\n");
+  const auto capacity = static_cast<size_t>(fcntl(child.output, F_GETPIPE_SZ));
+  while (Pipe_fill(child.output) + 4096 < capacity && Clock::now() < child.deadline)
+    std::this_thread::sleep_for(2ms);
+  kill(child.pid, SIGTERM);
+  std::this_thread::sleep_for(50ms);
+  EXPECT_EQ(waitpid(child.pid, nullptr, WNOHANG), 0) << "ended with its lines not yet taken";
+  kill(child.pid, SIGINT);
+  int wait_status = 0;
+  for (int i = 0; i < 500 && waitpid(child.pid, &wait_status, WNOHANG) == 0; ++i) std::this_thread::sleep_for(2ms);
+  EXPECT_TRUE(WIFSIGNALED(wait_status) && WTERMSIG(wait_status) == SIGINT) << "not ended at once by the second";
+  Finish(child);
 }
 
 }  // namespace

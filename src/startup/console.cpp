@@ -1,7 +1,9 @@
-// Console line operations over file descriptors or in-memory streams.
+// Console line operations over file descriptors or in-memory streams, and
+// the end of the process by a signal on the standard console.
 #include "startup/console.h"
 
 #include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,7 +22,8 @@ void Wait_for(int fd, short events) {
   }
 }
 
-// Writes all the bytes, waiting for room when fd does not block.
+// Writes all the bytes, waiting for room when fd does not block. Only
+// async-signal-safe calls: a signal handler writes with it too.
 bool Write_fully(int fd, const char* p, size_t size) {
   while (size > 0) {
     const ssize_t written = write(fd, p, size);
@@ -39,10 +42,78 @@ bool Write_fully(int fd, const char* p, size_t size) {
 }
 
 // The end of the last complete line among the first used bytes; 0 when
-// there is none.
+// there is none. (memrchr only reads memory: a signal handler uses it too.)
 size_t Complete_lines(const char* bytes, size_t used) {
   const void* last = used > 0 ? memrchr(bytes, '\n', used) : nullptr;
   return last ? static_cast<size_t>(static_cast<const char*>(last) - bytes) + 1 : 0;
+}
+
+// ---- The end by a signal ----
+
+constexpr int end_signals[] = {SIGINT, SIGTERM, SIGHUP};
+
+Output_buffer* standard_output = nullptr;  // the standard console's, once it is open
+sigset_t caught_signals;                     // the end signals that On_end_signal catches
+volatile sig_atomic_t pending_signal = 0;    // caught during a write, acted on after it
+
+// From now on the caught signals take their default action: a second one
+// ends the process at once.
+void Stop_catching() {
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  action.sa_handler = SIG_DFL;
+  for (int number : end_signals)
+    if (sigismember(&caught_signals, number)) sigaction(number, &action, nullptr);
+}
+
+// Writes out the complete lines waiting in the standard console's buffer
+// and ends the process by the signal. Async-signal-safe; called with no
+// write of the buffer under way.
+[[noreturn]] void End_by_signal(int number) {
+  Stop_catching();
+  sigprocmask(SIG_UNBLOCK, &caught_signals, nullptr);
+  if (standard_output) {
+    const size_t used = standard_output->used.load(std::memory_order_acquire);
+    Write_fully(STDOUT_FILENO, standard_output->bytes, Complete_lines(standard_output->bytes, used));
+  }
+  raise(number);
+  _exit(128 + number);  // not reached: the default action ends the process
+}
+
+extern "C" void On_end_signal(int number) {
+  if (standard_output->flushing.load()) {
+    // The write under way may already have handed on part of its bytes,
+    // which only it will learn: it goes on to its end, and then the
+    // process ends by this signal.
+    const int saved_errno = errno;
+    pending_signal = number;
+    Stop_catching();
+    errno = saved_errno;
+    return;
+  }
+  End_by_signal(number);
+}
+
+// After a write: ends the process by a signal that came during it.
+void Act_on_pending_signal() {
+  if (pending_signal != 0) End_by_signal(pending_signal);
+}
+
+void Catch_end_signals(Output_buffer* output) {
+  standard_output = output;
+  sigemptyset(&caught_signals);
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  action.sa_handler = On_end_signal;
+  action.sa_flags = SA_RESTART;
+  for (int number : end_signals) sigaddset(&action.sa_mask, number);
+  for (int number : end_signals) {
+    struct sigaction old;
+    // A signal ignored from the start (a background job's) stays ignored.
+    if (sigaction(number, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;
+    sigaddset(&caught_signals, number);
+    sigaction(number, &action, nullptr);
+  }
 }
 
 // ---- Handing output on ----
@@ -52,11 +123,13 @@ size_t Complete_lines(const char* bytes, size_t used) {
 void Hand_on_front(Console& console, size_t end) {
   if (end == 0) return;
   Output_buffer& out = *console.output;
+  out.flushing.store(true);
   if (console.output_fd < 0) console.output_bytes.append(out.bytes, end);
   else if (!console.output_failed) console.output_failed = !Write_fully(console.output_fd, out.bytes, end);
   const size_t used = out.used.load(std::memory_order_relaxed);
   std::memmove(out.bytes, out.bytes + end, used - end);
   out.used.store(used - end, std::memory_order_relaxed);
+  out.flushing.store(false);
 }
 
 // Hands on bytes that are not in the buffer, after all that is.
@@ -67,7 +140,10 @@ void Hand_on_bytes(Console& console, std::string_view bytes) {
     return;
   }
   if (console.output_failed) return;
+  Output_buffer& out = *console.output;
+  out.flushing.store(true);
   console.output_failed = !Write_fully(console.output_fd, bytes.data(), bytes.size());
+  out.flushing.store(false);
 }
 
 // Hands on the complete lines of the buffer; the rest of the last stays.
@@ -136,10 +212,12 @@ void Open_standard_console(Console& console) {
   if (isatty(1)) console.output->line_limit = 0;
   struct stat input;
   console.input_is_file = fstat(0, &input) == 0 && S_ISREG(input.st_mode);
+  Catch_end_signals(console.output.get());
 }
 
 bool Flush_output(Console& console) {
   Hand_on_front(console, console.output->used.load(std::memory_order_relaxed));
+  Act_on_pending_signal();
   return !console.output_failed;
 }
 
@@ -150,6 +228,7 @@ void Write_output_slowly(Console& console, std::string_view bytes) {
   } else {
     Hand_on_bytes(console, bytes);  // more than the buffer holds goes straight on
   }
+  Act_on_pending_signal();
 }
 
 void Write_line_slowly(Console& console, std::string_view text) {
@@ -162,11 +241,20 @@ void Write_line_slowly(Console& console, std::string_view text) {
   }
   Append(out, "\n");
   if (out.used.load(std::memory_order_relaxed) > out.line_limit) Hand_on_lines(console);
+  // A signal during the writes ends the process only now, so that a line
+  // handed on in parts ends with its line end.
+  Act_on_pending_signal();
 }
 
-void Write_out_lines(Console& console) { Hand_on_lines(console); }
+void Write_out_lines(Console& console) {
+  Hand_on_lines(console);
+  Act_on_pending_signal();
+}
 
-void Make_output_room(Console& console, size_t size) { Make_room(console, size); }
+void Make_output_room(Console& console, size_t size) {
+  Make_room(console, size);
+  Act_on_pending_signal();
+}
 
 Read_result Prompt_and_read(Console& console, std::string_view prompt, std::string_view& line, size_t max_bytes) {
   if (console.prompts_to_error) {

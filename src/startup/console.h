@@ -1,5 +1,7 @@
 // The console: buffered lines on standard output, prompts, and lines read
-// from standard input.
+// from standard input. On the process's standard streams it also ends the
+// process on SIGINT, SIGTERM and SIGHUP, after writing out every complete
+// line produced so far.
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -11,7 +13,8 @@
 // Output is buffered and handed on in chunks of about this size.
 constexpr size_t output_chunk = 1 << 16;
 
-// The output not yet handed on.
+// The output not yet handed on. It stays at one address while consoles
+// are swapped, so that a signal handler can find it.
 struct Output_buffer {
   std::atomic<size_t> used{0};  // bytes[0, used) wait to be handed on
   // A line that ends at or past line_limit is handed on as soon as it is
@@ -19,6 +22,9 @@ struct Output_buffer {
   // does not fit, which goes the slow way anyway), or 0 on a terminal,
   // where each line is handed on as it ends.
   size_t line_limit = output_chunk;
+  // Bytes of the buffer may be on their way out: a signal handler leaves
+  // them to the write under way.
+  std::atomic<bool> flushing{false};
   alignas(64) char bytes[output_chunk];
 };
 
@@ -42,7 +48,9 @@ struct Console {
 
 // A console on the process's standard streams. Its output is handed on
 // line by line when standard output is a terminal, and in chunks that end
-// at a line end otherwise.
+// at a line end otherwise. From here on, SIGINT, SIGTERM and SIGHUP (those
+// not ignored from the start) write out the complete lines waiting and
+// end the process by the signal; a second one ends it at once.
 void Open_standard_console(Console& console);
 
 // Hands all the buffered output on: writes it to output_fd, or adds it to
