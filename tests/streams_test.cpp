@@ -601,3 +601,43 @@ TEST(Signals, Second_signal_ends_at_once) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- A script read from a FIFO ----
+
+// Writes bytes into the FIFO at path once a reader has opened it; gives
+// up at the deadline.
+void Feed_fifo(const std::string& path, const std::string& bytes, Clock::time_point deadline) {
+  int fd;
+  while ((fd = open(path.c_str(), O_WRONLY | O_NONBLOCK)) < 0 && errno == ENXIO && Clock::now() < deadline)
+    std::this_thread::sleep_for(1ms);
+  if (fd < 0) return;
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  for (size_t at = 0; at < bytes.size();) {
+    // In pieces of odd sizes, as a slow producer writes.
+    const ssize_t put = write(fd, bytes.data() + at, std::min<size_t>(bytes.size() - at, 10'007));
+    if (put <= 0) break;
+    at += static_cast<size_t>(put);
+  }
+  close(fd);
+}
+
+// A script of several megabytes from a FIFO runs as from a file.
+TEST(Script_from_a_fifo, Runs_whole) {
+  const Temp_dir dir;
+  const std::string fifo = dir.path + "/script.fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string filler = Repeated("(passed_over) ", 300'000);  // 4.2 MB
+  const std::string script = "_shyan_ s = a owo (first) " + filler + "s + b owo s " + filler + "owo (last)";
+  Child child = Start({});
+  std::thread feeder(Feed_fifo, fifo, script, child.deadline);
+  Type(child, fifo + "\n");
+  Finish(child);
+  feeder.join();
+  EXPECT_EQ(child.out, "File directory: first\nab\nlast\n");
+  EXPECT_EQ(child.err, "");
+  EXPECT_EQ(child.status, 0);
+}
+
+}  // namespace

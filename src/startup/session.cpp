@@ -54,7 +54,7 @@ int Run_session(Console& session_console) {
   // Words are views into the script, and the run state is kept to the
   // end of the process: freeing a big script's words one by one would
   // only cost time.
-  static std::string script;
+  static Script_bytes script;
   return With_console(session_console, After_run::keep, [&] {
     std::string_view path_line;
     switch (Prompt_and_read(console, "File directory: ", path_line, max_path_bytes)) {
@@ -66,6 +66,6 @@ int Run_session(Console& session_console) {
     const std::string path(path_line);
     std::string reason;
     if (!Read_script_file(path, script, reason)) Fail("file", "cannot read " + path + ": " + reason);
-    Start_script(script, path);
+    Start_script(Script_text(script), path);
   });
 }
