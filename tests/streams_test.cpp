@@ -397,15 +397,17 @@ TEST(Prompts_on_a_pipe, Lines_read_ahead_cost_no_write) {
   Child child = Start({});
   Read_until(child, "File directory: ");
   Type(child, script.path + "\n");
-  Read_until(child, "P:");
+  Read_until(child, "P:");  // glorp waits at the first prompt
+  const long writes_before = Writes_made(child.pid);
   Type(child, Repeated("1\n", 1024));  // one write, within the pipe's atomic size
   Read_until(child, "33333333333333\nP:>>>");
-  const long writes = Writes_made(child.pid);
+  const long writes = Writes_made(child.pid) - writes_before;
   Type(child, "\n");
   Finish(child);
-  if (writes < 0) GTEST_SKIP() << "/proc/PID/io cannot be read here";
-  // The path prompt, the first prompt, and everything before the last read.
-  EXPECT_LE(writes, 3);
+  if (writes_before < 0) GTEST_SKIP() << "/proc/PID/io cannot be read here";
+  // One before the last read, which waits, where a write per prompt would
+  // make a thousand. (A sanitizer's run-time makes a few writes of its own.)
+  EXPECT_LT(writes, 16);
   Expect_output(child.out, "File directory: " + Nested_output("P:", 10) + ">>>end\n");
   EXPECT_EQ(child.status, 0);
 }
