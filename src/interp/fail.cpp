@@ -25,4 +25,9 @@ void Write_other_value_line(const Value& value) {
   Write_run_line(shown);
 }
 
+void Check_run_output() {
+  if (console.line_by_line) Write_out_lines(console);
+  if (console.output_failed) End_run(1);
+}
+
 void End_run(int status) { throw Run_ended{status}; }

@@ -53,6 +53,9 @@ size_t Complete_lines(const char* bytes, size_t used) {
 constexpr int end_signals[] = {SIGINT, SIGTERM, SIGHUP};
 
 Output_buffer* standard_output = nullptr;  // the standard console's, once it is open
+// The console that holds standard_output now. While consoles are swapped
+// it may be either of the two: both then have nothing waiting.
+const Console* volatile standard_console = nullptr;
 sigset_t caught_signals;                     // the end signals that On_end_signal catches
 volatile sig_atomic_t pending_signal = 0;    // caught during a write, acted on after it
 
@@ -72,8 +75,9 @@ void Stop_catching() {
 [[noreturn]] void End_by_signal(int number) {
   Stop_catching();
   sigprocmask(SIG_UNBLOCK, &caught_signals, nullptr);
-  if (standard_output) {
-    const size_t used = standard_output->used.load(std::memory_order_acquire);
+  if (const Console* holder = standard_console) {
+    const size_t used = holder->output_used;
+    std::atomic_signal_fence(std::memory_order_acquire);
     Write_fully(STDOUT_FILENO, standard_output->bytes, Complete_lines(standard_output->bytes, used));
   }
   raise(number);
@@ -99,8 +103,9 @@ void Act_on_pending_signal() {
   if (pending_signal != 0) End_by_signal(pending_signal);
 }
 
-void Catch_end_signals(Output_buffer* output) {
-  standard_output = output;
+void Catch_end_signals(const Console& console) {
+  standard_output = console.output.get();
+  standard_console = &console;
   sigemptyset(&caught_signals);
   struct sigaction action;
   std::memset(&action, 0, sizeof action);
@@ -118,6 +123,12 @@ void Catch_end_signals(Output_buffer* output) {
 
 // ---- Handing output on ----
 
+void Note_write(Console& console, bool written) {
+  if (written) return;
+  console.output_failed = true;
+  console.output_check = true;
+}
+
 // Hands on the first end bytes of the buffer and moves the rest to its
 // front.
 void Hand_on_front(Console& console, size_t end) {
@@ -125,16 +136,16 @@ void Hand_on_front(Console& console, size_t end) {
   Output_buffer& out = *console.output;
   out.flushing.store(true);
   if (console.output_fd < 0) console.output_bytes.append(out.bytes, end);
-  else if (!console.output_failed) console.output_failed = !Write_fully(console.output_fd, out.bytes, end);
-  const size_t used = out.used.load(std::memory_order_relaxed);
+  else if (!console.output_failed) Note_write(console, Write_fully(console.output_fd, out.bytes, end));
+  const size_t used = console.output_used;
   std::memmove(out.bytes, out.bytes + end, used - end);
-  out.used.store(used - end, std::memory_order_relaxed);
+  console.output_used = used - end;
   out.flushing.store(false);
 }
 
 // Hands on bytes that are not in the buffer, after all that is.
 void Hand_on_bytes(Console& console, std::string_view bytes) {
-  Hand_on_front(console, console.output->used.load(std::memory_order_relaxed));
+  Hand_on_front(console, console.output_used);
   if (console.output_fd < 0) {
     console.output_bytes.append(bytes);
     return;
@@ -142,31 +153,31 @@ void Hand_on_bytes(Console& console, std::string_view bytes) {
   if (console.output_failed) return;
   Output_buffer& out = *console.output;
   out.flushing.store(true);
-  console.output_failed = !Write_fully(console.output_fd, bytes.data(), bytes.size());
+  Note_write(console, Write_fully(console.output_fd, bytes.data(), bytes.size()));
   out.flushing.store(false);
 }
 
 // Hands on the complete lines of the buffer; the rest of the last stays.
 void Hand_on_lines(Console& console) {
   Output_buffer& out = *console.output;
-  Hand_on_front(console, Complete_lines(out.bytes, out.used.load(std::memory_order_relaxed)));
+  Hand_on_front(console, Complete_lines(out.bytes, console.output_used));
 }
 
 // Room for size bytes (size <= output_chunk), handing on the complete
 // lines first, and all that waits when that is not enough.
 void Make_room(Console& console, size_t size) {
-  Output_buffer& out = *console.output;
-  if (size <= output_chunk - out.used.load(std::memory_order_relaxed)) return;
+  if (size <= output_chunk - console.output_used) return;
   Hand_on_lines(console);
-  if (size > output_chunk - out.used.load(std::memory_order_relaxed))
-    Hand_on_front(console, out.used.load(std::memory_order_relaxed));  // a line longer than the buffer
+  if (size > output_chunk - console.output_used)
+    Hand_on_front(console, console.output_used);  // a line longer than the buffer
 }
 
 // Appends bytes for which there is room.
-void Append(Output_buffer& out, std::string_view bytes) {
-  const size_t used = out.used.load(std::memory_order_relaxed);
+void Append(Console& console, std::string_view bytes) {
+  Output_buffer& out = *console.output;
+  const size_t used = console.output_used;
   Copy_bytes(out.bytes + used, bytes.data(), bytes.size());
-  out.used.store(used + bytes.size(), std::memory_order_release);
+  Publish_output(console, used + bytes.size());
 }
 
 // ---- Reading ----
@@ -209,14 +220,18 @@ void Open_standard_console(Console& console) {
   console.output_fd = 1;
   console.prompts_to_error = isatty(0) && isatty(1);
   // Line by line on a terminal, as someone watches it.
-  if (isatty(1)) console.output->line_limit = 0;
+  console.line_by_line = console.output_check = isatty(1);
   struct stat input;
   console.input_is_file = fstat(0, &input) == 0 && S_ISREG(input.st_mode);
-  Catch_end_signals(console.output.get());
+  Catch_end_signals(console);
+}
+
+void Follow_standard_output(const Console& console) {
+  if (standard_output && console.output.get() == standard_output) standard_console = &console;
 }
 
 bool Flush_output(Console& console) {
-  Hand_on_front(console, console.output->used.load(std::memory_order_relaxed));
+  Hand_on_front(console, console.output_used);
   Act_on_pending_signal();
   return !console.output_failed;
 }
@@ -224,7 +239,7 @@ bool Flush_output(Console& console) {
 void Write_output_slowly(Console& console, std::string_view bytes) {
   if (bytes.size() <= output_chunk) {
     Make_room(console, bytes.size());
-    Append(*console.output, bytes);
+    Append(console, bytes);
   } else {
     Hand_on_bytes(console, bytes);  // more than the buffer holds goes straight on
   }
@@ -232,15 +247,13 @@ void Write_output_slowly(Console& console, std::string_view bytes) {
 }
 
 void Write_line_slowly(Console& console, std::string_view text) {
-  Output_buffer& out = *console.output;
   if (text.size() < output_chunk) {
     Make_room(console, text.size() + 1);
-    Append(out, text);
+    Append(console, text);
   } else {
     Hand_on_bytes(console, text);
   }
-  Append(out, "\n");
-  if (out.used.load(std::memory_order_relaxed) > out.line_limit) Hand_on_lines(console);
+  Append(console, "\n");
   // A signal during the writes ends the process only now, so that a line
   // handed on in parts ends with its line end.
   Act_on_pending_signal();

@@ -4,6 +4,7 @@
 // line produced so far.
 #pragma once
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -13,19 +14,13 @@
 // Output is buffered and handed on in chunks of about this size.
 constexpr size_t output_chunk = 1 << 16;
 
-// The output not yet handed on. It stays at one address while consoles
-// are swapped, so that a signal handler can find it.
+// The bytes of output not yet handed on. They stay at one address while
+// consoles are swapped, so that a signal handler can find them.
 struct Output_buffer {
-  std::atomic<size_t> used{0};  // bytes[0, used) wait to be handed on
-  // A line that ends at or past line_limit is handed on as soon as it is
-  // written, with everything before it: output_chunk (so only a line that
-  // does not fit, which goes the slow way anyway), or 0 on a terminal,
-  // where each line is handed on as it ends.
-  size_t line_limit = output_chunk;
-  // Bytes of the buffer may be on their way out: a signal handler leaves
-  // them to the write under way.
+  // Bytes here may be on their way out: a signal handler leaves them to
+  // the write under way.
   std::atomic<bool> flushing{false};
-  alignas(64) char bytes[output_chunk];
+  char bytes[output_chunk];
 };
 
 struct Console {
@@ -41,17 +36,30 @@ struct Console {
   int output_fd = -1;         // -1: output collects in output_bytes
   std::string output_bytes;   // all that an in-memory console has written
   std::unique_ptr<Output_buffer> output{new Output_buffer};
+  // output->bytes[0, output_used) wait to be handed on. Here, not in the
+  // buffer, as it is read and written for every line; volatile, as a
+  // signal handler reads it.
+  volatile size_t output_used = 0;
   bool output_failed = false; // a write to output_fd failed; later output is dropped
+  bool line_by_line = false;  // standard output is a terminal: each line is handed on as it ends
+  // output_failed or line_by_line: a line of the run's output needs a
+  // look once it is written (one test for both, made anyway).
+  bool output_check = false;
 
   bool prompts_to_error = false;  // both ends are terminals: prompts go to fd 2
 };
 
 // A console on the process's standard streams. Its output is handed on
-// line by line when standard output is a terminal, and in chunks that end
-// at a line end otherwise. From here on, SIGINT, SIGTERM and SIGHUP (those
+// line by line when standard output is a terminal (by those who write
+// lines, through output_check), and in chunks that end at a line end
+// otherwise. From here on, SIGINT, SIGTERM and SIGHUP (those
 // not ignored from the start) write out the complete lines waiting and
 // end the process by the signal; a second one ends it at once.
 void Open_standard_console(Console& console);
+
+// After consoles are swapped: when console now holds the standard
+// console's output, a signal handler reads how much waits from it.
+void Follow_standard_output(const Console& console);
 
 // Hands all the buffered output on: writes it to output_fd, or adds it to
 // output_bytes. False when writing failed, now or before.
@@ -60,8 +68,7 @@ bool Flush_output(Console& console);
 // Appends bytes that the buffer has no room for.
 void Write_output_slowly(Console& console, std::string_view bytes);
 
-// Appends text and a line end where the buffer has no room for them, or
-// where the line is to be handed on at once.
+// Appends text and a line end where the buffer has no room for them.
 void Write_line_slowly(Console& console, std::string_view text);
 
 // Hands on the complete lines waiting; the rest of the last line stays.
@@ -89,40 +96,44 @@ inline void Copy_bytes(char* to, const char* from, size_t size) {
   }
 }
 
+// Counts the bytes written into the buffer as output: a signal handler
+// that sees the new count sees the bytes too.
+inline void Publish_output(Console& console, size_t used) {
+  std::atomic_signal_fence(std::memory_order_release);
+  console.output_used = used;
+}
+
 // Appends bytes to the output.
 inline void Write_output(Console& console, std::string_view bytes) {
   Output_buffer& out = *console.output;
-  const size_t used = out.used.load(std::memory_order_relaxed);
+  const size_t used = console.output_used;
   if (bytes.size() > output_chunk - used) return Write_output_slowly(console, bytes);
   Copy_bytes(out.bytes + used, bytes.data(), bytes.size());
-  out.used.store(used + bytes.size(), std::memory_order_release);
+  Publish_output(console, used + bytes.size());
 }
 
 // Appends text and a line end.
 inline void Write_line(Console& console, std::string_view text) {
   Output_buffer& out = *console.output;
-  const size_t used = out.used.load(std::memory_order_relaxed);
-  if (used + text.size() >= out.line_limit) return Write_line_slowly(console, text);
+  const size_t used = console.output_used;
+  if (text.size() >= output_chunk - used) return Write_line_slowly(console, text);
   char* at = out.bytes + used;
   Copy_bytes(at, text.data(), text.size());
   at[text.size()] = '\n';
-  out.used.store(used + text.size() + 1, std::memory_order_release);
+  Publish_output(console, used + text.size() + 1);
 }
 
 // Room for size more bytes (size <= output_chunk) at the end of the
 // output, handing on what waits first when there is not enough; the
-// caller writes there and passes the end of what it wrote, a line end, to
+// caller writes there and passes the end of what it wrote to
 // Commit_output.
 inline char* Output_room(Console& console, size_t size) {
   Output_buffer& out = *console.output;
-  if (size > output_chunk - out.used.load(std::memory_order_relaxed)) Make_output_room(console, size);
-  return out.bytes + out.used.load(std::memory_order_relaxed);
+  if (size > output_chunk - console.output_used) Make_output_room(console, size);
+  return out.bytes + console.output_used;
 }
 inline void Commit_output(Console& console, const char* end) {
-  Output_buffer& out = *console.output;
-  const auto used = static_cast<size_t>(end - out.bytes);
-  out.used.store(used, std::memory_order_release);
-  if (used > out.line_limit) Write_out_lines(console);
+  Publish_output(console, static_cast<size_t>(end - console.output->bytes));
 }
 
 enum class Read_result { line, ended, too_long, failed };

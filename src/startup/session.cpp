@@ -19,6 +19,7 @@ enum class After_run { reset, keep };
 template <typename Body>
 int With_console(Console& session_console, After_run after, Body body) {
   std::swap(console, session_console);
+  Follow_standard_output(console);
   int status = 0;
   try {
     body();
@@ -28,6 +29,7 @@ int With_console(Console& session_console, After_run after, Body body) {
   Give_back_input(console);
   Flush_output(console);
   std::swap(console, session_console);
+  Follow_standard_output(session_console);
   if (after == After_run::reset) Reset_run_state();
   return status;
 }
