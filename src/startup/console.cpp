@@ -123,6 +123,8 @@ void Catch_end_signals(const Console& console) {
 
 // ---- Handing output on ----
 
+// After a write to output_fd: once one fails, later output is dropped,
+// and the lines written for the run look at it.
 void Note_write(Console& console, bool written) {
   if (written) return;
   console.output_failed = true;

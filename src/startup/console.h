@@ -52,9 +52,9 @@ struct Console {
 // A console on the process's standard streams. Its output is handed on
 // line by line when standard output is a terminal (by those who write
 // lines, through output_check), and in chunks that end at a line end
-// otherwise. From here on, SIGINT, SIGTERM and SIGHUP (those
-// not ignored from the start) write out the complete lines waiting and
-// end the process by the signal; a second one ends it at once.
+// otherwise. From here on, SIGINT, SIGTERM and SIGHUP (those not ignored
+// from the start) write out the complete lines waiting and end the
+// process by the signal; a second one ends it at once.
 void Open_standard_console(Console& console);
 
 // After consoles are swapped: when console now holds the standard
