@@ -17,7 +17,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -142,7 +142,6 @@ bool Ends_with(std::string_view text, std::string_view end) {
   return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
 }
 
-
 // Reads until standard output ends with text; false (and a failure) when
 // it never does.
 bool Read_until(Child& child, std::string_view text) {
@@ -230,6 +229,27 @@ void Expect_output(const std::string& got, const std::string& expected) {
                 << expected.substr(at, 60) << "]";
 }
 
+// One step of a dialogue: what must have arrived, and then what is typed.
+struct Exchange {
+  std::string shown;
+  std::string typed;
+};
+
+// Runs the script, typing its path once the path prompt has arrived and
+// each later answer once what it answers has.
+Child Dialogue(const Start_options& options, std::string_view script_text, const std::vector<Exchange>& exchanges) {
+  const Script script(script_text);
+  Child child = Start(options);
+  Read_until(child, "File directory: ");
+  Type(child, script.path + "\n");
+  for (const Exchange& exchange : exchanges) {
+    Read_until(child, exchange.shown);
+    Type(child, exchange.typed);
+  }
+  Finish(child);
+  return child;
+}
+
 // ---- A non-blocking standard output ----
 
 // A pipe that does not block, read slowly: glorp waits for room each
@@ -298,15 +318,8 @@ TEST(Unreadable_input, Connection_reset_at_each_kind_of_read) {
 
 // A standard input that does not block: glorp waits for each line.
 TEST(Nonblocking_input, Each_line_waited_for) {
-  const Script script("_shyan_ s = x uwu s (Name:) owo s uwu owo (end)");
-  Child child = Start({.nonblocking_input = true});
-  Read_until(child, "File directory: ");
-  Type(child, script.path + "\n");
-  Read_until(child, "Name:");
-  Type(child, "Bob\n");
-  Read_until(child, ">>>");
-  Type(child, "\n");
-  Finish(child);
+  const Child child = Dialogue({.nonblocking_input = true}, "_shyan_ s = x uwu s (Name:) owo s uwu owo (end)",
+                               {{"Name:", "Bob\n"}, {">>>", "\n"}});
   EXPECT_EQ(child.out, "File directory: Name:Bob\n>>>end\n");
   EXPECT_EQ(child.err, "");
   EXPECT_EQ(child.status, 0);
@@ -366,17 +379,8 @@ namespace {
 // Each line is typed only once its prompt has arrived: the prompt and the
 // lines before it reach the pipe before the read that waits.
 TEST(Prompts_on_a_pipe, Each_prompt_arrives_before_its_read_waits) {
-  const Script script("owo (hi) _shyan_ s = x uwu s (Name:) owo s uwu s owo s uwu owo (end)");
-  Child child = Start({});
-  Read_until(child, "File directory: ");
-  Type(child, script.path + "\n");
-  Read_until(child, "hi\nName:");
-  Type(child, "Bob\n");
-  Read_until(child, "Bob\n>>>");
-  Type(child, "x\n");
-  Read_until(child, "x\n>>>");
-  Type(child, "\n");
-  Finish(child);
+  const Child child = Dialogue({}, "owo (hi) _shyan_ s = x uwu s (Name:) owo s uwu s owo s uwu owo (end)",
+                               {{"hi\nName:", "Bob\n"}, {"Bob\n>>>", "x\n"}, {"x\n>>>", "\n"}});
   EXPECT_EQ(child.out, "File directory: hi\nName:Bob\n>>>x\n>>>end\n");
   EXPECT_EQ(child.err, "");
   EXPECT_EQ(child.status, 0);
