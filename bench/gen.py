@@ -24,6 +24,7 @@ FULL = dict(
     add_pairs=17, squares=21,
     var_ints=8000, var_strs=2000, var_body=31_250, var_pairs=3,
     input_pairs=16,
+    fifo_bytes=64 << 20,
 )
 TINY = dict(
     dispatch_pairs=10,
@@ -33,6 +34,7 @@ TINY = dict(
     add_pairs=10, squares=14,
     var_ints=800, var_strs=200, var_body=625, var_pairs=3,
     input_pairs=10,
+    fifo_bytes=512 << 10,
 )
 
 # Primes for checking big results without printing them in Python.
@@ -381,13 +383,26 @@ def gen_input(w, p):
     w.add("input", words, expected, lines=lines, reads=reads)
 
 
+def gen_fifo_script(w, p):
+    """A script of fifo_bytes read through a FIFO and from its file: lines
+    of a long word passed over, few distinct, so that splitting is cheap
+    and reading shows."""
+    line = "(a_line_of_commentary_that_the_script_passes_over) " * 20 + "\n"
+    lines = (p["fifo_bytes"] - 64) // len(line)
+    text = "owo (start)\n" + line * lines + "owo (end)\n"
+    e = w.add("fifo_script", text, PROMPT + b"start\nend\n")
+    # suite.py makes the FIFO; this standard input names it.
+    e["fifo"] = w.path("fifo_script.fifo")
+    e["fifo_input"] = w.file("fifo_script.fifo.in", e["fifo"].encode() + b"\n")
+
+
 def main():
     out_dir = os.path.abspath(sys.argv[1])
     params = TINY if "--tiny" in sys.argv[2:] else FULL
     os.makedirs(out_dir, exist_ok=True)
     w = Writer(out_dir)
     for gen in (gen_dispatch, gen_big_script, gen_output, gen_text, gen_bigint, gen_startup,
-                gen_variables, gen_input):
+                gen_variables, gen_input, gen_fifo_script):
         gen(w, params)
     with open(os.path.join(out_dir, "manifest.json"), "w") as f:
         json.dump(dict(params=params, workloads=w.entries), f, indent=1)

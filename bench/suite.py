@@ -7,7 +7,7 @@ OUT_DIR/results.md).
 
 BENCH_ONLY=key,key... runs only the rows whose key starts with one of them
 (startup, dispatch, big_script, output, text_cut, text_pad, bigint_add,
-bigint_square, variables, input).
+bigint_square, variables, input, fifo_script).
 
 OUT_DIR holds what gen.py wrote, plus the compiled timed_run and
 gmp_direct. Exits 1 when any run failed or wrote the wrong output; a missed
@@ -87,11 +87,18 @@ class Command:
     With save, the first run's output is kept and checked by verify, and
     then is what later runs must write."""
 
-    def __init__(self, bench, argv, stdin=None, expected=None, env=None, save=None, verify=None):
+    def __init__(self, bench, argv, stdin=None, expected=None, env=None, save=None, verify=None, after=None):
         self.b, self.argv, self.stdin, self.expected, self.env = bench, argv, stdin, expected, env
-        self.save, self.verify = save, verify
+        self.save, self.verify, self.after = save, verify, after
 
     def once(self):
+        try:
+            return self.run_once()
+        finally:
+            if self.after:
+                self.after()
+
+    def run_once(self):
         if self.save and not self.expected:
             result = self.b.timed(1, self.argv, stdin=self.stdin, save=self.save, env=self.env)
             with open(self.save, "rb") as f:
@@ -286,8 +293,30 @@ def run_rows(b):
         "variables", lambda w: "%d variables, %d operator statements" % (w["variables"], w["operators"])))
     rows["input"] = attempt("input", bytes_row("input", lambda w: "%d prompted reads" % w["reads"]))
 
+    # The same script read through a FIFO that cat fills, and from its file,
+    # both started by the same shell.
+    def fifo_script():
+        w = b.w["fifo_script"]
+        fifo = w["fifo"]
+        if not os.path.exists(fifo):
+            os.mkfifo(fifo)
+
+        def release_writer():
+            # A cat still waiting to open the FIFO (glorp failed before
+            # opening it) opens it now, and ends when its write fails.
+            fd = os.open(fifo, os.O_RDONLY | os.O_NONBLOCK)
+            os.close(fd)
+        through_fifo = Command(b, ["sh", "-c", 'cat "$1" > "$2" & exec "$0"', b.glorp, w["script"], fifo],
+                               stdin=w["fifo_input"], expected=w["expected"], after=release_writer)
+        from_file = Command(b, ["sh", "-c", 'exec "$0"', b.glorp], stdin=w["input"], expected=w["expected"])
+        base, g = b.series(b.rounds(11), [from_file, through_fifo])
+        ratio = min(seconds(g)) / min(seconds(base))
+        return Row("fifo script", len(g), g, "from the file " + fmt_time(min(seconds(base))), "%.2fx" % ratio,
+                   "<= 2x the file", ratio <= 2, "%s through a FIFO" % fmt_bytes(w["script_bytes"]))
+    rows["fifo_script"] = attempt("fifo_script", fifo_script)
+
     order = ["dispatch", "big_script", "output"] + text_keys + ["bigint_add", "bigint_square",
-                                                                "startup", "variables", "input"]
+                                                                "startup", "variables", "input", "fifo_script"]
     return [rows[k] for k in order if rows.get(k) is not None]
 
 

@@ -306,6 +306,10 @@ TEST(Error_table, Every_line_in_the_guide_is_written_by_a_case) {
   const std::set<std::string> heavy = {"Error in uwu: input is too long",
                                        "Error in _Glorp_: too many _Glorp_ are open",
                                        "Error in _Qo_: too many _Qo_ are waiting"};
+  // These need a standard input that fails to read, which the cases here
+  // (a pipe) cannot give: streams_test.cpp writes them.
+  const std::set<std::string> elsewhere = {"Error in file: cannot read standard input: REASON",
+                                           "Error in uwu: cannot read standard input: REASON"};
   std::vector<std::string> written;
   for (const auto& c : error_cases) written.push_back(Lines_of(c.output).back());
   size_t rows = 0;
@@ -316,7 +320,7 @@ TEST(Error_table, Every_line_in_the_guide_is_written_by_a_case) {
     for (std::sregex_iterator m(cell.begin(), cell.end(), code_span), end; m != end; ++m) {
       const std::string shown = (*m)[1];
       ++rows;
-      if (heavy.count(shown)) continue;
+      if (heavy.count(shown) || elsewhere.count(shown)) continue;
       // The placeholders in capitals stand for any text; a prompt may
       // stand before the error on its line.
       const std::string pattern = ".*" + std::regex_replace(

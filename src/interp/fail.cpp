@@ -6,6 +6,9 @@
 #include "interp/run_state.h"
 
 void Fail(std::string_view what, std::string_view detail) {
+  // The next reader of a standard input file starts after the last line
+  // used, even one that sees the error line and goes on at once.
+  Give_back_input(console);
   std::string line = "Error in ";
   line.append(what);
   if (!detail.empty()) {

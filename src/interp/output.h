@@ -7,11 +7,15 @@
 #include "interp/fail.h"
 #include "interp/run_state.h"
 
-// Writes a line of the run's output. When standard output can no longer
-// be written, nothing can be shown any more: the run ends with status 1.
+// After a line of the run's output: on a terminal, hands it on. When
+// standard output can no longer be written, nothing can be shown any more:
+// the run ends with status 1.
+void Check_run_output();
+
+// Writes a line of the run's output.
 inline void Write_run_line(std::string_view line) {
   Write_line(console, line);
-  if (console.output_failed) End_run(1);
+  if (console.output_check) Check_run_output();
 }
 
 // Writes the display form of a value that is no text and no small
@@ -31,5 +35,5 @@ void Write_other_value_line(const Value& value);
   } else {
     return Write_other_value_line(value);
   }
-  if (console.output_failed) End_run(1);
+  if (console.output_check) Check_run_output();
 }

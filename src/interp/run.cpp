@@ -82,6 +82,7 @@ std::string_view Read_line(std::string_view prompt) {
   switch (Prompt_and_read(console, prompt, line, max_text_bytes)) {
     case Read_result::ended: Fail("uwu", "no input");
     case Read_result::too_long: Fail("uwu", "input is too long");
+    case Read_result::failed: Fail("uwu", Read_failure(console));
     case Read_result::line: break;
   }
   if (!Is_valid_utf8(line)) Fail("uwu", "input is not UTF-8 text");

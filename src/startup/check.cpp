@@ -177,12 +177,13 @@ struct Checker {
 }  // namespace
 
 int Check_script_file(const std::string& path, std::string& report) {
-  std::string script;
+  Script_bytes bytes;
   std::string reason;
-  if (!Read_script_file(path, script, reason)) {
+  if (!Read_script_file(path, bytes, reason)) {
     report = "Error in file: cannot read " + path + ": " + reason + "\n";
     return 2;
   }
+  const std::string_view script = Script_text(bytes);
   if (!Is_valid_utf8(script)) {
     report = "Error in file: " + path + " is not UTF-8 text\n";
     return 2;
@@ -194,8 +195,7 @@ int Check_script_file(const std::string& path, std::string& report) {
 
   // A first line "#!..." names the interpreter for the system: its words
   // are passed over, and none of them is a finding.
-  const std::string_view text = script;
-  const size_t first = text.starts_with("#!") ? Count_words_in(text.substr(0, text.find('\n'))) : 0;
+  const size_t first = script.starts_with("#!") ? Count_words_in(script.substr(0, script.find('\n'))) : 0;
   std::vector<size_t> printed;
   std::vector<Loose_word> loose;
   checker.Walk(first, printed, loose);

@@ -1,6 +1,9 @@
-// Console line operations over file descriptors or in-memory streams.
+// Console line operations over file descriptors or in-memory streams, and
+// the end of the process by a signal on the standard console.
 #include "startup/console.h"
 
+#include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,11 +14,25 @@ namespace {
 
 constexpr size_t input_chunk = 1 << 16;
 
-bool Write_all(int fd, const char* p, size_t size) {
+// Waits until fd is ready for events; a descriptor that never becomes
+// ready shows as ready, so that the next call says why.
+void Wait_for(int fd, short events) {
+  pollfd polled{fd, events, 0};
+  while (poll(&polled, 1, -1) < 0 && errno == EINTR) {
+  }
+}
+
+// Writes all the bytes, waiting for room when fd does not block. Only
+// async-signal-safe calls: a signal handler writes with it too.
+bool Write_fully(int fd, const char* p, size_t size) {
   while (size > 0) {
     const ssize_t written = write(fd, p, size);
     if (written < 0) {
       if (errno == EINTR) continue;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        Wait_for(fd, POLLOUT);
+        continue;
+      }
       return false;
     }
     p += written;
@@ -24,16 +41,154 @@ bool Write_all(int fd, const char* p, size_t size) {
   return true;
 }
 
-// Bytes past the buffer: written to output_fd, or added to output_bytes.
-void Hand_on(Console& console, std::string_view bytes) {
-  if (console.output_fd < 0) console.output_bytes.append(bytes);
-  else if (!console.output_failed)
-    console.output_failed = !Write_all(console.output_fd, bytes.data(), bytes.size());
+// The end of the last complete line among the first used bytes; 0 when
+// there is none. (memrchr only reads memory: a signal handler uses it too.)
+size_t Complete_lines(const char* bytes, size_t used) {
+  const void* last = used > 0 ? memrchr(bytes, '\n', used) : nullptr;
+  return last ? static_cast<size_t>(static_cast<const char*>(last) - bytes) + 1 : 0;
 }
 
-// Reads more input; false when there is none.
+// ---- The end by a signal ----
+
+constexpr int end_signals[] = {SIGINT, SIGTERM, SIGHUP};
+
+Output_buffer* standard_output = nullptr;  // the standard console's, once it is open
+// The console that holds standard_output now. While consoles are swapped
+// it may be either of the two: both then have nothing waiting.
+const Console* volatile standard_console = nullptr;
+sigset_t caught_signals;                     // the end signals that On_end_signal catches
+volatile sig_atomic_t pending_signal = 0;    // caught during a write, acted on after it
+
+// From now on the caught signals take their default action: a second one
+// ends the process at once.
+void Stop_catching() {
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  action.sa_handler = SIG_DFL;
+  for (int number : end_signals)
+    if (sigismember(&caught_signals, number)) sigaction(number, &action, nullptr);
+}
+
+// Writes out the complete lines waiting in the standard console's buffer
+// and ends the process by the signal. Async-signal-safe; called with no
+// write of the buffer under way.
+[[noreturn]] void End_by_signal(int number) {
+  Stop_catching();
+  sigprocmask(SIG_UNBLOCK, &caught_signals, nullptr);
+  if (const Console* holder = standard_console) {
+    const size_t used = holder->output_used;
+    std::atomic_signal_fence(std::memory_order_acquire);
+    Write_fully(STDOUT_FILENO, standard_output->bytes, Complete_lines(standard_output->bytes, used));
+  }
+  raise(number);
+  _exit(128 + number);  // not reached: the default action ends the process
+}
+
+extern "C" void On_end_signal(int number) {
+  if (standard_output->flushing.load()) {
+    // The write under way may already have handed on part of its bytes,
+    // which only it will learn: it goes on to its end, and then the
+    // process ends by this signal.
+    const int saved_errno = errno;
+    pending_signal = number;
+    Stop_catching();
+    errno = saved_errno;
+    return;
+  }
+  End_by_signal(number);
+}
+
+// After a write: ends the process by a signal that came during it.
+void Act_on_pending_signal() {
+  if (pending_signal != 0) End_by_signal(pending_signal);
+}
+
+void Catch_end_signals(const Console& console) {
+  standard_output = console.output.get();
+  standard_console = &console;
+  sigemptyset(&caught_signals);
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  action.sa_handler = On_end_signal;
+  action.sa_flags = SA_RESTART;
+  for (int number : end_signals) sigaddset(&action.sa_mask, number);
+  for (int number : end_signals) {
+    struct sigaction old;
+    // A signal ignored from the start (a background job's) stays ignored.
+    if (sigaction(number, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;
+    sigaddset(&caught_signals, number);
+    sigaction(number, &action, nullptr);
+  }
+}
+
+// ---- Handing output on ----
+
+// After a write to output_fd: once one fails, later output is dropped,
+// and the lines written for the run look at it.
+void Note_write(Console& console, bool written) {
+  if (written) return;
+  console.output_failed = true;
+  console.output_check = true;
+}
+
+// Hands on the first end bytes of the buffer and moves the rest to its
+// front.
+void Hand_on_front(Console& console, size_t end) {
+  if (end == 0) return;
+  Output_buffer& out = *console.output;
+  out.flushing.store(true);
+  if (console.output_fd < 0) console.output_bytes.append(out.bytes, end);
+  else if (!console.output_failed) Note_write(console, Write_fully(console.output_fd, out.bytes, end));
+  const size_t used = console.output_used;
+  std::memmove(out.bytes, out.bytes + end, used - end);
+  console.output_used = used - end;
+  out.flushing.store(false);
+}
+
+// Hands on bytes that are not in the buffer, after all that is.
+void Hand_on_bytes(Console& console, std::string_view bytes) {
+  Hand_on_front(console, console.output_used);
+  if (console.output_fd < 0) {
+    console.output_bytes.append(bytes);
+    return;
+  }
+  if (console.output_failed) return;
+  Output_buffer& out = *console.output;
+  out.flushing.store(true);
+  Note_write(console, Write_fully(console.output_fd, bytes.data(), bytes.size()));
+  out.flushing.store(false);
+}
+
+// Hands on the complete lines of the buffer; the rest of the last stays.
+void Hand_on_lines(Console& console) {
+  Output_buffer& out = *console.output;
+  Hand_on_front(console, Complete_lines(out.bytes, console.output_used));
+}
+
+// Room for size bytes (size <= output_chunk), handing on the complete
+// lines first, and all that waits when that is not enough.
+void Make_room(Console& console, size_t size) {
+  if (size <= output_chunk - console.output_used) return;
+  Hand_on_lines(console);
+  if (size > output_chunk - console.output_used)
+    Hand_on_front(console, console.output_used);  // a line longer than the buffer
+}
+
+// Appends bytes for which there is room.
+void Append(Console& console, std::string_view bytes) {
+  Output_buffer& out = *console.output;
+  const size_t used = console.output_used;
+  Copy_bytes(out.bytes + used, bytes.data(), bytes.size());
+  Publish_output(console, used + bytes.size());
+}
+
+// ---- Reading ----
+
+// Reads more input; false when there is none, or reading failed.
 bool Read_more(Console& console) {
   if (console.input_ended || console.input_fd < 0) return false;
+  // Someone may be waiting to see the output before answering it.
+  if (!console.input_is_file) Flush_output(console);
   if (console.input_start > 0) {
     console.input_bytes.erase(0, console.input_start);
     console.input_start = 0;
@@ -41,8 +196,17 @@ bool Read_more(Console& console) {
   const size_t old_size = console.input_bytes.size();
   console.input_bytes.resize(old_size + input_chunk);
   ssize_t got;
-  do got = read(console.input_fd, console.input_bytes.data() + old_size, input_chunk);
-  while (got < 0 && errno == EINTR);
+  for (;;) {
+    got = read(console.input_fd, console.input_bytes.data() + old_size, input_chunk);
+    if (got >= 0) break;
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      Wait_for(console.input_fd, POLLIN);
+      continue;
+    }
+    console.input_error = errno;
+    break;
+  }
   console.input_bytes.resize(old_size + static_cast<size_t>(got > 0 ? got : 0));
   if (got <= 0) {
     console.input_ended = true;
@@ -57,41 +221,70 @@ void Open_standard_console(Console& console) {
   console.input_fd = 0;
   console.output_fd = 1;
   console.prompts_to_error = isatty(0) && isatty(1);
-  // When standard input is a regular file nobody waits at a prompt, so
-  // output need not be pushed out before each read.
+  // Line by line on a terminal, as someone watches it.
+  console.line_by_line = console.output_check = isatty(1);
   struct stat input;
-  console.flush_before_prompt = !(fstat(0, &input) == 0 && S_ISREG(input.st_mode));
+  console.input_is_file = fstat(0, &input) == 0 && S_ISREG(input.st_mode);
+  Catch_end_signals(console);
+}
+
+void Follow_standard_output(const Console& console) {
+  if (standard_output && console.output.get() == standard_output) standard_console = &console;
 }
 
 bool Flush_output(Console& console) {
-  if (console.output_used > 0) {
-    Hand_on(console, {console.output_buffer.get(), console.output_used});
-    console.output_used = 0;
-  }
+  Hand_on_front(console, console.output_used);
+  Act_on_pending_signal();
   return !console.output_failed;
 }
 
 void Write_output_slowly(Console& console, std::string_view bytes) {
-  Flush_output(console);
-  if (bytes.size() <= output_chunk) return Write_output(console, bytes);
-  Hand_on(console, bytes);  // more than the buffer holds goes straight on
+  if (bytes.size() <= output_chunk) {
+    Make_room(console, bytes.size());
+    Append(console, bytes);
+  } else {
+    Hand_on_bytes(console, bytes);  // more than the buffer holds goes straight on
+  }
+  Act_on_pending_signal();
+}
+
+void Write_line_slowly(Console& console, std::string_view text) {
+  if (text.size() < output_chunk) {
+    Make_room(console, text.size() + 1);
+    Append(console, text);
+  } else {
+    Hand_on_bytes(console, text);
+  }
+  Append(console, "\n");
+  // A signal during the writes ends the process only now, so that a line
+  // handed on in parts ends with its line end.
+  Act_on_pending_signal();
+}
+
+void Write_out_lines(Console& console) {
+  Hand_on_lines(console);
+  Act_on_pending_signal();
+}
+
+void Make_output_room(Console& console, size_t size) {
+  Make_room(console, size);
+  Act_on_pending_signal();
 }
 
 Read_result Prompt_and_read(Console& console, std::string_view prompt, std::string_view& line, size_t max_bytes) {
   if (console.edit_line) {
     Flush_output(console);
     if (!console.edit_line(console, prompt, line)) {
-      Write_all(2, "\n", 1);
+      Write_fully(2, "\n", 1);
       return Read_result::ended;
     }
     return line.size() > max_bytes ? Read_result::too_long : Read_result::line;
   }
   if (console.prompts_to_error) {
     Flush_output(console);
-    Write_all(2, prompt.data(), prompt.size());
+    Write_fully(2, prompt.data(), prompt.size());
   } else {
     Write_output(console, prompt);
-    if (console.flush_before_prompt) Flush_output(console);
   }
 
   size_t searched = 0;
@@ -112,7 +305,8 @@ Read_result Prompt_and_read(Console& console, std::string_view prompt, std::stri
     if (available > max_bytes + 1) return Read_result::too_long;
     searched = available;
     if (!Read_more(console)) {
-      if (console.prompts_to_error) Write_all(2, "\n", 1);
+      if (console.prompts_to_error) Write_fully(2, "\n", 1);
+      if (console.input_error != 0) return Read_result::failed;
       if (available == 0) return Read_result::ended;
       if (available > max_bytes) return Read_result::too_long;
       // A last line without a line end. Reading may have moved the bytes.
@@ -121,4 +315,17 @@ Read_result Prompt_and_read(Console& console, std::string_view prompt, std::stri
       return Read_result::line;
     }
   }
+}
+
+std::string Read_failure(const Console& console) {
+  return std::string("cannot read standard input: ") + std::strerror(console.input_error);
+}
+
+void Give_back_input(Console& console) {
+  const size_t unread = console.input_bytes.size() - console.input_start;
+  if (!console.input_is_file || unread == 0) return;
+  if (lseek(console.input_fd, -static_cast<off_t>(unread), SEEK_CUR) < 0) return;
+  console.input_bytes.clear();
+  console.input_start = 0;
+  console.input_ended = false;
 }

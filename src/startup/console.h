@@ -1,30 +1,52 @@
 // The console: buffered lines on standard output, prompts, and lines read
-// from standard input.
+// from standard input. On the process's standard streams it also ends the
+// process on SIGINT, SIGTERM and SIGHUP, after writing out every complete
+// line produced so far.
 #pragma once
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
 
-// Output is buffered and handed on in chunks of this size.
+// Output is buffered and handed on in chunks of about this size.
 constexpr size_t output_chunk = 1 << 16;
+
+// The bytes of output not yet handed on. They stay at one address while
+// consoles are swapped, so that a signal handler can find them.
+struct Output_buffer {
+  // Bytes here may be on their way out: a signal handler leaves them to
+  // the write under way.
+  std::atomic<bool> flushing{false};
+  char bytes[output_chunk];
+};
 
 struct Console {
   int input_fd = -1;          // -1: input is only what input_bytes holds
   std::string input_bytes;    // read but not yet taken
   size_t input_start = 0;     // first byte of input_bytes not yet taken
   bool input_ended = false;
+  int input_error = 0;        // the errno of a read of input_fd that failed; 0: none
+  // input_fd is a regular file: nobody waits at a prompt for the output,
+  // and what was read but not taken can be given back.
+  bool input_is_file = false;
 
   int output_fd = -1;         // -1: output collects in output_bytes
   std::string output_bytes;   // all that an in-memory console has written
-  // Written but not yet handed on: the first output_used bytes.
-  std::unique_ptr<char[]> output_buffer{new char[output_chunk]};
-  size_t output_used = 0;
+  std::unique_ptr<Output_buffer> output{new Output_buffer};
+  // output->bytes[0, output_used) wait to be handed on. Here, not in the
+  // buffer, as it is read and written for every line; volatile, as a
+  // signal handler reads it.
+  volatile size_t output_used = 0;
   bool output_failed = false; // a write to output_fd failed; later output is dropped
+  bool line_by_line = false;  // standard output is a terminal: each line is handed on as it ends
+  // output_failed or line_by_line: a line of the run's output needs a
+  // look once it is written (one test for both, made anyway).
+  bool output_check = false;
 
-  bool prompts_to_error = false;   // both ends are terminals: prompts go to fd 2
-  bool flush_before_prompt = true; // someone may be waiting at the other end
+  bool prompts_to_error = false;  // both ends are terminals: prompts go to fd 2
 
   // Set when prompts are read with line editing at a terminal: shows the
   // prompt, reads a line and gives it without its line end, as a view
@@ -33,15 +55,34 @@ struct Console {
   bool complete_paths = false;  // line editing completes file names
 };
 
-// A console on the process's standard streams.
+// A console on the process's standard streams. Its output is handed on
+// line by line when standard output is a terminal (by those who write
+// lines, through output_check), and in chunks that end at a line end
+// otherwise. From here on, SIGINT, SIGTERM and SIGHUP (those not ignored
+// from the start) write out the complete lines waiting and end the
+// process by the signal; a second one ends it at once.
 void Open_standard_console(Console& console);
 
-// Hands the buffered output on: writes it to output_fd, or adds it to
+// After consoles are swapped: when console now holds the standard
+// console's output, a signal handler reads how much waits from it.
+void Follow_standard_output(const Console& console);
+
+// Hands all the buffered output on: writes it to output_fd, or adds it to
 // output_bytes. False when writing failed, now or before.
 bool Flush_output(Console& console);
 
 // Appends bytes that the buffer has no room for.
 void Write_output_slowly(Console& console, std::string_view bytes);
+
+// Appends text and a line end where the buffer has no room for them.
+void Write_line_slowly(Console& console, std::string_view text);
+
+// Hands on the complete lines waiting; the rest of the last line stays.
+void Write_out_lines(Console& console);
+
+// Makes room for size more bytes (size <= output_chunk), handing on what
+// waits: the complete lines, and all of it when that is not enough.
+void Make_output_room(Console& console, size_t size);
 
 // Copies size bytes; a short copy is a few loads and stores that read
 // nothing outside the source, instead of a call.
@@ -61,43 +102,64 @@ inline void Copy_bytes(char* to, const char* from, size_t size) {
   }
 }
 
+// Counts the bytes written into the buffer as output: a signal handler
+// that sees the new count sees the bytes too.
+inline void Publish_output(Console& console, size_t used) {
+  std::atomic_signal_fence(std::memory_order_release);
+  console.output_used = used;
+}
+
 // Appends bytes to the output.
 inline void Write_output(Console& console, std::string_view bytes) {
-  if (bytes.size() > output_chunk - console.output_used) return Write_output_slowly(console, bytes);
-  Copy_bytes(console.output_buffer.get() + console.output_used, bytes.data(), bytes.size());
-  console.output_used += bytes.size();
+  Output_buffer& out = *console.output;
+  const size_t used = console.output_used;
+  if (bytes.size() > output_chunk - used) return Write_output_slowly(console, bytes);
+  Copy_bytes(out.bytes + used, bytes.data(), bytes.size());
+  Publish_output(console, used + bytes.size());
 }
 
 // Appends text and a line end.
 inline void Write_line(Console& console, std::string_view text) {
-  if (text.size() >= output_chunk - console.output_used) {
-    Write_output_slowly(console, text);
-    return Write_output(console, "\n");
-  }
-  char* at = console.output_buffer.get() + console.output_used;
+  Output_buffer& out = *console.output;
+  const size_t used = console.output_used;
+  if (text.size() >= output_chunk - used) return Write_line_slowly(console, text);
+  char* at = out.bytes + used;
   Copy_bytes(at, text.data(), text.size());
   at[text.size()] = '\n';
-  console.output_used += text.size() + 1;
+  Publish_output(console, used + text.size() + 1);
 }
 
 // Room for size more bytes (size <= output_chunk) at the end of the
-// output, flushing first when there is not enough; the caller writes
-// there and passes the end of what it wrote to Commit_output.
+// output, handing on what waits first when there is not enough; the
+// caller writes there and passes the end of what it wrote to
+// Commit_output.
 inline char* Output_room(Console& console, size_t size) {
-  if (size > output_chunk - console.output_used) Flush_output(console);
-  return console.output_buffer.get() + console.output_used;
+  Output_buffer& out = *console.output;
+  if (size > output_chunk - console.output_used) Make_output_room(console, size);
+  return out.bytes + console.output_used;
 }
 inline void Commit_output(Console& console, const char* end) {
-  console.output_used = static_cast<size_t>(end - console.output_buffer.get());
+  Publish_output(console, static_cast<size_t>(end - console.output->bytes));
 }
 
-enum class Read_result { line, ended, too_long };
+enum class Read_result { line, ended, too_long, failed };
 
-// Writes the prompt where the console convention puts it, making it and
-// everything before it visible, then reads one line without its line end
-// (LF or CR LF), as a view into the console's input that holds until the
-// next read. Ended: input ended before any character of a line. Too long:
-// the line has more than max_bytes (it is not read to its end). When the
-// prompt went to standard error and input ends during the read, a line
-// break follows it there, so that what comes next starts a line.
+// Writes the prompt where the console convention puts it, then reads one
+// line without its line end (LF or CR LF), as a view into the console's
+// input that holds until the next read. Before a read that may wait for
+// someone, everything written so far is handed on, the prompt included;
+// a line already read ahead costs no write. Ended: input ended before any
+// character of a line. Too long: the line has more than max_bytes (it is
+// not read to its end). Failed: reading input_fd failed (Read_failure
+// tells why). When the prompt went to standard error and input ends during
+// the read, a line break follows it there, so that what comes next starts
+// a line.
 Read_result Prompt_and_read(Console& console, std::string_view prompt, std::string_view& line, size_t max_bytes);
+
+// "cannot read standard input: " and the reason of the failed read.
+std::string Read_failure(const Console& console);
+
+// With input from a regular file, moves the file's offset back over what
+// was read but not taken, so that it stands just after the last line
+// taken: the next reader of the file gets the rest.
+void Give_back_input(Console& console);

@@ -20,14 +20,17 @@ enum class After_run { reset, keep };
 template <typename Body>
 int With_console(Console& session_console, After_run after, Body body) {
   std::swap(console, session_console);
+  Follow_standard_output(console);
   int status = 0;
   try {
     body();
   } catch (const Run_ended& ended) {
     status = ended.status;
   }
+  Give_back_input(console);
   Flush_output(console);
   std::swap(console, session_console);
+  Follow_standard_output(session_console);
   if (after == After_run::reset) Reset_run_state();
   return status;
 }
@@ -54,7 +57,7 @@ int Run_session(Console& session_console, const char* given_path) {
   // Words are views into the script, and the run state is kept to the
   // end of the process: freeing a big script's words one by one would
   // only cost time.
-  static std::string script;
+  static Script_bytes script;
   return With_console(session_console, After_run::keep, [&] {
     std::string_view path_line;
     if (given_path) {
@@ -67,6 +70,7 @@ int Run_session(Console& session_console, const char* given_path) {
       switch (read) {
         case Read_result::ended: Fail("file", "no path given");
         case Read_result::too_long: Fail("file", "path is too long");
+        case Read_result::failed: Fail("file", Read_failure(console));
         case Read_result::line: break;
       }
     }
@@ -74,9 +78,9 @@ int Run_session(Console& session_console, const char* given_path) {
     std::string reason;
     if (!Read_script_file(path, script, reason)) Fail("file", "cannot read " + path + ": " + reason);
     try {
-      Start_script(script, path);
+      Start_script(Script_text(script), path);
     } catch (const Run_ended&) {
-      Note_error_place(path, script);
+      Note_error_place(path, Script_text(script));
       throw;
     }
   });
