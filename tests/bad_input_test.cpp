@@ -19,12 +19,6 @@
 
 namespace {
 
-std::string Replace_all(std::string text, std::string_view from, std::string_view to) {
-  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-    text.replace(at, from.size(), to);
-  return text;
-}
-
 std::string Repeat(std::string_view part, size_t times) {
   std::string text;
   text.reserve(part.size() * times);
@@ -32,36 +26,9 @@ std::string Repeat(std::string_view part, size_t times) {
   return text;
 }
 
-// Runs the script from a file of its own that is removed afterwards.
-Glorp_run Run_script(std::string_view script, std::string_view input, std::string* script_path = nullptr) {
-  Temp_dir dir;
-  const std::string path = dir.path + "/script.glorp";
-  Write_file(path, script);
-  if (script_path) *script_path = path;
-  return Run_glorp_with_input(path + "\n" + std::string(input));
-}
+class Bad_input : public testing::TestWithParam<Script_case> {};
 
-// A case whose expected output may name the script's path as {path}.
-struct Bad_case {
-  std::string name;
-  std::string script;
-  std::string input;
-  std::string output;  // after the path prompt
-  int status;
-};
-
-void PrintTo(const Bad_case& c, std::ostream* os) { *os << c.name; }
-
-class Bad_input : public testing::TestWithParam<Bad_case> {};
-
-TEST_P(Bad_input, Gives_its_line) {
-  const Bad_case& c = GetParam();
-  std::string path;
-  const Glorp_run run = Run_script(c.script, c.input, &path);
-  EXPECT_EQ(run.output, "File directory: " + Replace_all(c.output, "{path}", path));
-  EXPECT_EQ(run.status, c.status);
-  EXPECT_EQ(run.errors, "");
-}
+TEST_P(Bad_input, Gives_its_line) { Expect_case(GetParam()); }
 
 // Byte sequences that are no UTF-8, and boundary forms that are.
 struct Bytes_case {
@@ -101,8 +68,8 @@ const std::string not_utf8_line = "Error in uwu: input is not UTF-8 text\n";
 
 // The sequence inside a word, and at the very end of the file. Nothing of
 // the script runs: the words before it print nothing.
-std::vector<Bad_case> Script_encoding_cases() {
-  std::vector<Bad_case> cases;
+std::vector<Script_case> Script_encoding_cases() {
+  std::vector<Script_case> cases;
   for (const auto& s : invalid_sequences) {
     cases.push_back({std::string("inside_word_") + s.name, "owo (a" + s.bytes + "b)", "", not_utf8_script, 1});
     cases.push_back({std::string("at_end_of_file_") + s.name, "owo (a) owo (b)\n" + s.bytes, "", not_utf8_script, 1});
@@ -130,8 +97,8 @@ const std::vector<Read_kind> read_kinds = {
     {"pause_dropped", "uwu owo (after)", ">>>", ">>>after\n"},
 };
 
-std::vector<Bad_case> Line_encoding_cases() {
-  std::vector<Bad_case> cases;
+std::vector<Script_case> Line_encoding_cases() {
+  std::vector<Script_case> cases;
   for (const auto& kind : read_kinds) {
     for (const auto& s : invalid_sequences) {
       cases.push_back({std::string(kind.name) + "_" + s.name, kind.script, "a" + s.bytes + "b\r\n",
@@ -156,18 +123,18 @@ const std::string nul(1, '\0');
 INSTANTIATE_TEST_SUITE_P(
     Nul_bytes, Bad_input,
     testing::Values(
-        Bad_case{"word_with_nul_printed_from_str", "_shyan_ s = a" + nul + "b owo s", "", "a" + nul + "b\n", 0},
-        Bad_case{"parenthesised_nul", "owo (" + nul + ")", "", nul + "\n", 0},
-        Bad_case{"nul_is_no_white_space", "owo" + nul + "(a) owo (b)", "", "b\n", 0},
-        Bad_case{"variable_named_nul", "_shyan_ " + nul + " = x owo " + nul, "", "x\n", 0},
-        Bad_case{"nul_word_counts_one_character", "_yan_ x = 1 x + " + nul + nul + " owo x", "", "3\n", 0},
-        Bad_case{"nul_text_repeated", "_shyan_ s = " + nul + " s * 3 s + 1 owo s", "", nul + nul + nul + " \n", 0},
-        Bad_case{"script_of_nuls", nul + nul + nul, "", "", 0},
-        Bad_case{"nul_line_into_str", "_shyan_ s = x uwu s (p:) owo s", "a" + nul + "b\n", "p:a" + nul + "b\n", 0},
-        Bad_case{"nul_line_without_prompt", "_yan_ n = 1 uwu n owo n", nul + "\n", ">>>" + nul + "\n", 0},
-        Bad_case{"nul_in_int_line", "_yan_ n = 1 uwu n (p:) owo n", "4" + nul + "\n",
+        Script_case{"word_with_nul_printed_from_str", "_shyan_ s = a" + nul + "b owo s", "", "a" + nul + "b\n", 0},
+        Script_case{"parenthesised_nul", "owo (" + nul + ")", "", nul + "\n", 0},
+        Script_case{"nul_is_no_white_space", "owo" + nul + "(a) owo (b)", "", "b\n", 0},
+        Script_case{"variable_named_nul", "_shyan_ " + nul + " = x owo " + nul, "", "x\n", 0},
+        Script_case{"nul_word_counts_one_character", "_yan_ x = 1 x + " + nul + nul + " owo x", "", "3\n", 0},
+        Script_case{"nul_text_repeated", "_shyan_ s = " + nul + " s * 3 s + 1 owo s", "", nul + nul + nul + " \n", 0},
+        Script_case{"script_of_nuls", nul + nul + nul, "", "", 0},
+        Script_case{"nul_line_into_str", "_shyan_ s = x uwu s (p:) owo s", "a" + nul + "b\n", "p:a" + nul + "b\n", 0},
+        Script_case{"nul_line_without_prompt", "_yan_ n = 1 uwu n owo n", nul + "\n", ">>>" + nul + "\n", 0},
+        Script_case{"nul_in_int_line", "_yan_ n = 1 uwu n (p:) owo n", "4" + nul + "\n",
                  "p:Error in uwu: man, you are in the mute\n", 1},
-        Bad_case{"nul_in_pause_line", "uwu owo (after)", nul + nul + "\n", ">>>after\n", 0}),
+        Script_case{"nul_in_pause_line", "uwu owo (after)", nul + nul + "\n", ">>>after\n", 0}),
     Name_of());
 
 // Standard input ends while a read waits: at once, after some lines, and
@@ -177,94 +144,77 @@ const std::string no_input = "Error in uwu: no input\n";
 INSTANTIATE_TEST_SUITE_P(
     Input_ends, Bad_input,
     testing::Values(
-        Bad_case{"at_prompted_str", "_shyan_ s = x uwu s (p:) owo (no)", "", "p:" + no_input, 1},
-        Bad_case{"at_prompted_int", "_yan_ n = 0 uwu n (p:) owo (no)", "", "p:" + no_input, 1},
-        Bad_case{"at_prompted_arr", "_cheh_ r = x uwu r (p:) owo (no)", "", "p:" + no_input, 1},
-        Bad_case{"at_read_without_prompt", "_shyan_ s = x uwu s owo (no)", "", ">>>" + no_input, 1},
-        Bad_case{"at_pause", "uwu owo (no)", "", ">>>" + no_input, 1},
-        Bad_case{"after_one_line", "_shyan_ s = x uwu s (a:) owo s uwu s (b:) owo (no)", "one\n", "a:one\nb:" + no_input, 1},
-        Bad_case{"after_last_line_without_line_end", "_shyan_ s = x uwu s (a:) owo s uwu s (b:)", "one",
+        Script_case{"at_prompted_str", "_shyan_ s = x uwu s (p:) owo (no)", "", "p:" + no_input, 1},
+        Script_case{"at_prompted_int", "_yan_ n = 0 uwu n (p:) owo (no)", "", "p:" + no_input, 1},
+        Script_case{"at_prompted_arr", "_cheh_ r = x uwu r (p:) owo (no)", "", "p:" + no_input, 1},
+        Script_case{"at_read_without_prompt", "_shyan_ s = x uwu s owo (no)", "", ">>>" + no_input, 1},
+        Script_case{"at_pause", "uwu owo (no)", "", ">>>" + no_input, 1},
+        Script_case{"after_one_line", "_shyan_ s = x uwu s (a:) owo s uwu s (b:) owo (no)", "one\n", "a:one\nb:" + no_input, 1},
+        Script_case{"after_last_line_without_line_end", "_shyan_ s = x uwu s (a:) owo s uwu s (b:)", "one",
                  "a:one\nb:" + no_input, 1},
-        Bad_case{"last_line_ending_in_cr_keeps_it", "_shyan_ s = x uwu s (a:) s + 1 owo s", "one\r", "a:one\r \n", 0},
-        Bad_case{"inside_a_repeat", "_Glorp_ uwu owo (x) _Qo_", "\n", ">>>x\n33333333333333\n>>>" + no_input, 1},
-        Bad_case{"output_before_is_kept", "owo (first) uwu owo (no)", "", "first\n>>>" + no_input, 1}),
+        Script_case{"last_line_ending_in_cr_keeps_it", "_shyan_ s = x uwu s (a:) s + 1 owo s", "one\r", "a:one\r \n", 0},
+        Script_case{"inside_a_repeat", "_Glorp_ uwu owo (x) _Qo_", "\n", ">>>x\n33333333333333\n>>>" + no_input, 1},
+        Script_case{"output_before_is_kept", "owo (first) uwu owo (no)", "", "first\n>>>" + no_input, 1}),
     Name_of());
 
 INSTANTIATE_TEST_SUITE_P(
     White_space_only, Bad_input,
     testing::Values(
-        Bad_case{"empty", "", "", "", 0},
-        Bad_case{"one_space", " ", "", "", 0},
-        Bad_case{"line_ends", "\r\n\n\r\r\n", "", "", 0},
-        Bad_case{"ascii_and_separators", "\t\n\v\f\r\x1C\x1D\x1E\x1F ", "", "", 0},
-        Bad_case{"multibyte",
+        Script_case{"empty", "", "", "", 0},
+        Script_case{"one_space", " ", "", "", 0},
+        Script_case{"line_ends", "\r\n\n\r\r\n", "", "", 0},
+        Script_case{"ascii_and_separators", "\t\n\v\f\r\x1C\x1D\x1E\x1F ", "", "", 0},
+        Script_case{"multibyte",
                  "\xC2\x85\xC2\xA0\xE1\x9A\x80\xE2\x80\x80\xE2\x80\x81\xE2\x80\x82\xE2\x80\x83\xE2\x80\x84"
                  "\xE2\x80\x85\xE2\x80\x86\xE2\x80\x87\xE2\x80\x88\xE2\x80\x89\xE2\x80\x8A\xE2\x80\xA8"
                  "\xE2\x80\xA9\xE2\x80\xAF\xE2\x81\x9F\xE3\x80\x80",
                  "", "", 0},
-        Bad_case{"a_megabyte_of_it", Repeat(" \t\n\xE3\x80\x80", 1 << 18), "", "", 0},
-        Bad_case{"byte_order_mark_is_a_word", "\xEF\xBB\xBF", "", "", 0}),
+        Script_case{"a_megabyte_of_it", Repeat(" \t\n\xE3\x80\x80", 1 << 18), "", "", 0},
+        Script_case{"byte_order_mark_is_a_word", "\xEF\xBB\xBF", "", "", 0}),
     Name_of());
 
 // Results beyond the limits are refused before anything is built.
 INSTANTIATE_TEST_SUITE_P(
     Size_limits, Bad_input,
     testing::Values(
-        Bad_case{"repeat_past_limit", "_shyan_ s = ab s * 1073741823 owo (no)", "", "Error in *: result is too large\n", 1},
-        Bad_case{"repeat_by_huge_count", "_shyan_ s = a s * 99999999999999999999999 owo (no)", "",
+        Script_case{"repeat_past_limit", "_shyan_ s = ab s * 1073741823 owo (no)", "", "Error in *: result is too large\n", 1},
+        Script_case{"repeat_by_huge_count", "_shyan_ s = a s * 99999999999999999999999 owo (no)", "",
                  "Error in *: result is too large\n", 1},
-        Bad_case{"repeat_by_own_length", "_shyan_ s = ab s * s owo s s * s s * s s * s owo (65536) s * s owo (no)", "",
+        Script_case{"repeat_by_own_length", "_shyan_ s = ab s * s owo s s * s s * s s * s owo (65536) s * s owo (no)", "",
                  "abab\n65536\nError in *: result is too large\n", 1},
-        Bad_case{"repeat_by_own_length_in_repeats", "_shyan_ s = ab _Glorp_ _Glorp_ _Glorp_ s * s _Qo_ _Qo_ _Qo_", "",
+        Script_case{"repeat_by_own_length_in_repeats", "_shyan_ s = ab _Glorp_ _Glorp_ _Glorp_ s * s _Qo_ _Qo_ _Qo_", "",
                  Repeat("33333333333333\n", 4) + "Error in *: result is too large\n", 1},
-        Bad_case{"pad_past_limit", "_shyan_ s = a s + 1073741824 owo (no)", "", "Error in +: result is too large\n", 1},
-        Bad_case{"pad_by_huge_count", "_shyan_ s = a s + 99999999999999999999999", "",
+        Script_case{"pad_past_limit", "_shyan_ s = a s + 1073741824 owo (no)", "", "Error in +: result is too large\n", 1},
+        Script_case{"pad_by_huge_count", "_shyan_ s = a s + 99999999999999999999999", "",
                  "Error in +: result is too large\n", 1},
-        Bad_case{"huge_negative_counts", "_shyan_ s = ab s + -99999999999999999999 owo s s / -99999999999999999999 owo s "
+        Script_case{"huge_negative_counts", "_shyan_ s = ab s + -99999999999999999999 owo s s / -99999999999999999999 owo s "
                  "s * -99999999999999999999 owo s", "", "ab\nab\n\n", 0},
-        Bad_case{"cut_by_huge_count", "_shyan_ s = ab s / 99999999999999999999", "",
+        Script_case{"cut_by_huge_count", "_shyan_ s = ab s / 99999999999999999999", "",
                  "Error in /: _shyan_ variable is too short\n", 1}),
     Name_of());
 
-// Paths that cannot be read, in a directory holding script.glorp (which
-// prints ok) and the directory sub.
-struct Path_case {
-  const char* name;
-  std::string path_line;  // {dir} stands for the directory
-  std::string output;     // after the path prompt
-  int status;
-};
-
-void PrintTo(const Path_case& c, std::ostream* os) { *os << c.name; }
-
-class Bad_input_path : public testing::TestWithParam<Path_case> {};
-
-TEST_P(Bad_input_path, Gives_its_line) {
-  const Path_case& c = GetParam();
-  Temp_dir dir;
-  Write_file(dir.path + "/script.glorp", "owo (ok)");
-  std::filesystem::create_directory(dir.path + "/sub");
-  const Glorp_run run = Run_glorp_with_input(Replace_all(c.path_line, "{dir}", dir.path));
-  EXPECT_EQ(run.output, "File directory: " + Replace_all(c.output, "{dir}", dir.path));
-  EXPECT_EQ(run.status, c.status);
-  EXPECT_EQ(run.errors, "");
+// Paths that cannot be read, in a directory holding script.glorp, which
+// prints ok.
+Script_case Path_case(std::string name, std::string path_line, std::string output, int status) {
+  return {.name = std::move(name), .script = "owo (ok)", .output = std::move(output), .status = status,
+          .path_line = std::move(path_line)};
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Paths, Bad_input_path,
+    Paths, Bad_input,
     testing::Values(
-        Path_case{"readable", "{dir}/script.glorp\n", "ok\n", 0},
-        Path_case{"last_line_without_line_end", "{dir}/script.glorp", "ok\n", 0},
-        Path_case{"missing_file", "{dir}/missing.glorp\n",
-                  "Error in file: cannot read {dir}/missing.glorp: No such file or directory\n", 1},
-        Path_case{"directory", "{dir}/sub\n", "Error in file: cannot read {dir}/sub: Is a directory\n", 1},
-        Path_case{"file_as_directory", "{dir}/script.glorp/x\n",
-                  "Error in file: cannot read {dir}/script.glorp/x: Not a directory\n", 1},
-        Path_case{"trailing_space_is_kept", "{dir}/script.glorp \n",
-                  "Error in file: cannot read {dir}/script.glorp : No such file or directory\n", 1},
-        Path_case{"empty_path", "\n", "Error in file: cannot read : No such file or directory\n", 1},
-        Path_case{"empty_path_crlf", "\r\n", "Error in file: cannot read : No such file or directory\n", 1},
-        Path_case{"no_path_given", "", "Error in file: no path given\n", 1}),
+        Path_case("readable", "{dir}/script.glorp\n", "ok\n", 0),
+        Path_case("last_line_without_line_end", "{dir}/script.glorp", "ok\n", 0),
+        Path_case("missing_file", "{dir}/missing.glorp\n",
+                  "Error in file: cannot read {dir}/missing.glorp: No such file or directory\n", 1),
+        Path_case("directory", "{dir}\n", "Error in file: cannot read {dir}: Is a directory\n", 1),
+        Path_case("file_as_directory", "{dir}/script.glorp/x\n",
+                  "Error in file: cannot read {dir}/script.glorp/x: Not a directory\n", 1),
+        Path_case("trailing_space_is_kept", "{dir}/script.glorp \n",
+                  "Error in file: cannot read {dir}/script.glorp : No such file or directory\n", 1),
+        Path_case("empty_path", "\n", "Error in file: cannot read : No such file or directory\n", 1),
+        Path_case("empty_path_crlf", "\r\n", "Error in file: cannot read : No such file or directory\n", 1),
+        Path_case("no_path_given", "", "Error in file: no path given\n", 1)),
     Name_of());
 
 TEST(Bad_input_path_refused, Nul_in_path_opens_nothing) {
@@ -353,7 +303,7 @@ TEST(Bad_input_heavy, Word_of_a_hundred_megabytes) {
   const std::string pattern = "0123456789(\xC3\xA9)";  // 13 characters, 14 bytes
   const size_t times = (size_t{100} << 20) / pattern.size();
   const std::string word = Repeat(pattern, times);
-  const Glorp_run run = Run_script("_shyan_ s = " + word + " owo s _yan_ n = 0 n + s owo n", "");
+  const Glorp_run run = Run_glorp_script("_shyan_ s = " + word + " owo s _yan_ n = 0 n + s owo n", "");
   const std::string expected = "File directory: " + word + "\n" + std::to_string(times * 13) + "\n";
   EXPECT_EQ(run.output.size(), expected.size());
   EXPECT_TRUE(run.output == expected) << "starts with " << run.output.substr(0, 40) << ", ends with "
@@ -363,22 +313,22 @@ TEST(Bad_input_heavy, Word_of_a_hundred_megabytes) {
 }
 
 TEST(Bad_input_heavy, Million_unclosed_repeat_starts) {
-  const Glorp_run run = Run_script(Repeat("_Glorp_ ", 1'000'000), "");
+  const Glorp_run run = Run_glorp_script(Repeat("_Glorp_ ", 1'000'000), "");
   EXPECT_EQ(run.output, "File directory: ");
   EXPECT_EQ(run.status, 0);
-  const Glorp_run then_print = Run_script(Repeat("_Glorp_\n", 1'000'000) + "owo (end)", "");
+  const Glorp_run then_print = Run_glorp_script(Repeat("_Glorp_\n", 1'000'000) + "owo (end)", "");
   EXPECT_EQ(then_print.output, "File directory: end\n");
   EXPECT_EQ(then_print.status, 0);
 }
 
 TEST(Bad_input_heavy, Million_stray_repeat_ends) {
-  const Glorp_run run = Run_script(Repeat("_Qo_ ", 1'000'000), "");
+  const Glorp_run run = Run_glorp_script(Repeat("_Qo_ ", 1'000'000), "");
   EXPECT_EQ(run.output, "File directory: Error in _Qo_: no _Glorp_ is open\n");
   EXPECT_EQ(run.status, 1);
 }
 
 TEST(Bad_input_heavy, Million_pairs_one_after_another) {
-  const Glorp_run run = Run_script(Repeat("_Glorp_ _Qo_ ", 1'000'000), "");
+  const Glorp_run run = Run_glorp_script(Repeat("_Glorp_ _Qo_ ", 1'000'000), "");
   EXPECT_TRUE(run.output == "File directory: " + Repeat("33333333333333\n", 1'000'000));
   EXPECT_EQ(run.output.size(), 16 + size_t{15} * 1'000'000);
   EXPECT_EQ(run.status, 0);
@@ -386,7 +336,7 @@ TEST(Bad_input_heavy, Million_pairs_one_after_another) {
 
 TEST(Bad_input_heavy, Twenty_nested_pairs) {
   // Each level runs the one inside it twice: 2^20 - 1 lines in all.
-  const Glorp_run run = Run_script(Repeat("_Glorp_ ", 20) + Repeat("_Qo_ ", 20), "");
+  const Glorp_run run = Run_glorp_script(Repeat("_Glorp_ ", 20) + Repeat("_Qo_ ", 20), "");
   EXPECT_TRUE(run.output == "File directory: " + Repeat("33333333333333\n", (1 << 20) - 1));
   EXPECT_EQ(run.output.size(), 16 + size_t{15} * ((1 << 20) - 1));
   EXPECT_EQ(run.status, 0);
@@ -408,7 +358,7 @@ TEST(Bad_input_heavy, Text_limit_reached_exactly) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const Glorp_run run = Run_script(c.script, "");
+    const Glorp_run run = Run_glorp_script(c.script, "");
     EXPECT_EQ(run.output, "File directory: " + c.output);
     EXPECT_EQ(run.status, c.status);
     EXPECT_EQ(run.errors, "");
@@ -481,7 +431,7 @@ TEST(Bad_input_heavy, Integer_limit_by_squaring) {
   // Reaching 2^(2^31) takes 31 squarings, the last of a 128 MiB number:
   // tens of seconds, so it runs only when asked for.
   if (std::getenv("GLORP_SLOW_TESTS") == nullptr) GTEST_SKIP() << "set GLORP_SLOW_TESTS=1 to run";
-  const Glorp_run run = Run_script("_yan_ x = 2 " + Repeat("x * x ", 32) + "owo (no)", "");
+  const Glorp_run run = Run_glorp_script("_yan_ x = 2 " + Repeat("x * x ", 32) + "owo (no)", "");
   EXPECT_EQ(run.output, "File directory: Error in *: result is too large\n");
   EXPECT_EQ(run.status, 1);
 }
@@ -491,7 +441,7 @@ TEST(Bad_input_heavy, Integer_limit_by_squaring) {
 TEST(Bad_input_heavy, Integer_of_exactly_the_limit) {
   if (std::getenv("GLORP_SLOW_TESTS") == nullptr) GTEST_SKIP() << "set GLORP_SLOW_TESTS=1 to run";
   // 2^(2^31) - 1 has 2^31 bits; its square has 2^32.
-  const Glorp_run run = Run_script("_yan_ x = 2 " + Repeat("x * x ", 31) +
+  const Glorp_run run = Run_glorp_script("_yan_ x = 2 " + Repeat("x * x ", 31) +
                                        "x - 1 x * x owo (square) x + 0 owo (sum) x * 2 owo (no)",
                                    "");
   EXPECT_EQ(run.output, "File directory: square\nsum\nError in *: result is too large\n");

@@ -205,96 +205,77 @@ TEST_P(Readme, Example_prints_what_the_guide_shows) {
 
 INSTANTIATE_TEST_SUITE_P(Guide, Readme, testing::ValuesIn(Readme_cases()), Name_of());
 
-// The guide has examples for every statement; losing them to a change in
-// the block format would silently test nothing.
-TEST(Readme_examples, Are_found) {
+// Losing the guide's examples to a change in the block format would
+// silently test nothing: every glorp block of the guide is a case.
+TEST(Readme_examples, Every_glorp_block_is_a_case) {
+  const auto lines = Lines_of(Read_file(source_dir / "README.md"));
+  const auto blocks = std::count(lines.begin(), lines.end(), std::string("```glorp"));
   const auto cases = Readme_cases();
-  const auto scripts = std::count_if(cases.begin(), cases.end(), [](const Readme_case& c) { return !c.shell; });
-  EXPECT_GE(scripts, 15);
-  EXPECT_GE(cases.size() - static_cast<size_t>(scripts), 3u);
+  EXPECT_GT(blocks, 0);
+  EXPECT_EQ(std::count_if(cases.begin(), cases.end(), [](const Readme_case& c) { return !c.shell; }), blocks);
 }
 
 // ---- README.md's table of error lines ----
 
-// One way to reach an error line. The script, when there is one, is written
-// to DIR/script.glorp; "$DIR" in the typed bytes and in the expected output
-// stands for the case's directory, and "$PATH" for the script's path. The
-// output is what follows the path prompt.
-struct Error_case {
-  const char* name;
-  std::optional<std::string> script;
-  std::string typed;
-  std::string output;
-};
-
-void PrintTo(const Error_case& c, std::ostream* os) { *os << c.name; }
-
-std::string Substituted(std::string text, const std::string& dir) {
-  for (const auto& [token, value] : {std::pair<std::string, std::string>{"$PATH", dir + "/script.glorp"},
-                                     std::pair<std::string, std::string>{"$DIR", dir}})
-    for (size_t at; (at = text.find(token)) != std::string::npos;) text.replace(at, token.size(), value);
-  return text;
+// One way to reach each error line of the guide; every case ends with
+// status 1. The sparse script of 2 GiB and one byte has no bytes to read.
+Script_case Error_case(std::string name, std::optional<std::string> script, std::string path_line,
+                       std::string input, std::string output, uint64_t file_size = 0) {
+  return {.name = std::move(name), .script = std::move(script), .input = std::move(input),
+          .output = std::move(output), .status = 1, .path_line = std::move(path_line), .file_size = file_size};
 }
 
-const std::string big_script = "\x01";  // marks the sparse script of 2 GiB and one byte
-
-const std::vector<Error_case> error_cases = {
-    {"no_path", std::nullopt, "", "Error in file: no path given\n"},
-    {"path_too_long", std::nullopt, std::string(70000, 'x') + "\n", "Error in file: path is too long\n"},
-    {"missing_file", std::nullopt, "$DIR/none.glorp\n",
-     "Error in file: cannot read $DIR/none.glorp: No such file or directory\n"},
-    {"directory", std::nullopt, "$DIR\n", "Error in file: cannot read $DIR: Is a directory\n"},
-    {"script_too_large", big_script, "$PATH\n", "Error in file: cannot read $PATH: file is too large\n"},
-    {"script_not_utf8", "owo (a) \xff", "$PATH\n", "Error in file: $PATH is not UTF-8 text\n"},
-    {"owo_no_text", "owo nothing", "$PATH\n", "Error in owo\n"},
-    {"owo_last_word", "owo (a) owo", "$PATH\n", "a\nError in owo\n"},
-    {"mute", "_yan_ n = 0 uwu n (N:) owo n", "$PATH\n4 2\n", "N:Error in uwu: man, you are in the mute\n"},
-    {"mute_empty_line", "_yan_ n = 0 uwu n (N:) owo n", "$PATH\n\n", "N:Error in uwu: man, you are in the mute\n"},
-    {"no_input", "_shyan_ s = a uwu s (Say:)", "$PATH\n", "Say:Error in uwu: no input\n"},
-    {"no_input_pause", "uwu", "$PATH\n", ">>>Error in uwu: no input\n"},
-    {"input_not_utf8", "_shyan_ s = a uwu s", "$PATH\n\xc3\n", ">>>Error in uwu: input is not UTF-8 text\n"},
-    {"wow", "_wow_ owo (after)", "$PATH\n", "Error in _wow_: go read docs u clown\n"},
-    {"stray_qo", "_Qo_", "$PATH\n", "Error in _Qo_: no _Glorp_ is open\n"},
-    {"qo_after_closed_pair", "_Glorp_ owo (a) _Qo_ _Qo_", "$PATH\n",
-     "a\n33333333333333\na\nError in _Qo_: no _Glorp_ is open\n"},
-    {"missing_value", "_shyan_ s =", "$PATH\n", "Error in _shyan_: missing value\n"},
-    {"missing_value_cheh", "owo (a) _cheh_ a =", "$PATH\n", "a\nError in _cheh_: missing value\n"},
-    {"missing_right_operand", "_yan_ x = 1 x *", "$PATH\n", "Error in *: missing right operand\n"},
-    {"arr_plus", "_cheh_ a = 1 a + 1", "$PATH\n", "Error in +\n"},
-    {"text_minus_text", "_shyan_ s = abc s - def", "$PATH\n", "Error in -\n"},
-    {"int_times_arr", "_cheh_ a = 1 _yan_ n = 2 n * a", "$PATH\n", "Error in *\n"},
-    {"arr_divide", "_cheh_ a = 1 a / 1", "$PATH\n", "Error in / Killer Bee\n"},
-    {"text_divide_text", "_shyan_ s = abc s / def", "$PATH\n", "Error in / Killer Bee\n"},
-    {"too_short", "_shyan_ s = abc s / 4", "$PATH\n", "Error in /: _shyan_ variable is too short\n"},
-    {"operator_first_evaluates_first", "- a b", "$PATH\n", "Error in -\n"},
-    {"operator_first_no_variable", "+ a b", "$PATH\n", "Error in +: b is not a variable\n"},
-    {"not_an_integer", "_yan_ x = 1 _yan_ y = 2 uwu y x * y", "$PATH\nmany\n",
-     ">>>Error in *: many is not an integer\n"},
-    {"division_by_zero", "_yan_ x = 1 x / 0", "$PATH\n", "Error in /: division by zero\n"},
-    {"division_by_empty_text", "_yan_ x = 1 _shyan_ e = a e * 0 x / e", "$PATH\n", "Error in /: division by zero\n"},
-    {"quotient_too_large", "_yan_ x = 1" + std::string(400, '0') + " x / 1", "$PATH\n",
-     "Error in /: result is too large\n"},
-    {"padding_too_large", "_shyan_ s = a s + 1073741824", "$PATH\n", "Error in +: result is too large\n"},
-    {"repeat_too_large", "_shyan_ s = ab s * 536870913", "$PATH\n", "Error in *: result is too large\n"},
+const std::vector<Script_case> error_cases = {
+    Error_case("no_path", std::nullopt, "", "", "Error in file: no path given\n"),
+    Error_case("path_too_long", std::nullopt, std::string(70000, 'x') + "\n", "",
+               "Error in file: path is too long\n"),
+    Error_case("missing_file", std::nullopt, "{dir}/none.glorp\n", "",
+               "Error in file: cannot read {dir}/none.glorp: No such file or directory\n"),
+    Error_case("directory", std::nullopt, "{dir}\n", "", "Error in file: cannot read {dir}: Is a directory\n"),
+    Error_case("script_too_large", "", "{path}\n", "",
+               "Error in file: cannot read {path}: file is too large\n", (uint64_t{1} << 31) + 1),
+    Error_case("script_not_utf8", "owo (a) \xff", "{path}\n", "", "Error in file: {path} is not UTF-8 text\n"),
+    Error_case("owo_no_text", "owo nothing", "{path}\n", "", "Error in owo\n"),
+    Error_case("owo_last_word", "owo (a) owo", "{path}\n", "", "a\nError in owo\n"),
+    Error_case("mute", "_yan_ n = 0 uwu n (N:) owo n", "{path}\n", "4 2\n",
+               "N:Error in uwu: man, you are in the mute\n"),
+    Error_case("mute_empty_line", "_yan_ n = 0 uwu n (N:) owo n", "{path}\n", "\n",
+               "N:Error in uwu: man, you are in the mute\n"),
+    Error_case("no_input", "_shyan_ s = a uwu s (Say:)", "{path}\n", "", "Say:Error in uwu: no input\n"),
+    Error_case("no_input_pause", "uwu", "{path}\n", "", ">>>Error in uwu: no input\n"),
+    Error_case("input_not_utf8", "_shyan_ s = a uwu s", "{path}\n", "\xc3\n",
+               ">>>Error in uwu: input is not UTF-8 text\n"),
+    Error_case("wow", "_wow_ owo (after)", "{path}\n", "", "Error in _wow_: go read docs u clown\n"),
+    Error_case("stray_qo", "_Qo_", "{path}\n", "", "Error in _Qo_: no _Glorp_ is open\n"),
+    Error_case("qo_after_closed_pair", "_Glorp_ owo (a) _Qo_ _Qo_", "{path}\n", "",
+               "a\n33333333333333\na\nError in _Qo_: no _Glorp_ is open\n"),
+    Error_case("missing_value", "_shyan_ s =", "{path}\n", "", "Error in _shyan_: missing value\n"),
+    Error_case("missing_value_cheh", "owo (a) _cheh_ a =", "{path}\n", "", "a\nError in _cheh_: missing value\n"),
+    Error_case("missing_right_operand", "_yan_ x = 1 x *", "{path}\n", "", "Error in *: missing right operand\n"),
+    Error_case("arr_plus", "_cheh_ a = 1 a + 1", "{path}\n", "", "Error in +\n"),
+    Error_case("text_minus_text", "_shyan_ s = abc s - def", "{path}\n", "", "Error in -\n"),
+    Error_case("int_times_arr", "_cheh_ a = 1 _yan_ n = 2 n * a", "{path}\n", "", "Error in *\n"),
+    Error_case("arr_divide", "_cheh_ a = 1 a / 1", "{path}\n", "", "Error in / Killer Bee\n"),
+    Error_case("text_divide_text", "_shyan_ s = abc s / def", "{path}\n", "", "Error in / Killer Bee\n"),
+    Error_case("too_short", "_shyan_ s = abc s / 4", "{path}\n", "", "Error in /: _shyan_ variable is too short\n"),
+    Error_case("operator_first_evaluates_first", "- a b", "{path}\n", "", "Error in -\n"),
+    Error_case("operator_first_no_variable", "+ a b", "{path}\n", "", "Error in +: b is not a variable\n"),
+    Error_case("not_an_integer", "_yan_ x = 1 _yan_ y = 2 uwu y x * y", "{path}\n", "many\n",
+               ">>>Error in *: many is not an integer\n"),
+    Error_case("division_by_zero", "_yan_ x = 1 x / 0", "{path}\n", "", "Error in /: division by zero\n"),
+    Error_case("division_by_empty_text", "_yan_ x = 1 _shyan_ e = a e * 0 x / e", "{path}\n", "",
+               "Error in /: division by zero\n"),
+    Error_case("quotient_too_large", "_yan_ x = 1" + std::string(400, '0') + " x / 1", "{path}\n", "",
+               "Error in /: result is too large\n"),
+    Error_case("padding_too_large", "_shyan_ s = a s + 1073741824", "{path}\n", "",
+               "Error in +: result is too large\n"),
+    Error_case("repeat_too_large", "_shyan_ s = ab s * 536870913", "{path}\n", "",
+               "Error in *: result is too large\n"),
 };
 
-class Error_line : public testing::TestWithParam<Error_case> {};
+class Error_line : public testing::TestWithParam<Script_case> {};
 
-TEST_P(Error_line, Ends_the_run_with_status_1) {
-  const Error_case& c = GetParam();
-  const Temp_dir temp;
-  const std::string& dir = temp.path;
-  if (c.script == big_script) {
-    std::ofstream(dir + "/script.glorp").close();
-    fs::resize_file(dir + "/script.glorp", (uintmax_t{1} << 31) + 1);  // sparse: no disk used
-  } else if (c.script) {
-    Write_file(dir + "/script.glorp", *c.script);
-  }
-  const Glorp_run run = Run_glorp_with_input(Substituted(c.typed, dir));
-  EXPECT_EQ(run.output, "File directory: " + Substituted(c.output, dir));
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.errors, "");
-}
+TEST_P(Error_line, Ends_the_run_with_status_1) { Expect_case(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Error_line, testing::ValuesIn(error_cases), Name_of());
 

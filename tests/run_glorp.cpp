@@ -195,10 +195,23 @@ Glorp_run Run_glorp_script(std::string_view script, std::string_view input) {
   return Run_glorp_with_input(path + "\n" + std::string(input));
 }
 
+std::string Substituted(std::string text, const std::string& dir) {
+  const std::string path = dir + "/script.glorp";
+  for (const auto& [token, value] : {std::pair<std::string_view, std::string_view>{"{path}", path},
+                                     std::pair<std::string_view, std::string_view>{"{dir}", dir}})
+    for (size_t at = text.find(token); at != std::string::npos; at = text.find(token, at + value.size()))
+      text.replace(at, token.size(), value);
+  return text;
+}
+
 void Expect_case(const Script_case& c) {
   SCOPED_TRACE(c.name);
-  const Glorp_run run = Run_glorp_script(c.script, c.input);
-  EXPECT_EQ(run.output, "File directory: " + c.output);
+  const Temp_dir dir;
+  const std::string path = dir.path + "/script.glorp";
+  if (c.script) Write_file(path, *c.script);
+  if (c.file_size != 0) std::filesystem::resize_file(path, c.file_size);
+  const Glorp_run run = Run_glorp_with_input(Substituted(c.path_line, dir.path) + Substituted(c.input, dir.path));
+  EXPECT_EQ(run.output, "File directory: " + Substituted(c.output, dir.path));
   EXPECT_EQ(run.status, c.status);
   EXPECT_EQ(run.errors, "");
 }

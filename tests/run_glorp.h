@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -26,7 +27,7 @@ struct Spawn_options {
   std::string_view input = {};              // written to standard input through a pipe
   std::string input_file = {};              // when set, standard input is this file instead
   size_t close_output_after = SIZE_MAX;     // bytes read before the output pipe is closed
-  std::chrono::milliseconds time_limit{0};  // killed when not ended by then; 0: no limit
+  std::chrono::milliseconds time_limit{120000};  // killed when not ended by then; 0: no limit
   std::vector<std::string> arguments = {};  // after the program's name
   std::string program = {};                 // the file executed, when not GLORP_BINARY
   std::vector<std::string> environment = {};  // when set, the whole environment
@@ -85,15 +86,24 @@ struct Name_of {
   }
 };
 
-// One end-to-end case: a script, the lines typed, the exact output after
-// the "File directory: " prompt, and the exit status.
+// One end-to-end case. The script is written to {dir}/script.glorp (no
+// file at all when it is absent), the path line is typed at the prompt,
+// then the input. In the path line, the input and the expected output,
+// {path} stands for the script's path and {dir} for its directory. The
+// output is what follows the "File directory: " prompt.
 struct Script_case {
-  const char* name;
-  std::string script;
-  std::string input;
-  std::string output;
-  int status;
+  std::string name = {};
+  std::optional<std::string> script = {};
+  std::string input = {};
+  std::string output = {};
+  int status = 0;
+  std::string path_line = "{path}\n";
+  uint64_t file_size = 0;  // when not 0, the script file is made this long (sparse)
 };
+
+// {path} and {dir} in text replaced by the case directory's script path and
+// the directory itself.
+std::string Substituted(std::string text, const std::string& dir);
 
 void Expect_case(const Script_case& c);
 
