@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "startup/console.h"
+#include "base/console.h"
 #include "startup/session.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "arith/limits.h"
-#include "interp/fail.h"
+#include "base/fail.h"
+#include "base/limits.h"
 #include "interp/repeat.h"
 #include "interp/run_state.h"
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "startup/utf8.h"
+#include "base/utf8.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "run_glorp.h"
-#include "startup/utf8.h"
+#include "base/utf8.h"
 #include "startup/words.h"
 
 namespace {

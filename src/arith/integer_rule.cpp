@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string>
 
-#include "startup/utf8.h"
+#include "base/utf8.h"
 
 namespace {
 #include "arith/unicode_digits.inc"

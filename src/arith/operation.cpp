@@ -3,8 +3,8 @@
 
 #include "arith/fraction.h"
 #include "arith/integer_rule.h"
-#include "arith/limits.h"
-#include "interp/fail.h"
+#include "base/fail.h"
+#include "base/limits.h"
 #include "interp/run_state.h"
 
 Type_name Define_type(const Word& word) {

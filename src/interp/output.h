@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "arith/value.h"
-#include "interp/fail.h"
+#include "base/fail.h"
 #include "interp/run_state.h"
 
 // After a line of the run's output: on a terminal, hands it on. When

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "arith/limits.h"
-#include "interp/fail.h"
+#include "base/fail.h"
+#include "base/limits.h"
 #include "interp/output.h"
 #include "interp/run_state.h"
 

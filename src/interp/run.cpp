@@ -3,13 +3,13 @@
 #include <string>
 
 #include "arith/integer_rule.h"
-#include "arith/limits.h"
 #include "arith/operation.h"
-#include "interp/fail.h"
+#include "base/fail.h"
+#include "base/limits.h"
+#include "base/utf8.h"
 #include "interp/output.h"
 #include "interp/repeat.h"
 #include "interp/run_state.h"
-#include "startup/utf8.h"
 
 Word_list file_words;
 Word_dictionary word_dictionary;
@@ -17,7 +17,6 @@ size_t word_counter = 0;
 Memory memory;
 std::vector<size_t> loops;
 std::vector<size_t> ignors;
-Console console;
 
 void Reset_run_state() {
   file_words.clear();

@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "base/console.h"
 #include "interp/memory.h"
-#include "startup/console.h"
 #include "startup/words.h"
 
 extern Word_list file_words;       // the script's words, fixed after start-up
@@ -14,7 +14,6 @@ extern size_t word_counter;                // the position in file_words
 extern Memory memory;                      // the variables
 extern std::vector<size_t> loops;          // open "_Glorp_" positions
 extern std::vector<size_t> ignors;         // "_Qo_" positions to pass over once
-extern Console console;
 
 inline const Word_info& Info(const Word& w) { return word_dictionary.infos[w.id]; }
 
@@ -25,5 +24,5 @@ Text Word_text(const Word& w);
 void Reset_run_state();
 
 // Executes the script in file_words. Ends by returning, or by Run_ended
-// (interp/fail.h) after an error line.
+// (base/fail.h) after an error line.
 void Run();

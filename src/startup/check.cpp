@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "arith/integer_rule.h"
+#include "base/utf8.h"
 #include "startup/location.h"
 #include "startup/script_file.h"
-#include "startup/utf8.h"
 #include "startup/words.h"
 
 namespace {

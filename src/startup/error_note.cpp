@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "base/utf8.h"
 #include "interp/run_state.h"
 #include "startup/location.h"
-#include "startup/utf8.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // End and a history of the lines typed, and Tab completion of file names
 // at the path prompt.
 #pragma once
-#include "startup/console.h"
+#include "base/console.h"
 
 // Turns line editing on for the console when standard input, standard
 // output and standard error are all terminals (the prompt and the line

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/console.h"
 #include "startup/check.h"
-#include "startup/console.h"
 #include "startup/line_editing.h"
 #include "startup/options.h"
 #include "startup/session.h"

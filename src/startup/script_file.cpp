@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "arith/limits.h"
+#include "base/limits.h"
 
 namespace {
 

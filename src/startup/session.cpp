@@ -4,12 +4,12 @@
 #include <string>
 #include <utility>
 
-#include "arith/limits.h"
-#include "interp/fail.h"
+#include "base/fail.h"
+#include "base/limits.h"
+#include "base/utf8.h"
 #include "interp/run_state.h"
 #include "startup/error_note.h"
 #include "startup/script_file.h"
-#include "startup/utf8.h"
 
 namespace {
 

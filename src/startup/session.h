@@ -2,7 +2,7 @@
 #pragma once
 #include <string_view>
 
-#include "startup/console.h"
+#include "base/console.h"
 
 // Asks for the script path on the console unless the command line gave it
 // (path not null), reads and runs the script; an error line is followed

@@ -15,8 +15,8 @@
 #endif
 
 #include "arith/integer_rule.h"
-#include "arith/limits.h"
-#include "startup/utf8.h"
+#include "base/limits.h"
+#include "base/utf8.h"
 
 // A word's head is read as one load, its first byte in the low bits.
 static_assert(std::endian::native == std::endian::little, "word heads assume a little-endian machine");

@@ -1,5 +1,5 @@
 // UTF-8 validation, counting and white-space recognition.
-#include "startup/utf8.h"
+#include "base/utf8.h"
 
 #include <cstring>
 

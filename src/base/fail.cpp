@@ -1,9 +1,9 @@
 // Error lines and the end of the run.
-#include "interp/fail.h"
+#include "base/fail.h"
 
 #include <string>
 
-#include "interp/run_state.h"
+#include "base/console.h"
 
 void Fail(std::string_view what, std::string_view detail) {
   // The next reader of a standard input file starts after the last line

@@ -1,6 +1,6 @@
 // Console line operations over file descriptors or in-memory streams, and
 // the end of the process by a signal on the standard console.
-#include "startup/console.h"
+#include "base/console.h"
 
 #include <poll.h>
 #include <signal.h>
@@ -9,6 +9,8 @@
 
 #include <cerrno>
 #include <cstring>
+
+Console console;
 
 namespace {
 

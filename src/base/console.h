@@ -55,6 +55,9 @@ struct Console {
   bool complete_paths = false;  // line editing completes file names
 };
 
+// The console of the run: its output lines, prompts and lines read.
+extern Console console;
+
 // A console on the process's standard streams. Its output is handed on
 // line by line when standard output is a terminal (by those who write
 // lines, through output_check), and in chunks that end at a line end
