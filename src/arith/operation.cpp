@@ -25,9 +25,23 @@ struct Operand {
   Text word_text;  // the text of a word that is no variable
 };
 
+[[noreturn]] void Too_large(std::string_view op) { Fail(op, "result is too large"); }
+
+// The value of an integer word: in its entry when it is small, otherwise
+// read from its digits the first time and kept.
+const Integer& Word_integer(uint32_t id, std::string_view op) {
+  const Word_info& info = word_dictionary.infos[id];
+  if (info.is_small_integer) return info.integer;
+  const auto kept = word_dictionary.numbers.find(id);
+  if (kept != word_dictionary.numbers.end()) return kept->second;
+  Integer_reading reading;
+  Read_integer(info.text, reading);
+  return word_dictionary.numbers.emplace(id, Read_number(reading, op)).first->second;
+}
+
 // The value as an integer, if it converts: integers stay, fractions are
 // cut toward zero, texts are read by the integer rule.
-bool Convert(const Value& value, Integer& out) {
+bool Convert(const Value& value, std::string_view op, Integer& out) {
   if (const auto* integer = std::get_if<Integer>(&value)) {
     out = *integer;
     return true;
@@ -38,11 +52,14 @@ bool Convert(const Value& value, Integer& out) {
   }
   const Text& text = std::get<Text>(value);
   if (text.word != no_word) {
-    const Word_info& info = word_dictionary.infos[text.word];
-    if (info.is_integer) out = info.integer;
-    return info.is_integer;
+    if (!word_dictionary.infos[text.word].is_integer) return false;
+    out = Word_integer(text.word, op);
+    return true;
   }
-  return Parse_integer(Text_bytes(text), out);
+  Integer_reading reading;
+  if (!Read_integer(Text_bytes(text), reading)) return false;
+  out = Read_number(reading, op);
+  return true;
 }
 
 // The operand's type name and value: the variable's value, or the word
@@ -52,7 +69,7 @@ void Resolve(const Word& word, std::string_view op, Operand& operand) {
   const int32_t slot = Variable_slot(memory, word.id);
   if (slot == no_slot) {
     // The word itself: an int operand only when it reads as an integer.
-    operand.integer = Info(word).integer;
+    if (operand.type == Type_name::int_type) operand.integer = Word_integer(word.id, op);
     operand.word_text = Word_text(word);
     operand.text = &operand.word_text;
     return;
@@ -65,18 +82,16 @@ void Resolve(const Word& word, std::string_view op, Operand& operand) {
   if (const auto* text = std::get_if<Text>(&value)) {
     // One step of indirection: a text naming a variable whose value converts.
     const int32_t named = Variable_slot_of_text(memory, *text);
-    if (named != no_slot && Convert(memory.values[static_cast<size_t>(named)], operand.integer)) return;
-    if (!Convert(value, operand.integer)) {
+    if (named != no_slot && Convert(memory.values[static_cast<size_t>(named)], op, operand.integer)) return;
+    if (!Convert(value, op, operand.integer)) {
       std::string detail(Text_bytes(*text));
       detail.append(" is not an integer");
       Fail(op, detail);
     }
     return;
   }
-  Convert(value, operand.integer);
+  Convert(value, op, operand.integer);
 }
-
-[[noreturn]] void Too_large(std::string_view op) { Fail(op, "result is too large"); }
 
 Value Fraction(const Integer& a, const Integer& b) {
   if (Integer_sign(b) == 0) Fail("/", "division by zero");
@@ -145,6 +160,16 @@ Value Text_by_count(Word_kind op, std::string_view op_text, const Text& a, const
 }
 
 }  // namespace
+
+Integer Read_long_number(const Integer_reading& reading, std::string_view what) {
+  // Numbers whose digits alone put them beyond the limit are refused
+  // before they are read; those at its edge, once they are.
+  const Bit_bounds bits = Reading_bits(reading);
+  if (bits.low > max_integer_bits) Fail(what, "number is too large");
+  Integer value = Integer_of_reading(reading);
+  if (bits.high > max_integer_bits && Integer_bits(value) > max_integer_bits) Fail(what, "number is too large");
+  return value;
+}
 
 Value Operation(const Word& left, const Word& right, const Word& op) {
   const std::string_view op_text = Info(op).text;

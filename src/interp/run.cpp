@@ -107,9 +107,9 @@ void Read() {
       memory.values[slot] = Text_from_string(std::string(line));
       break;
     case Type_name::int_type: {
-      Integer value;
-      if (!Parse_integer(line, value)) Fail("uwu", "man, you are in the mute");
-      memory.values[slot] = std::move(value);
+      Integer_reading reading;
+      if (!Read_integer(line, reading)) Fail("uwu", "man, you are in the mute");
+      memory.values[slot] = Read_number(reading, "uwu");
       break;
     }
     case Type_name::arr_type:

@@ -170,7 +170,7 @@ Word_kind Keyword_kind(std::string_view text) {
 // (other digits, underscores, more digits) take the rule's general path.
 bool Is_plain_number(std::string_view text, int64_t& value) {
   const size_t first = !text.empty() && (text[0] == '+' || text[0] == '-');
-  if (text.size() == first || text.size() - first > 18) return false;
+  if (text.size() == first || text.size() - first > std::min<uint64_t>(18, max_eager_digits)) return false;
   int64_t v = 0;
   for (size_t i = first; i < text.size(); ++i) {
     const auto digit = static_cast<unsigned char>(text[i] - '0');
@@ -309,8 +309,12 @@ Word_info Classify_word(std::string_view text) {
     return info;
   }
   info.length = static_cast<uint32_t>(Count_code_points(text));
-  if (!text.empty() && May_start_integer(text.front())) info.is_integer = Parse_integer(text, info.integer);
-  info.is_small_integer = info.is_integer && !info.integer.big;
+  Integer_reading reading;
+  if (!text.empty() && May_start_integer(text.front()) && Read_integer(text, reading)) {
+    info.is_integer = true;
+    info.is_small_integer = reading.fits;
+    if (reading.fits) info.integer = Small_integer(reading.value);
+  }
   return info;
 }
 
