@@ -98,8 +98,15 @@ Glorp_run Spawn_glorp(const Spawn_options& options) {
   posix_spawn_file_actions_adddup2(&actions, err[1], 2);
   for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) posix_spawn_file_actions_addclose(&actions, fd);
   char* argv[] = {const_cast<char*>(GLORP_BINARY), nullptr};
+  // Under an address-space limit, the shell sets it and becomes glorp.
+  std::string kib = std::to_string(options.address_space_kib);
+  char* limited_argv[] = {const_cast<char*>("/bin/sh"), const_cast<char*>("-c"),
+                          const_cast<char*>("ulimit -v \"$1\" && exec \"$0\""), const_cast<char*>(GLORP_BINARY),
+                          kib.data(), nullptr};
+  const bool address_limited = options.address_space_kib > 0;
   pid_t pid;
-  if (posix_spawn(&pid, GLORP_BINARY, &actions, nullptr, argv, environ) != 0)
+  if (posix_spawn(&pid, address_limited ? "/bin/sh" : GLORP_BINARY, &actions, nullptr,
+                  address_limited ? limited_argv : argv, environ) != 0)
     throw std::runtime_error("cannot start " GLORP_BINARY);
   posix_spawn_file_actions_destroy(&actions);
   Close(in[0]);

@@ -26,6 +26,7 @@ struct Spawn_options {
   std::string input_file = {};              // when set, standard input is this file instead
   size_t close_output_after = SIZE_MAX;     // bytes read before the output pipe is closed
   std::chrono::milliseconds time_limit{0};  // killed when not ended by then; 0: no limit
+  uint64_t address_space_kib = 0;           // when set, glorp runs under this RLIMIT_AS (ulimit -v)
 };
 
 // Starts glorp with its standard streams on pipes (standard input on a file

@@ -152,6 +152,11 @@ Bit_bounds Reading_bits(const Integer_reading& reading) {
   return {(n - 1) * 3321928094 / 1000000000 + 1, n * 3321928095 / 1000000000 + 1};
 }
 
+uint64_t Reading_bytes(const Integer_reading& reading) {
+  // A digit is log2(10) bits, under 0.42 bytes.
+  return reading.digits + 9 * (reading.digits * 42 / 100 + 16) + 256;
+}
+
 bool Parse_integer(std::string_view text, Integer& out) {
   Integer_reading reading;
   if (!Read_integer(text, reading)) return false;

@@ -39,5 +39,10 @@ struct Bit_bounds {
 };
 Bit_bounds Reading_bits(const Integer_reading& reading);
 
+// The most bytes that Integer_of_reading holds at once for a reading that
+// does not fit: the digits in ASCII, and GMP's value with its work space
+// (about eight times the value's size).
+uint64_t Reading_bytes(const Integer_reading& reading);
+
 // Read_integer, then Integer_of_reading with no check of its size.
 bool Parse_integer(std::string_view text, Integer& out);

@@ -27,16 +27,22 @@ struct Operand {
 
 [[noreturn]] void Too_large(std::string_view op) { Fail(op, "result is too large"); }
 
-// The value of an integer word: in its entry when it is small, otherwise
-// read from its digits the first time and kept.
-const Integer& Word_integer(uint32_t id, std::string_view op) {
+// The value of an integer word that is not small: read from its digits
+// the first time, and kept.
+const Integer& Long_word_integer(uint32_t id, std::string_view op) {
   const Word_info& info = word_dictionary.infos[id];
-  if (info.is_small_integer) return info.integer;
   const auto kept = word_dictionary.numbers.find(id);
   if (kept != word_dictionary.numbers.end()) return kept->second;
   Integer_reading reading;
   Read_integer(info.text, reading);
   return word_dictionary.numbers.emplace(id, Read_number(reading, op)).first->second;
+}
+
+// The value of an integer word: in its entry when it is small.
+inline const Integer& Word_integer(uint32_t id, std::string_view op) {
+  const Word_info& info = word_dictionary.infos[id];
+  if (info.is_small_integer) [[likely]] return info.integer;
+  return Long_word_integer(id, op);
 }
 
 // The value as an integer, if it converts: integers stay, fractions are
@@ -95,6 +101,7 @@ void Resolve(const Word& word, std::string_view op, Operand& operand) {
 
 Value Fraction(const Integer& a, const Integer& b) {
   if (Integer_sign(b) == 0) Fail("/", "division by zero");
+  Need_memory(Quotient_bytes(a, b), "/");
   const auto quotient = Exact_quotient(a, b);
   if (!quotient) Too_large("/");
   return *quotient;
@@ -122,10 +129,17 @@ Value Integer_operation(Word_kind op, std::string_view op_text, const Integer& a
   // computed, and the rest is checked once it is.
   Integer result;
   switch (op) {
-    case Word_kind::plus: result = Integer_add(a, b); break;
-    case Word_kind::minus: result = Integer_subtract(a, b); break;
+    case Word_kind::plus:
+      Need_memory(Sum_bytes(a, b), op_text);
+      result = Integer_add(a, b);
+      break;
+    case Word_kind::minus:
+      Need_memory(Sum_bytes(a, b), op_text);
+      result = Integer_subtract(a, b);
+      break;
     case Word_kind::times:
       if (Integer_bits(a) + Integer_bits(b) > max_integer_bits + 1) Too_large(op_text);
+      Need_memory(Product_bytes(a, b), op_text);
       result = Integer_multiply(a, b);
       break;
     default: return Fraction(a, b);
@@ -142,6 +156,7 @@ Value Text_by_count(Word_kind op, std::string_view op_text, const Text& a, const
     case Word_kind::plus:
       if (n <= 0) return a;
       if (a.size + static_cast<uint64_t>(n) > max_text_bytes) Too_large(op_text);
+      Need_memory(Text_new_bytes(a, static_cast<uint64_t>(n)), op_text);
       return Text_pad(a, static_cast<uint64_t>(n));
     case Word_kind::minus:
       // Cutting n or more characters leaves nothing.
@@ -151,6 +166,7 @@ Value Text_by_count(Word_kind op, std::string_view op_text, const Text& a, const
     case Word_kind::times:
       if (n <= 0) return Text{};
       if (a.size != 0 && static_cast<uint64_t>(n) > max_text_bytes / a.size) Too_large(op_text);
+      if (n > 1) Need_memory(Text_new_bytes(a, a.size * (static_cast<uint64_t>(n) - 1)), op_text);
       return Text_repeat(a, static_cast<uint64_t>(n));
     default:
       if (n < 0) return n <= -k ? a : Text_last(a, static_cast<uint64_t>(-n));
@@ -166,6 +182,7 @@ Integer Read_long_number(const Integer_reading& reading, std::string_view what) 
   // before they are read; those at its edge, once they are.
   const Bit_bounds bits = Reading_bits(reading);
   if (bits.low > max_integer_bits) Fail(what, "number is too large");
+  Need_memory(Reading_bytes(reading), what);
   Integer value = Integer_of_reading(reading);
   if (bits.high > max_integer_bits && Integer_bits(value) > max_integer_bits) Fail(what, "number is too large");
   return value;
@@ -187,9 +204,12 @@ Value Operation(const Word& left, const Word& right, const Word& op) {
     switch (op.kind) {
       case Word_kind::plus:
         if (uint64_t{a.text->size} + b.text->size > max_text_bytes) Too_large(op_text);
+        if (a.text->size != 0) Need_memory(Text_new_bytes(*a.text, b.text->size), op_text);
         return Text_concatenate(*a.text, *b.text);
       case Word_kind::times:
         if (a.text->size != 0 && b.text->length > max_text_bytes / a.text->size) Too_large(op_text);
+        if (b.text->length > 1)
+          Need_memory(Text_new_bytes(*a.text, uint64_t{a.text->size} * (b.text->length - 1)), op_text);
         return Text_repeat(*a.text, b.text->length);
       default: break;
     }

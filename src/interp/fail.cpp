@@ -17,6 +17,8 @@ void Fail(std::string_view what, std::string_view detail) {
 }
 
 void Write_other_value_line(const Value& value) {
+  // Only print statements write values.
+  if (const auto* integer = std::get_if<Integer>(&value)) Need_memory(Decimal_bytes(*integer), "owo");
   std::string shown;
   Append_display(shown, value);
   Write_run_line(shown);

@@ -3,6 +3,7 @@
 #pragma once
 #include <string_view>
 
+#include "arith/budget.h"
 #include "arith/value.h"
 #include "interp/run_state.h"
 
@@ -14,6 +15,12 @@ struct Run_ended {
 // Writes "Error in WHAT" (and ": DETAIL" when there is one), then ends the
 // run with status 1.
 [[noreturn]] void Fail(std::string_view what, std::string_view detail = {});
+
+// Ends the run with "Error in WHAT: not enough memory" unless the memory
+// budget has room for bytes more.
+inline void Need_memory(uint64_t bytes, std::string_view what) {
+  if (!Budget_allows(bytes)) Fail(what, "not enough memory");
+}
 
 // Ends the run without a line.
 [[noreturn]] void End_run(int status);

@@ -87,6 +87,12 @@ std::string_view Read_line(std::string_view prompt) {
   return line;
 }
 
+// A text value holding a copy of the line read.
+Text Text_of_line(std::string_view line) {
+  Need_memory(line.size() + 64, "uwu");
+  return Text_from_string(std::string(line));
+}
+
 void Read() {
   const Word* x = Word_at(word_counter + 1);
   const Word* prompt = Word_at(word_counter + 2);
@@ -97,14 +103,14 @@ void Read() {
   }
   const auto slot = static_cast<size_t>(Variable_slot(memory, x->id));
   if (!Is_parenthesised(prompt)) {
-    memory.values[slot] = Text_from_string(std::string(Read_line(">>>")));
+    memory.values[slot] = Text_of_line(Read_line(">>>"));
     word_counter += 2;
     return;
   }
   const std::string_view line = Read_line(Inner_text(*prompt));
   switch (memory.types[slot]) {
     case Type_name::str_type:
-      memory.values[slot] = Text_from_string(std::string(line));
+      memory.values[slot] = Text_of_line(line);
       break;
     case Type_name::int_type: {
       Integer_reading reading;
