@@ -307,6 +307,7 @@ TEST(Error_table, Every_line_in_the_guide_is_written_by_a_case) {
   // memory limit (tests/memory_test.cpp).
   const std::set<std::string> heavy = {"Error in uwu: input is too long", "Error in OP: number is too large",
                                        "Error in OP: not enough memory", "Error in uwu: not enough memory",
+                                       "Error in file: not enough memory",
                                        "Error in _Glorp_: too many _Glorp_ are open",
                                        "Error in _Qo_: too many _Qo_ are waiting"};
   std::vector<std::string> written;

@@ -14,6 +14,7 @@
 
 #include "arith/budget.h"
 #include "arith/text.h"
+#include "interp/run_state.h"
 #include "run_glorp.h"
 
 namespace {
@@ -138,7 +139,51 @@ INSTANTIATE_TEST_SUITE_P(
                      MiB_of_budget(7), "start\nError in /: not enough memory\n", 1},
         // Four million digits are four megabytes until they are read.
         Limited_case{"long_number_read", "owo (start) _yan_ x = " + four_million_digits + " owo (kept) x + 1 owo (no)",
-                     MiB_of_budget(10), "start\nkept\nError in +: not enough memory\n", 1}),
+                     MiB_of_budget(10), "start\nkept\nError in +: not enough memory\n", 1},
+        // A line of 60 MiB: its buffer cannot grow within 40 MiB; within
+        // 110 MiB it can, but not be copied into a value as well.
+        Limited_case{"line_read", "owo (start) _shyan_ s = x uwu s (p:) owo (no)", MiB_of_budget(40),
+                     "start\np:Error in uwu: not enough memory\n", 1, off_t{60} << 20},
+        Limited_case{"line_read_and_copied", "owo (start) _shyan_ s = x uwu s (p:) owo (no)", MiB_of_budget(110),
+                     "start\np:Error in uwu: not enough memory\n", 1, off_t{60} << 20},
+        Limited_case{"line_read_without_prompt", "owo (start) _yan_ n = 0 uwu n owo (no)", MiB_of_budget(110),
+                     "start\n>>>Error in uwu: not enough memory\n", 1, off_t{60} << 20},
+        // Eight million words in 16 MB: the script fits, its words do not.
+        Limited_case{"words_of_the_script", "owo (no) " + Repeat("a ", 8'000'000), MiB_of_budget(40),
+                     "Error in file: not enough memory\n", 1}),
     Name_of());
+
+// A script larger than the budget is refused before it is read: here a
+// sparse file of 1.5 GB under a limit of 1 GB.
+TEST(Memory_limit_script, Is_refused_before_it_is_read) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer needs more address space than any limit here";
+#endif
+  Temp_dir dir;
+  const std::string path = dir.path + "/big.glorp";
+  Write_file(path, "owo (no) ");
+  ASSERT_EQ(truncate(path.c_str(), off_t{1500} << 20), 0);
+  const Glorp_run run =
+      Spawn_glorp({.input = path + "\n", .time_limit = std::chrono::seconds{30}, .address_space_kib = 1'000'000});
+  EXPECT_TRUE(run.ended);
+  EXPECT_EQ(run.output, "File directory: Error in file: not enough memory\n");
+  EXPECT_EQ(run.status, 1);
+}
+
+// GMP cannot be told that memory ran out: a request that the checks before
+// it did not foresee ends the process with status 1, not with an abort.
+void Square_past_the_budget() {
+  console.output_fd = 2;  // where the death test can read the line
+  mpz_t a;
+  mpz_init(a);
+  mpz_setbit(a, 1 << 24);
+  memory_budget.limit = static_cast<uint64_t>(Used()) + (1 << 20);
+  mpz_mul(a, a, a);
+}
+
+TEST(Memory_budget_gmp, A_request_past_the_budget_ends_the_process) {
+  // Outside a run, what runs out is the script's.
+  EXPECT_EXIT(Square_past_the_budget(), testing::ExitedWithCode(1), "^Error in file: not enough memory\n$");
+}
 
 }  // namespace

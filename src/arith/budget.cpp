@@ -81,17 +81,22 @@ uint64_t Cgroup_limit() {
   return limit;
 }
 
-// GMP's allocation functions: every block counted.
+// GMP's allocation functions: every block counted. GMP cannot be told
+// that memory ran out, so the statements that use it check the sizes
+// first (Product_bytes and the others), and a request past the budget
+// that they did not foresee ends the run here with its line.
 void* Gmp_allocate(size_t size) {
+  if (!Budget_allows(size)) Memory_exhausted();
   void* block = std::malloc(size);
-  if (block == nullptr) std::abort();
+  if (block == nullptr) Memory_exhausted();
   Budget_take(size);
   return block;
 }
 
 void* Gmp_reallocate(void* block, size_t old_size, size_t size) {
+  if (size > old_size && !Budget_allows(size - old_size)) Memory_exhausted();
   void* moved = std::realloc(block, size);
-  if (moved == nullptr) std::abort();
+  if (moved == nullptr) Memory_exhausted();
   Budget_take(size);
   Budget_give(old_size);
   return moved;
@@ -126,8 +131,10 @@ uint64_t System_memory_limit() {
 }
 
 // C++'s allocation functions: every block counted by the size that the
-// allocator gives it.
+// allocator gives it, and a block past the budget refused with
+// std::bad_alloc, which the run turns into its error line.
 void* operator new(std::size_t size) {
+  if (!Budget_allows(size)) throw std::bad_alloc();
   void* block = std::malloc(size == 0 ? 1 : size);
   if (block == nullptr) throw std::bad_alloc();
   Budget_take(malloc_usable_size(block));

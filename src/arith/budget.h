@@ -25,6 +25,11 @@ constexpr uint64_t process_room = uint64_t{16} << 20;
 // and those above it) and the physical memory, less process_room.
 uint64_t System_memory_limit();
 
+// Ends the process with the error line of the statement under way
+// ("Error in WHAT: not enough memory") where an allocation that cannot
+// throw is refused. Defined with the run's error lines (interp/fail.cpp).
+[[noreturn]] void Memory_exhausted();
+
 // Bytes that may still be allocated.
 inline uint64_t Budget_left() {
   const int64_t used = memory_budget.used.load(std::memory_order_relaxed);

@@ -89,11 +89,7 @@ void Resolve(const Word& word, std::string_view op, Operand& operand) {
     // One step of indirection: a text naming a variable whose value converts.
     const int32_t named = Variable_slot_of_text(memory, *text);
     if (named != no_slot && Convert(memory.values[static_cast<size_t>(named)], op, operand.integer)) return;
-    if (!Convert(value, op, operand.integer)) {
-      std::string detail(Text_bytes(*text));
-      detail.append(" is not an integer");
-      Fail(op, detail);
-    }
+    if (!Convert(value, op, operand.integer)) Fail(op, Text_bytes(*text), " is not an integer");
     return;
   }
   Convert(value, op, operand.integer);
@@ -226,11 +222,7 @@ void Operator_statement() {
   const Word& right = file_words[word_counter + 1];
   Value result = Operation(left, right, op);
   const int32_t slot = Variable_slot(memory, left.id);
-  if (slot == no_slot) {
-    std::string detail(Info(left).text);
-    detail.append(" is not a variable");
-    Fail(Info(op).text, detail);
-  }
+  if (slot == no_slot) Fail(Info(op).text, Info(left).text, " is not a variable");
   memory.values[static_cast<size_t>(slot)] = std::move(result);
   word_counter += 2;
 }

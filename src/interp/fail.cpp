@@ -1,19 +1,42 @@
 // Output lines, error lines and the end of the run.
 #include "interp/fail.h"
 
+#include <cstdlib>
 #include <string>
 
 #include "interp/run_state.h"
 
-void Fail(std::string_view what, std::string_view detail) {
-  std::string line = "Error in ";
-  line.append(what);
-  if (!detail.empty()) {
-    line.append(": ");
-    line.append(detail);
+namespace {
+
+void Write_error_line(std::string_view what, std::string_view detail, std::string_view more = {}) {
+  Write_output(console, "Error in ");
+  Write_output(console, what);
+  if (!detail.empty() || !more.empty()) {
+    Write_output(console, ": ");
+    Write_output(console, detail);
+    Write_output(console, more);
   }
-  Write_line(console, line);
+  Write_output(console, "\n");
+}
+
+}  // namespace
+
+void Fail(std::string_view what, std::string_view detail, std::string_view more) {
+  Write_error_line(what, detail, more);
   End_run(1);
+}
+
+std::string_view Statement_under_way() {
+  if (!run_under_way || word_counter >= file_words.size()) return "file";
+  return Info(file_words[word_counter]).text;
+}
+
+void Memory_exhausted() {
+  // Called from inside GMP, where nothing can be thrown: the line is
+  // written and the process ends here.
+  Write_error_line(Statement_under_way(), "not enough memory");
+  Flush_output(console);
+  std::_Exit(1);
 }
 
 void Write_other_value_line(const Value& value) {

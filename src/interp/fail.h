@@ -12,9 +12,15 @@ struct Run_ended {
   int status;
 };
 
-// Writes "Error in WHAT" (and ": DETAIL" when there is one), then ends the
-// run with status 1.
-[[noreturn]] void Fail(std::string_view what, std::string_view detail = {});
+// Writes "Error in WHAT" (and ": DETAIL" when there is one, DETAIL being
+// detail followed by more), then ends the run with status 1. Allocates
+// nothing, so that it can say that memory ran out.
+[[noreturn]] void Fail(std::string_view what, std::string_view detail = {}, std::string_view more = {});
+
+// What an error line names for the statement under way: the word of the
+// statement that the run is executing, or "file" while the script is
+// being read and split.
+std::string_view Statement_under_way();
 
 // Ends the run with "Error in WHAT: not enough memory" unless the memory
 // budget has room for bytes more.

@@ -1,5 +1,6 @@
 // The statement loop and the declaration, print, read and "_wow_"
 // statements.
+#include <new>
 #include <string>
 
 #include "arith/integer_rule.h"
@@ -17,8 +18,10 @@ Memory memory;
 std::vector<size_t> loops;
 std::vector<size_t> ignors;
 Console console;
+bool run_under_way = false;
 
 void Reset_run_state() {
+  run_under_way = false;
   file_words.clear();
   word_dictionary = Word_dictionary{};
   word_counter = 0;
@@ -136,7 +139,9 @@ Text Word_text(const Word& w) {
   return t;
 }
 
-void Run() {
+namespace {
+
+void Run_statements() {
   // The position lives in a register while words are passed over, and in
   // word_counter while a statement runs. Below limit lies neither the end
   // nor the position to pass over once (the top of ignors, which only a
@@ -219,4 +224,20 @@ void Run() {
     p = word_counter;
   }
   word_counter = p;
+}
+
+}  // namespace
+
+void Run() {
+  struct Under_way {
+    Under_way() { run_under_way = true; }
+    ~Under_way() { run_under_way = false; }
+  } under_way;
+  // An allocation that the budget refuses ends the statement under way
+  // with its line.
+  try {
+    Run_statements();
+  } catch (const std::bad_alloc&) {
+    Fail(Statement_under_way(), "not enough memory");
+  }
 }

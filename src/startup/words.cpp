@@ -7,6 +7,8 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <exception>
+#include <mutex>
 #include <system_error>
 #include <thread>
 
@@ -444,24 +446,32 @@ size_t Processor_count() {
 
 // Runs job(0) to job(count - 1) on as many threads as there are
 // processors, job k on thread k modulo their number; a share whose thread
-// cannot be started runs on this one.
+// cannot be started runs on this one. What a job throws (memory that ran
+// out) is thrown here once every thread has ended.
 template <typename Job>
 void Run_in_parallel(size_t count, Job job) {
   const size_t thread_count = std::min(count, Processor_count());
-  const auto Share = [&](size_t t) {
-    for (size_t k = t; k < count; k += thread_count) job(k);
+  std::mutex failure_lock;
+  std::exception_ptr failure;
+  const auto Share = [&](size_t t) noexcept {
+    try {
+      for (size_t k = t; k < count; k += thread_count) job(k);
+    } catch (...) {
+      const std::lock_guard<std::mutex> lock(failure_lock);
+      if (!failure) failure = std::current_exception();
+    }
   };
   std::vector<std::thread> threads;
-  threads.reserve(thread_count);
   for (size_t t = 1; t < thread_count; ++t) {
     try {
       threads.emplace_back(Share, t);
-    } catch (const std::system_error&) {
+    } catch (const std::exception&) {  // no thread, or no memory for one: nothing was started
       Share(t);
     }
   }
   Share(0);
   for (std::thread& thread : threads) thread.join();
+  if (failure) std::rethrow_exception(failure);
 }
 
 // Texts below this are split by one thread: starting more costs more than
