@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -191,6 +192,25 @@ INSTANTIATE_TEST_SUITE_P(
                  "s * -99999999999999999999 owo s", "", "ab\nab\n\n", 0},
         Script_case{"cut_by_huge_count", "_shyan_ s = ab s / 99999999999999999999", "",
                  "Error in /: _shyan_ variable is too short\n", 1}),
+    Name_of());
+
+// Digit words are read as numbers only where they are used as numbers,
+// once: a word of four million digits costs its bytes until then.
+const std::string four_million_digits = Repeat("1234567890", 400'000);
+const std::string thirty_arabic_threes = Repeat("\xD9\xA3", 30);  // U+0663
+
+INSTANTIATE_TEST_SUITE_P(
+    Digit_words, Bad_input,
+    testing::Values(
+        Script_case{"long_number_never_computed", "owo (a) _yan_ x = " + four_million_digits + " owo (b)", "", "a\nb\n", 0},
+        Script_case{"long_number_computed_twice", "_yan_ y = 0 y + " + four_million_digits + " y - " + four_million_digits +
+                 " owo y _yan_ x = " + four_million_digits + " x - " + four_million_digits + " owo x", "", "0\n0\n", 0},
+        Script_case{"long_number_through_a_name", "_yan_ x = 100000000000000000000000 _yan_ y = x y + 1 owo y", "",
+                 "100000000000000000000001\n", 0},
+        Script_case{"long_number_in_other_digits", "_yan_ x = " + thirty_arabic_threes + " x + 0 owo x", "",
+                 std::string(30, '3') + "\n", 0},
+        Script_case{"long_number_as_a_count", "_shyan_ s = ab s * " + four_million_digits, "",
+                 "Error in *: result is too large\n", 1}),
     Name_of());
 
 // Paths that cannot be read, in a directory holding script.glorp, which
@@ -433,6 +453,31 @@ TEST(Bad_input_heavy, Integer_limit_by_squaring) {
   if (std::getenv("GLORP_SLOW_TESTS") == nullptr) GTEST_SKIP() << "set GLORP_SLOW_TESTS=1 to run";
   const Glorp_run run = Run_glorp_script("_yan_ x = 2 " + Repeat("x * x ", 32) + "owo (no)", "");
   EXPECT_EQ(run.output, "File directory: Error in *: result is too large\n");
+  EXPECT_EQ(run.status, 1);
+}
+
+// A number written with more digits than 2^32 bits hold is refused where
+// it is first used, before it is read; until then it is a word like others.
+TEST(Bad_input_heavy, Digit_word_over_the_integer_limit) {
+  if (std::getenv("GLORP_SLOW_TESTS") == nullptr) GTEST_SKIP() << "set GLORP_SLOW_TESTS=1 to run (a 1.3 GB script)";
+  Temp_dir dir;
+  const std::string path = dir.path + "/big.glorp";
+  {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fputs("owo (a) _yan_ x = 1 _yan_ n = ", file);
+    // 1,292,913,988 digits: at least 2^32 + 1 bits.
+    const std::string chunk(1 << 20, '9');
+    const size_t digits = 1'292'913'988;
+    for (size_t done = 0; done < digits; done += chunk.size())
+      ASSERT_EQ(std::fwrite(chunk.data(), 1, std::min(chunk.size(), digits - done), file),
+                std::min(chunk.size(), digits - done));
+    std::fputs(" owo (b) x + n owo (no)", file);
+    ASSERT_EQ(std::fclose(file), 0);
+  }
+  const Glorp_run run = Spawn_glorp({.input = path + "\n", .time_limit = time_limit});
+  EXPECT_TRUE(run.ended);
+  EXPECT_EQ(run.output, "File directory: a\nb\nError in +: number is too large\n");
   EXPECT_EQ(run.status, 1);
 }
 

@@ -282,9 +282,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, Error_line, testing::ValuesIn(error_cases), Name
 // Each row of the guide's error table is a line that some case above
 // writes, so a message that changes or disappears shows up here.
 TEST(Error_table, Every_line_in_the_guide_is_written_by_a_case) {
-  // Reaching these takes more than 1 GiB of input, or more than 2^24
-  // repeat markers pending at once.
-  const std::set<std::string> heavy = {"Error in uwu: input is too long",
+  // Reaching these takes more than 1 GiB of input, more than 2^24
+  // repeat markers pending at once, a number of 1.3 billion digits, or a
+  // memory limit (tests/memory_test.cpp).
+  const std::set<std::string> heavy = {"Error in uwu: input is too long", "Error in OP: number is too large",
+                                       "Error in OP: not enough memory", "Error in uwu: not enough memory",
+                                       "Error in file: not enough memory",
                                        "Error in _Glorp_: too many _Glorp_ are open",
                                        "Error in _Qo_: too many _Qo_ are waiting"};
   // These need a standard input that fails to read, which the cases here

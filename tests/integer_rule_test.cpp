@@ -3,10 +3,12 @@
 #include <gmp.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "arith/integer.h"
 #include "arith/integer_rule.h"
+#include "base/limits.h"
 #include "run_glorp.h"
 
 namespace {
@@ -98,6 +100,9 @@ INSTANTIATE_TEST_SUITE_P(
         Accepted_case{"long_with_underscores", "1_000_000_000_000_000_000_000_000", std::string("1").append(24, '0')},
         Accepted_case{"long_negative", std::string("-").append(Repeated("9876543210", 5)),
                       std::string("-").append(Repeated("9876543210", 5))},
+        Accepted_case{"long_ascii_then_other_script", "123456789012345678901234\xD9\xA1" "567890123",
+                      "1234567890123456789012341567890123"},
+        Accepted_case{"long_with_underscore_late", "12345678901234567890123_456", "12345678901234567890123456"},
         // "1234567890" in Arabic-Indic digits, four times.
         Accepted_case{"long_arabic_indic",
                       Repeated("\xD9\xA1\xD9\xA2\xD9\xA3\xD9\xA4\xD9\xA5\xD9\xA6\xD9\xA7\xD9\xA8\xD9\xA9\xD9\xA0", 4),
@@ -120,6 +125,78 @@ TEST(Parse_integer, Long_digit_strings_are_exact) {
     mpz_neg(power.z, power.z);
     Integer_to_mpz(value, got.z);
     EXPECT_EQ(mpz_cmp(got.z, power.z), 0);
+  }
+}
+
+// What a reading says of a number before its value is built: whether the
+// value is read at once, and how many digits follow the leading zeros.
+TEST(Read_integer, Reads_small_values_and_counts_the_digits_of_others) {
+  struct Reading_case {
+    std::string text;
+    bool fits;
+    int64_t value;     // when it fits
+    uint64_t digits;   // when it does not
+  };
+  const Reading_case cases[] = {
+      {"0", true, 0, 0},
+      {"-7", true, -7, 0},
+      {std::string(40, '0') + "5", true, 5, 0},
+      {"1_000_000", true, 1000000, 0},
+      {"\xD9\xA4\xD9\xA2", true, 42, 0},
+      {"9223372036854775807", true, INT64_MAX, 0},
+      {"-9223372036854775808", true, INT64_MIN, 0},
+      {"9223372036854775808", false, 0, 19},
+      {"9999999999999999999", false, 0, 19},
+      {"-00012345678901234567890", false, 0, 20},
+      {"1_000_000_000_000_000_000", true, 1000000000000000000, 0},
+      {"1_000_000_000_000_000_000_000", false, 0, 22},
+      {std::string(5000, '7'), false, 0, 5000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    Integer_reading reading;
+    ASSERT_TRUE(Read_integer(c.text, reading));
+    EXPECT_EQ(reading.fits, c.fits);
+    if (c.fits) EXPECT_EQ(reading.value, c.value);
+    else EXPECT_EQ(reading.digits, c.digits);
+  }
+}
+
+// The bounds on a number's bits hold its true size, from its digits alone:
+// n digits make at least the bits of 10^(n-1) and at most those of 10^n - 1.
+TEST(Read_integer, Bit_bounds_hold_the_true_size) {
+  const long double log2_10 = 3.32192809488736234787L;
+  const uint64_t max_fitting = 1292913986;  // digits that always fit in 2^32 bits
+  for (const uint64_t n : {uint64_t{19}, uint64_t{20}, uint64_t{1000}, uint64_t{123456789}, max_fitting,
+                           max_fitting + 1, max_fitting + 2, uint64_t{1} << 31}) {
+    SCOPED_TRACE(n);
+    Integer_reading reading;
+    reading.digits = n;
+    const Bit_bounds bounds = Reading_bits(reading);
+    EXPECT_LE(bounds.low, static_cast<uint64_t>((n - 1) * log2_10) + 1);
+    EXPECT_GE(bounds.high, static_cast<uint64_t>(n * log2_10) + 1);
+    EXPECT_LE(bounds.high - bounds.low, 5u);
+  }
+  Integer_reading edge;
+  edge.digits = max_fitting;
+  EXPECT_LE(Reading_bits(edge).high, max_integer_bits);
+  edge.digits = max_fitting + 2;
+  EXPECT_GT(Reading_bits(edge).low, max_integer_bits);
+  // Against GMP's own count, for a few real numbers.
+  for (const unsigned long e : {19ul, 64ul, 5000ul}) {
+    Mpz power;
+    mpz_ui_pow_ui(power.z, 10, e);
+    for (const bool minus_one : {false, true}) {
+      if (minus_one) mpz_sub_ui(power.z, power.z, 1);
+      std::string digits(mpz_sizeinbase(power.z, 10) + 2, '\0');
+      mpz_get_str(digits.data(), 10, power.z);
+      digits.resize(std::char_traits<char>::length(digits.c_str()));
+      Integer_reading reading;
+      ASSERT_TRUE(Read_integer(digits, reading));
+      const Bit_bounds bounds = Reading_bits(reading);
+      EXPECT_LE(bounds.low, mpz_sizeinbase(power.z, 2));
+      EXPECT_GE(bounds.high, mpz_sizeinbase(power.z, 2));
+    }
   }
 }
 
@@ -181,6 +258,8 @@ INSTANTIATE_TEST_SUITE_P(
         Rejected_case{"minus_sign", "\xE2\x88\x92" "5"},              // U+2212
         Rejected_case{"letters", "abc"},
         Rejected_case{"digits_then_letter", "12a"},
+        Rejected_case{"long_digits_then_letter", "123456789012345678901234567890a"},
+        Rejected_case{"long_digits_then_double_underscore", "123456789012345678901234__5"},
         Rejected_case{"other_script_then_letter", "\xD9\xA1\xD9\xA2" "a"},
         Rejected_case{"parenthesised", "(5)"},
         Rejected_case{"nul_after", std::string("5\0", 2)}),

@@ -98,14 +98,24 @@ Glorp_run Spawn_glorp(const Spawn_options& options) {
   posix_spawn_file_actions_adddup2(&actions, err[1], 2);
   for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) posix_spawn_file_actions_addclose(&actions, fd);
   const std::string program = options.program.empty() ? GLORP_BINARY : options.program;
-  std::vector<char*> argv = {const_cast<char*>(program.c_str())};
+  std::vector<char*> argv;
+  // Under an address-space limit, the shell sets it and becomes the program.
+  const std::string kib = std::to_string(options.address_space_kib);
+  if (options.address_space_kib > 0) {
+    for (const char* word : {"/bin/sh", "-c", "ulimit -v \"$1\" && shift && exec \"$0\" \"$@\""})
+      argv.push_back(const_cast<char*>(word));
+    argv.push_back(const_cast<char*>(program.c_str()));
+    argv.push_back(const_cast<char*>(kib.c_str()));
+  } else {
+    argv.push_back(const_cast<char*>(program.c_str()));
+  }
   for (const std::string& argument : options.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
   std::vector<char*> envp;
   for (const std::string& variable : options.environment) envp.push_back(const_cast<char*>(variable.c_str()));
   envp.push_back(nullptr);
   pid_t pid;
-  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(),
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(),
                   options.environment.empty() ? environ : envp.data()) != 0)
     throw std::runtime_error("cannot start " + program);
   posix_spawn_file_actions_destroy(&actions);

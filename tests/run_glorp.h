@@ -31,6 +31,7 @@ struct Spawn_options {
   std::vector<std::string> arguments = {};  // after the program's name
   std::string program = {};                 // the file executed, when not GLORP_BINARY
   std::vector<std::string> environment = {};  // when set, the whole environment
+  uint64_t address_space_kib = 0;           // when set, the program runs under this RLIMIT_AS (ulimit -v)
 };
 
 // Starts glorp with its standard streams on pipes (standard input on a file

@@ -101,6 +101,28 @@ TEST(Split_words, Same_text_same_entry) {
   EXPECT_EQ(dictionary.infos.size(), 3u);
 }
 
+// Integer words are known while splitting; only small values are read
+// there, and a long number waits until it is used.
+TEST(Split_words, Long_numbers_are_integers_read_later) {
+  Word_list words;
+  Word_dictionary dictionary;
+  const std::string long_number = std::string(4000, '9');
+  const std::string text = "12 -9223372036854775808 9223372036854775808 " + long_number + " 1_2 \xD9\xA1" + " 12a";
+  Split_words(text, words, dictionary);
+  ASSERT_EQ(words.size(), 7u);
+  const bool small[] = {true, true, false, false, true, true, false};
+  const bool integer[] = {true, true, true, true, true, true, false};
+  for (size_t i = 0; i < words.size(); ++i) {
+    SCOPED_TRACE(i);
+    const Word_info& info = dictionary.infos[words[i].id];
+    EXPECT_EQ(info.is_integer, integer[i]);
+    EXPECT_EQ(info.is_small_integer, small[i]);
+  }
+  EXPECT_EQ(dictionary.infos[words[1].id].integer.small, INT64_MIN);
+  EXPECT_EQ(dictionary.infos[words[4].id].integer.small, 12);
+  EXPECT_TRUE(dictionary.numbers.empty());
+}
+
 // A text cut into pieces that are split on several threads gives the
 // words, kinds and word entries that one splitter gives, and every word is
 // found again by its text: pieces of every size down to a few bytes,

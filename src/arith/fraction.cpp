@@ -73,6 +73,12 @@ std::optional<double> Exact_quotient(const Integer& a, const Integer& b) {
   return negative ? -*magnitude : *magnitude;
 }
 
+uint64_t Quotient_bytes(const Integer& a, const Integer& b) {
+  if (Is_exact_double(a) && Is_exact_double(b)) return 0;
+  const auto Bytes = [](const Integer& x) { return (x.big ? mpz_size(x.big->z) : 1) * sizeof(mp_limb_t); };
+  return 12 * (Bytes(a) + Bytes(b) + 2 * sizeof(mp_limb_t)) + 256;
+}
+
 void Append_fraction(std::string& out, double d) {
   if (std::signbit(d)) out.push_back('-');
   d = std::fabs(d);

@@ -1,6 +1,7 @@
 // Fractions: the exactly rounded quotient of two integers, and the
 // shortest decimal display of a double.
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -10,6 +11,10 @@
 // when the quotient is too large for a double. A zero or underflowed
 // quotient carries the sign of the operands (0 / -5 is -0.0).
 std::optional<double> Exact_quotient(const Integer& a, const Integer& b);
+
+// The most bytes that Exact_quotient(a, b) holds at once: none when both
+// are exact doubles, otherwise about twelve times the operands' size.
+uint64_t Quotient_bytes(const Integer& a, const Integer& b);
 
 // Appends the shortest digits that read back as d: positional when d is 0
 // or 1e-4 <= |d| < 1e16 (at least one digit after the point), otherwise

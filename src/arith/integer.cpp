@@ -1,6 +1,7 @@
 // Integer arithmetic: overflow-checked machine words, GMP beyond them.
 #include "arith/integer.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -110,4 +111,24 @@ void Append_big_integer(std::string& out, const Integer& a) {
   out.resize(start + mpz_sizeinbase(a.big->z, 10) + 2);
   mpz_get_str(out.data() + start, 10, a.big->z);
   out.resize(start + std::char_traits<char>::length(out.data() + start));
+}
+
+namespace {
+
+// Bytes of the magnitude, in whole limbs, and of what holds a number.
+uint64_t Magnitude_bytes(const Integer& a) { return (a.big ? mpz_size(a.big->z) : 1) * sizeof(mp_limb_t); }
+constexpr uint64_t number_bytes = 256;
+
+}  // namespace
+
+uint64_t Sum_bytes(const Integer& a, const Integer& b) {
+  return std::max(Magnitude_bytes(a), Magnitude_bytes(b)) + sizeof(mp_limb_t) + number_bytes;
+}
+
+uint64_t Product_bytes(const Integer& a, const Integer& b) {
+  return 5 * (Magnitude_bytes(a) + Magnitude_bytes(b)) + number_bytes;
+}
+
+uint64_t Decimal_bytes(const Integer& a) {
+  return (a.big ? mpz_sizeinbase(a.big->z, 10) + 2 : max_small_decimal) + 8 * Magnitude_bytes(a) + number_bytes;
 }

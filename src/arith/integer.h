@@ -50,6 +50,14 @@ Integer Integer_multiply(const Integer& a, const Integer& b);
 
 void Append_big_integer(std::string& out, const Integer& a);
 
+// The most bytes that computing a sum or difference of a and b, their
+// product, or a's decimal form holds at once, the result's included (GMP's
+// work space grows with its operands: about four times the product's size
+// for a product, seven times the number's for its decimal digits).
+uint64_t Sum_bytes(const Integer& a, const Integer& b);
+uint64_t Product_bytes(const Integer& a, const Integer& b);
+uint64_t Decimal_bytes(const Integer& a);
+
 // The most bytes a small integer's decimal form takes.
 constexpr size_t max_small_decimal = 20;  // -9223372036854775808
 

@@ -2,13 +2,17 @@
 #include "arith/integer_rule.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
+#include "base/limits.h"
 #include "base/utf8.h"
 
 namespace {
 #include "arith/unicode_digits.inc"
 }
+
+static_assert(max_eager_digits <= 19, "a value read at once fits in 64 bits");
 
 int Digit_value(char32_t c) {
   if (c < 0x80) return (c >= '0' && c <= '9') ? static_cast<int>(c - '0') : -1;
@@ -18,7 +22,7 @@ int Digit_value(char32_t c) {
   return c - zero < 10 ? static_cast<int>(c - zero) : -1;
 }
 
-bool Parse_integer(std::string_view text, Integer& out) {
+bool Read_integer(std::string_view text, Integer_reading& out) {
   const char* p = text.data();
   const char* end = p + text.size();
   // White space around the number: ASCII inline, the rest by table.
@@ -49,33 +53,47 @@ bool Parse_integer(std::string_view text, Integer& out) {
   bool negative = false;
   if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
   if (p == end) return false;
-
-  // Fast path: ASCII digits only, fits in 64 bits.
   const char* start = p;
-  uint64_t small = 0;
-  size_t count = 0;
-  bool plain = true;
-  for (const char* q = p; q < end; ++q) {
-    if (*q < '0' || *q > '9' || count == 18) {
-      plain = false;
-      break;
-    }
-    small = small * 10 + static_cast<uint64_t>(*q - '0');
-    ++count;
+
+  // Fast path: up to 18 ASCII digits, which always fit in 64 bits.
+  constexpr ptrdiff_t fast_digits = std::min<ptrdiff_t>(18, max_eager_digits);
+  const char* fast_end = end - start > fast_digits ? start + fast_digits : end;
+  uint64_t magnitude = 0;
+  for (; p < fast_end; ++p) {
+    const auto digit = static_cast<unsigned char>(*p - '0');
+    if (digit > 9) break;
+    magnitude = magnitude * 10 + digit;
   }
-  if (plain) {
-    const auto v = static_cast<int64_t>(small);
-    out = Small_integer(negative ? -v : v);
+  out.negative = negative;
+  out.number = std::string_view(start, static_cast<size_t>(end - start));
+  if (p == end) {
+    const auto v = static_cast<int64_t>(magnitude);
+    out.fits = true;
+    out.value = negative ? -v : v;
     return true;
   }
 
-  // Other digits and underscores: the value is kept in 64 bits while it
-  // has at most 18 digits, and as a digit string beyond.
-  std::string digits;
-  small = 0;
-  count = 0;
+  // Other digits, underscores, more digits: the magnitude is kept in 64
+  // bits while it fits, and only the digits are counted beyond.
+  magnitude = 0;
+  uint64_t digits = 0;
+  bool overflow = false;
   bool after_digit = false, after_underscore = false;
   for (p = start; p < end;) {
+    // Past the digits that are read, eight ASCII digits at a time: bytes
+    // 0x30 to 0x39 have the high nibble 3, and keep it when 6 is added.
+    if (digits > max_eager_digits && end - p >= 8) {
+      uint64_t eight;
+      std::memcpy(&eight, p, 8);
+      constexpr uint64_t high = 0xF0F0F0F0F0F0F0F0u, threes = 0x3030303030303030u;
+      if ((eight & high) == threes && ((eight + 0x0606060606060606u) & high) == threes) {
+        p += 8;
+        digits += 8;
+        after_digit = true;
+        after_underscore = false;
+        continue;
+      }
+    }
     if (*p == '_') {
       if (!after_digit) return false;
       after_digit = false;
@@ -83,24 +101,65 @@ bool Parse_integer(std::string_view text, Integer& out) {
       ++p;
       continue;
     }
-    const int value = Digit_value(Decode_code_point(p));
+    const int value = static_cast<unsigned char>(*p) < 0x80 ? Digit_value(static_cast<unsigned char>(*p++))
+                                                            : Digit_value(Decode_code_point(p));
     if (value < 0) return false;
-    if (count < 18) {
-      small = small * 10 + static_cast<uint64_t>(value);
-    } else {
-      if (count == 18) digits = std::to_string(small);
-      digits.push_back(static_cast<char>('0' + value));
+    if (digits > 0 || value != 0) {
+      ++digits;
+      if (digits <= max_eager_digits)
+        overflow |= __builtin_mul_overflow(magnitude, 10, &magnitude) ||
+                    __builtin_add_overflow(magnitude, static_cast<uint64_t>(value), &magnitude);
     }
-    ++count;
     after_digit = true;
     after_underscore = false;
   }
-  if (after_underscore || count == 0) return false;
-  if (count <= 18) {
-    const auto v = static_cast<int64_t>(small);
-    out = Small_integer(negative ? -v : v);
-  } else {
-    out = Integer_from_digits(digits, negative);
+  if (after_underscore || !after_digit) return false;
+  const uint64_t limit = negative ? uint64_t{1} << 63 : (uint64_t{1} << 63) - 1;
+  out.fits = digits <= max_eager_digits && !overflow && magnitude <= limit;
+  out.digits = digits;
+  if (out.fits) out.value = negative ? static_cast<int64_t>(0 - magnitude) : static_cast<int64_t>(magnitude);
+  return true;
+}
+
+Integer Integer_of_reading(const Integer_reading& reading) {
+  if (reading.fits) return Small_integer(reading.value);
+  // The digits in ASCII, without underscores and leading zeros.
+  std::string ascii;
+  ascii.reserve(reading.digits);
+  const char* p = reading.number.data();
+  const char* end = p + reading.number.size();
+  while (p < end) {
+    if (*p == '_') {
+      ++p;
+      continue;
+    }
+    const int value = static_cast<unsigned char>(*p) < 0x80 ? *p++ - '0' : Digit_value(Decode_code_point(p));
+    if (value != 0 || !ascii.empty()) ascii.push_back(static_cast<char>('0' + value));
   }
+  return Integer_from_digits(ascii, reading.negative);
+}
+
+Bit_bounds Reading_bits(const Integer_reading& reading) {
+  if (reading.digits == 0) return {0, 0};
+  if (reading.fits) {
+    const uint64_t bits = Integer_bits(Small_integer(reading.value));
+    return {bits, bits};
+  }
+  // n digits: 10^(n-1) <= value < 10^n, so it has at least (n-1) log2(10)
+  // + 1 bits and at most n log2(10) + 1; log2(10) = 3.3219280948...,
+  // rounded down for the one and up for the other. n is below 2^32.
+  const uint64_t n = reading.digits;
+  return {(n - 1) * 3321928094 / 1000000000 + 1, n * 3321928095 / 1000000000 + 1};
+}
+
+uint64_t Reading_bytes(const Integer_reading& reading) {
+  // A digit is log2(10) bits, under 0.42 bytes.
+  return reading.digits + 9 * (reading.digits * 42 / 100 + 16) + 256;
+}
+
+bool Parse_integer(std::string_view text, Integer& out) {
+  Integer_reading reading;
+  if (!Read_integer(text, reading)) return false;
+  out = Integer_of_reading(reading);
   return true;
 }

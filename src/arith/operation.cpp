@@ -25,9 +25,29 @@ struct Operand {
   Text word_text;  // the text of a word that is no variable
 };
 
+[[noreturn]] void Too_large(std::string_view op) { Fail(op, "result is too large"); }
+
+// The value of an integer word that is not small: read from its digits
+// the first time, and kept.
+const Integer& Long_word_integer(uint32_t id, std::string_view op) {
+  const Word_info& info = word_dictionary.infos[id];
+  const auto kept = word_dictionary.numbers.find(id);
+  if (kept != word_dictionary.numbers.end()) return kept->second;
+  Integer_reading reading;
+  Read_integer(info.text, reading);
+  return word_dictionary.numbers.emplace(id, Read_number(reading, op)).first->second;
+}
+
+// The value of an integer word: in its entry when it is small.
+inline const Integer& Word_integer(uint32_t id, std::string_view op) {
+  const Word_info& info = word_dictionary.infos[id];
+  if (info.is_small_integer) [[likely]] return info.integer;
+  return Long_word_integer(id, op);
+}
+
 // The value as an integer, if it converts: integers stay, fractions are
 // cut toward zero, texts are read by the integer rule.
-bool Convert(const Value& value, Integer& out) {
+bool Convert(const Value& value, std::string_view op, Integer& out) {
   if (const auto* integer = std::get_if<Integer>(&value)) {
     out = *integer;
     return true;
@@ -38,11 +58,14 @@ bool Convert(const Value& value, Integer& out) {
   }
   const Text& text = std::get<Text>(value);
   if (text.word != no_word) {
-    const Word_info& info = word_dictionary.infos[text.word];
-    if (info.is_integer) out = info.integer;
-    return info.is_integer;
+    if (!word_dictionary.infos[text.word].is_integer) return false;
+    out = Word_integer(text.word, op);
+    return true;
   }
-  return Parse_integer(Text_bytes(text), out);
+  Integer_reading reading;
+  if (!Read_integer(Text_bytes(text), reading)) return false;
+  out = Read_number(reading, op);
+  return true;
 }
 
 // The operand's type name and value: the variable's value, or the word
@@ -52,7 +75,7 @@ void Resolve(const Word& word, std::string_view op, Operand& operand) {
   const int32_t slot = Variable_slot(memory, word.id);
   if (slot == no_slot) {
     // The word itself: an int operand only when it reads as an integer.
-    operand.integer = Info(word).integer;
+    if (operand.type == Type_name::int_type) operand.integer = Word_integer(word.id, op);
     operand.word_text = Word_text(word);
     operand.text = &operand.word_text;
     return;
@@ -65,21 +88,16 @@ void Resolve(const Word& word, std::string_view op, Operand& operand) {
   if (const auto* text = std::get_if<Text>(&value)) {
     // One step of indirection: a text naming a variable whose value converts.
     const int32_t named = Variable_slot_of_text(memory, *text);
-    if (named != no_slot && Convert(memory.values[static_cast<size_t>(named)], operand.integer)) return;
-    if (!Convert(value, operand.integer)) {
-      std::string detail(Text_bytes(*text));
-      detail.append(" is not an integer");
-      Fail(op, detail);
-    }
+    if (named != no_slot && Convert(memory.values[static_cast<size_t>(named)], op, operand.integer)) return;
+    if (!Convert(value, op, operand.integer)) Fail(op, Text_bytes(*text), " is not an integer");
     return;
   }
-  Convert(value, operand.integer);
+  Convert(value, op, operand.integer);
 }
-
-[[noreturn]] void Too_large(std::string_view op) { Fail(op, "result is too large"); }
 
 Value Fraction(const Integer& a, const Integer& b) {
   if (Integer_sign(b) == 0) Fail("/", "division by zero");
+  Need_memory(Quotient_bytes(a, b), "/");
   const auto quotient = Exact_quotient(a, b);
   if (!quotient) Too_large("/");
   return *quotient;
@@ -107,10 +125,17 @@ Value Integer_operation(Word_kind op, std::string_view op_text, const Integer& a
   // computed, and the rest is checked once it is.
   Integer result;
   switch (op) {
-    case Word_kind::plus: result = Integer_add(a, b); break;
-    case Word_kind::minus: result = Integer_subtract(a, b); break;
+    case Word_kind::plus:
+      Need_memory(Sum_bytes(a, b), op_text);
+      result = Integer_add(a, b);
+      break;
+    case Word_kind::minus:
+      Need_memory(Sum_bytes(a, b), op_text);
+      result = Integer_subtract(a, b);
+      break;
     case Word_kind::times:
       if (Integer_bits(a) + Integer_bits(b) > max_integer_bits + 1) Too_large(op_text);
+      Need_memory(Product_bytes(a, b), op_text);
       result = Integer_multiply(a, b);
       break;
     default: return Fraction(a, b);
@@ -127,6 +152,7 @@ Value Text_by_count(Word_kind op, std::string_view op_text, const Text& a, const
     case Word_kind::plus:
       if (n <= 0) return a;
       if (a.size + static_cast<uint64_t>(n) > max_text_bytes) Too_large(op_text);
+      Need_memory(Text_new_bytes(a, static_cast<uint64_t>(n)), op_text);
       return Text_pad(a, static_cast<uint64_t>(n));
     case Word_kind::minus:
       // Cutting n or more characters leaves nothing.
@@ -136,6 +162,7 @@ Value Text_by_count(Word_kind op, std::string_view op_text, const Text& a, const
     case Word_kind::times:
       if (n <= 0) return Text{};
       if (a.size != 0 && static_cast<uint64_t>(n) > max_text_bytes / a.size) Too_large(op_text);
+      if (n > 1) Need_memory(Text_new_bytes(a, a.size * (static_cast<uint64_t>(n) - 1)), op_text);
       return Text_repeat(a, static_cast<uint64_t>(n));
     default:
       if (n < 0) return n <= -k ? a : Text_last(a, static_cast<uint64_t>(-n));
@@ -145,6 +172,17 @@ Value Text_by_count(Word_kind op, std::string_view op_text, const Text& a, const
 }
 
 }  // namespace
+
+Integer Read_long_number(const Integer_reading& reading, std::string_view what) {
+  // Numbers whose digits alone put them beyond the limit are refused
+  // before they are read; those at its edge, once they are.
+  const Bit_bounds bits = Reading_bits(reading);
+  if (bits.low > max_integer_bits) Fail(what, "number is too large");
+  Need_memory(Reading_bytes(reading), what);
+  Integer value = Integer_of_reading(reading);
+  if (bits.high > max_integer_bits && Integer_bits(value) > max_integer_bits) Fail(what, "number is too large");
+  return value;
+}
 
 Value Operation(const Word& left, const Word& right, const Word& op) {
   const std::string_view op_text = Info(op).text;
@@ -162,9 +200,12 @@ Value Operation(const Word& left, const Word& right, const Word& op) {
     switch (op.kind) {
       case Word_kind::plus:
         if (uint64_t{a.text->size} + b.text->size > max_text_bytes) Too_large(op_text);
+        if (a.text->size != 0) Need_memory(Text_new_bytes(*a.text, b.text->size), op_text);
         return Text_concatenate(*a.text, *b.text);
       case Word_kind::times:
         if (a.text->size != 0 && b.text->length > max_text_bytes / a.text->size) Too_large(op_text);
+        if (b.text->length > 1)
+          Need_memory(Text_new_bytes(*a.text, uint64_t{a.text->size} * (b.text->length - 1)), op_text);
         return Text_repeat(*a.text, b.text->length);
       default: break;
     }
@@ -181,11 +222,7 @@ void Operator_statement() {
   const Word& right = file_words[word_counter + 1];
   Value result = Operation(left, right, op);
   const int32_t slot = Variable_slot(memory, left.id);
-  if (slot == no_slot) {
-    std::string detail(Info(left).text);
-    detail.append(" is not a variable");
-    Fail(Info(op).text, detail);
-  }
+  if (slot == no_slot) Fail(Info(op).text, Info(left).text, " is not a variable");
   memory.values[static_cast<size_t>(slot)] = std::move(result);
   word_counter += 2;
 }

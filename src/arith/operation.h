@@ -1,6 +1,7 @@
 // The operator statement: "+", "-", "*" and "/" update the variable on
 // their left from the word on their right.
 #pragma once
+#include "arith/integer_rule.h"
 #include "arith/value.h"
 #include "interp/run_state.h"
 #include "startup/words.h"
@@ -12,6 +13,15 @@ Type_name Define_type(const Word& word);
 // The result of applying the operator to the two words. Writes the
 // operator's error line and ends the run where the operands do not fit.
 Value Operation(const Word& left, const Word& right, const Word& op);
+
+// The value of an integer reading, for the statement or operator what:
+// the run ends with "Error in WHAT: number is too large" when it is
+// beyond the integer limit.
+Integer Read_long_number(const Integer_reading& reading, std::string_view what);
+inline Integer Read_number(const Integer_reading& reading, std::string_view what) {
+  if (reading.fits) [[likely]] return Small_integer(reading.value);
+  return Read_long_number(reading, what);
+}
 
 // The operator under the position: evaluates, stores into the left
 // variable and consumes the right word.

@@ -3,26 +3,32 @@
 
 #include <algorithm>
 
+#include "base/budget.h"
 #include "base/utf8.h"
 
 namespace {
-
-// A text can be extended in place when nothing else views the bytes after
-// it: it is the last thing in its buffer, or the only text of its buffer
-// (whose bytes past it are then dropped). Once the bytes cut from its front
-// outweigh the text, it moves to a buffer of its own instead, so that a
-// text cut and grown again and again does not hold ever more memory.
-bool Can_extend(const Text& a) {
-  if (!a.buffer || (a.offset > a.size && a.offset > 4096)) return false;
-  return a.offset + a.size == a.buffer->bytes.size() || a.buffer.use_count() == 1;
-}
 
 // A text whose buffer holds a's bytes with room for extra more, ending
 // with those bytes, ready for appending.
 Text Growable_copy(const Text& a, uint64_t extra) {
   if (Can_extend(a)) {
-    a.buffer->bytes.resize(a.offset + a.size);
-    a.buffer->bytes.reserve(a.offset + a.size + extra);
+    std::string& bytes = a.buffer->bytes;
+    bytes.resize(a.offset + a.size);
+    const uint64_t needed = a.offset + a.size + extra;
+    if (needed > bytes.capacity()) {
+      // Twice the room, so that a text grown a bit at a time is copied only
+      // a few times (the library then gives exactly that); just what is
+      // needed when the budget has no room for more.
+      const uint64_t doubled = std::max<uint64_t>(needed, 2 * uint64_t{bytes.capacity()});
+      if (Budget_allows(doubled + 1)) {
+        bytes.reserve(doubled);
+      } else {
+        std::string exact;
+        exact.reserve(needed);
+        exact.append(bytes);
+        bytes.swap(exact);
+      }
+    }
     return a;
   }
   Text t;

@@ -1,15 +1,28 @@
 // The one door for error lines: write the line, end the run.
 #pragma once
+#include <cstdint>
 #include <string_view>
+
+#include "base/budget.h"
 
 // Thrown to end the run; carries the exit status.
 struct Run_ended {
   int status;
 };
 
-// Writes "Error in WHAT" (and ": DETAIL" when there is one), then ends the
-// run with status 1.
-[[noreturn]] void Fail(std::string_view what, std::string_view detail = {});
+// Writes "Error in WHAT" (and ": DETAIL" when there is one, DETAIL being
+// detail followed by more) as a line of the console's output. Allocates
+// nothing, so that it can say that memory ran out.
+void Write_error_line(std::string_view what, std::string_view detail = {}, std::string_view more = {});
+
+// Writes the error line, then ends the run with status 1.
+[[noreturn]] void Fail(std::string_view what, std::string_view detail = {}, std::string_view more = {});
+
+// Ends the run with "Error in WHAT: not enough memory" unless the memory
+// budget has room for bytes more.
+inline void Need_memory(uint64_t bytes, std::string_view what) {
+  if (!Budget_allows(bytes)) Fail(what, "not enough memory");
+}
 
 // Ends the run without a line.
 [[noreturn]] void End_run(int status);

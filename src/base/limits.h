@@ -24,6 +24,16 @@ constexpr uint64_t max_text_bytes = uint64_t{1} << GLORP_MAX_TEXT_BITS;
 // 512 MiB). GMP still multiplies numbers of this size in seconds.
 constexpr uint64_t max_integer_bits = uint64_t{1} << GLORP_MAX_INTEGER_BITS;
 
+// While the script is split, each distinct word is checked by the integer
+// rule, in time in proportion to its bytes, but its value is read there
+// only when it has at most this many digits after its leading zeros and
+// fits in 64 bits, so that it lies in the word's entry. A longer number is
+// read when it is first used as a number, and kept: GMP takes time that
+// grows faster than the digits (about 0.1 s for a million, 37 s for 300
+// million), which a script that never computes with the word must not pay
+// before its first statement.
+constexpr uint64_t max_eager_digits = 19;
+
 // A script file holds at most 2 GiB. Word positions and lengths are
 // 32-bit, and each word costs 16 bytes in the word list.
 constexpr uint64_t max_script_bytes = uint64_t{1} << 31;

@@ -7,6 +7,11 @@
 #include "base/fail.h"
 #include "interp/run_state.h"
 
+// What an error line names for the statement under way: the word of the
+// statement that the run is executing, or "file" while the script is
+// being read and split.
+std::string_view Statement_under_way();
+
 // After a line of the run's output: on a terminal, hands it on. When
 // standard output can no longer be written, nothing can be shown any more:
 // the run ends with status 1.

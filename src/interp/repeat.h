@@ -38,7 +38,8 @@ inline void Repeat_start() {
 inline void Repeat_end() {
   if (loops.empty()) Fail("_Qo_", "no _Glorp_ is open");
   Push_position(ignors, word_counter, "_Qo_", "too many _Qo_ are waiting");
+  // The line first: until the jump, the position names the statement.
+  Write_run_line("33333333333333");
   word_counter = loops.back() + 1;
   loops.pop_back();
-  Write_run_line("33333333333333");
 }

@@ -1,5 +1,6 @@
 // The statement loop and the declaration, print, read and "_wow_"
 // statements.
+#include <new>
 #include <string>
 
 #include "arith/integer_rule.h"
@@ -17,8 +18,10 @@ size_t word_counter = 0;
 Memory memory;
 std::vector<size_t> loops;
 std::vector<size_t> ignors;
+bool run_under_way = false;
 
 void Reset_run_state() {
+  run_under_way = false;
   file_words.clear();
   word_dictionary = Word_dictionary{};
   word_counter = 0;
@@ -88,6 +91,12 @@ std::string_view Read_line(std::string_view prompt) {
   return line;
 }
 
+// A text value holding a copy of the line read.
+Text Text_of_line(std::string_view line) {
+  Need_memory(line.size() + 64, "uwu");
+  return Text_from_string(std::string(line));
+}
+
 void Read() {
   const Word* x = Word_at(word_counter + 1);
   const Word* prompt = Word_at(word_counter + 2);
@@ -98,19 +107,19 @@ void Read() {
   }
   const auto slot = static_cast<size_t>(Variable_slot(memory, x->id));
   if (!Is_parenthesised(prompt)) {
-    memory.values[slot] = Text_from_string(std::string(Read_line(">>>")));
+    memory.values[slot] = Text_of_line(Read_line(">>>"));
     word_counter += 2;
     return;
   }
   const std::string_view line = Read_line(Inner_text(*prompt));
   switch (memory.types[slot]) {
     case Type_name::str_type:
-      memory.values[slot] = Text_from_string(std::string(line));
+      memory.values[slot] = Text_of_line(line);
       break;
     case Type_name::int_type: {
-      Integer value;
-      if (!Parse_integer(line, value)) Fail("uwu", "man, you are in the mute");
-      memory.values[slot] = std::move(value);
+      Integer_reading reading;
+      if (!Read_integer(line, reading)) Fail("uwu", "man, you are in the mute");
+      memory.values[slot] = Read_number(reading, "uwu");
       break;
     }
     case Type_name::arr_type:
@@ -131,7 +140,9 @@ Text Word_text(const Word& w) {
   return t;
 }
 
-void Run() {
+namespace {
+
+void Run_statements() {
   // The position lives in a register while words are passed over, and in
   // word_counter while a statement runs. Below limit lies neither the end
   // nor the position to pass over once (the top of ignors, which only a
@@ -214,4 +225,20 @@ void Run() {
     p = word_counter;
   }
   word_counter = p;
+}
+
+}  // namespace
+
+void Run() {
+  struct Under_way {
+    Under_way() { run_under_way = true; }
+    ~Under_way() { run_under_way = false; }
+  } under_way;
+  // An allocation that the budget refuses ends the statement under way
+  // with its line.
+  try {
+    Run_statements();
+  } catch (const std::bad_alloc&) {
+    Fail(Statement_under_way(), "not enough memory");
+  }
 }

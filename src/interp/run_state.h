@@ -14,6 +14,7 @@ extern size_t word_counter;                // the position in file_words
 extern Memory memory;                      // the variables
 extern std::vector<size_t> loops;          // open "_Glorp_" positions
 extern std::vector<size_t> ignors;         // "_Qo_" positions to pass over once
+extern bool run_under_way;                 // Run is executing the script
 
 inline const Word_info& Info(const Word& w) { return word_dictionary.infos[w.id]; }
 

@@ -179,7 +179,14 @@ struct Checker {
 int Check_script_file(const std::string& path, std::string& report) {
   Script_bytes bytes;
   std::string reason;
-  if (!Read_script_file(path, bytes, reason)) {
+  bool read;
+  try {
+    read = Read_script_file(path, bytes, reason);
+  } catch (const std::bad_alloc&) {
+    report = "Error in file: not enough memory\n";
+    return 2;
+  }
+  if (!read) {
     report = "Error in file: cannot read " + path + ": " + reason + "\n";
     return 2;
   }

@@ -9,7 +9,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
+#include "base/budget.h"
 #include "base/limits.h"
 
 namespace {
@@ -18,11 +20,14 @@ namespace {
 constexpr size_t input_room = 1 << 16;
 
 // Room for at least capacity bytes; the bytes there are kept. Large
-// blocks are moved by the system's page tables, not copied.
+// blocks are moved by the system's page tables, not copied. Room past the
+// memory budget is refused with std::bad_alloc, as for every other block.
 bool Reserve(Script_bytes& bytes, size_t capacity) {
   if (capacity <= bytes.capacity) return true;
+  if (!Budget_allows(capacity - bytes.capacity)) throw std::bad_alloc();
   void* grown = std::realloc(bytes.data, capacity);
   if (!grown) return false;
+  Budget_take(capacity - bytes.capacity);
   bytes.data = static_cast<char*>(grown);
   bytes.capacity = capacity;
   return true;
@@ -76,7 +81,10 @@ bool Read_all(int fd, Script_bytes& bytes, std::string& reason) {
 
 }  // namespace
 
-Script_bytes::~Script_bytes() { std::free(data); }
+Script_bytes::~Script_bytes() {
+  std::free(data);
+  Budget_give(capacity);
+}
 
 bool Read_script_file(const std::string& path, Script_bytes& bytes, std::string& reason) {
   if (path.find('\0') != std::string::npos) {
@@ -89,7 +97,13 @@ bool Read_script_file(const std::string& path, Script_bytes& bytes, std::string&
     reason = std::strerror(errno);
     return false;
   }
-  const bool ok = Read_all(fd, bytes, reason);
+  bool ok;
+  try {
+    ok = Read_all(fd, bytes, reason);
+  } catch (...) {
+    close(fd);
+    throw;
+  }
   close(fd);
   return ok;
 }

@@ -20,5 +20,6 @@ inline std::string_view Script_text(const Script_bytes& bytes) { return {bytes.d
 
 // Reads the file at path into bytes, in time linear in its size whether
 // it is a regular file, a pipe or a device. On failure returns false with
-// the system's reason in reason.
+// the system's reason in reason. Throws std::bad_alloc when the script
+// would pass the memory budget.
 bool Read_script_file(const std::string& path, Script_bytes& bytes, std::string& reason);

@@ -1,6 +1,7 @@
 // Start-up: the path prompt, reading and splitting the script, and the run.
 #include "startup/session.h"
 
+#include <new>
 #include <string>
 #include <utility>
 
@@ -23,7 +24,13 @@ int With_console(Console& session_console, After_run after, Body body) {
   Follow_standard_output(console);
   int status = 0;
   try {
-    body();
+    // Memory that runs out before the run (Run has its own line for
+    // that) is the script's.
+    try {
+      body();
+    } catch (const std::bad_alloc&) {
+      Fail("file", "not enough memory");
+    }
   } catch (const Run_ended& ended) {
     status = ended.status;
   }

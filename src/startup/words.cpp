@@ -7,6 +7,8 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <exception>
+#include <mutex>
 #include <system_error>
 #include <thread>
 
@@ -170,7 +172,7 @@ Word_kind Keyword_kind(std::string_view text) {
 // (other digits, underscores, more digits) take the rule's general path.
 bool Is_plain_number(std::string_view text, int64_t& value) {
   const size_t first = !text.empty() && (text[0] == '+' || text[0] == '-');
-  if (text.size() == first || text.size() - first > 18) return false;
+  if (text.size() == first || text.size() - first > std::min<uint64_t>(18, max_eager_digits)) return false;
   int64_t v = 0;
   for (size_t i = first; i < text.size(); ++i) {
     const auto digit = static_cast<unsigned char>(text[i] - '0');
@@ -309,8 +311,12 @@ Word_info Classify_word(std::string_view text) {
     return info;
   }
   info.length = static_cast<uint32_t>(Count_code_points(text));
-  if (!text.empty() && May_start_integer(text.front())) info.is_integer = Parse_integer(text, info.integer);
-  info.is_small_integer = info.is_integer && !info.integer.big;
+  Integer_reading reading;
+  if (!text.empty() && May_start_integer(text.front()) && Read_integer(text, reading)) {
+    info.is_integer = true;
+    info.is_small_integer = reading.fits;
+    if (reading.fits) info.integer = Small_integer(reading.value);
+  }
   return info;
 }
 
@@ -440,24 +446,32 @@ size_t Processor_count() {
 
 // Runs job(0) to job(count - 1) on as many threads as there are
 // processors, job k on thread k modulo their number; a share whose thread
-// cannot be started runs on this one.
+// cannot be started runs on this one. What a job throws (memory that ran
+// out) is thrown here once every thread has ended.
 template <typename Job>
 void Run_in_parallel(size_t count, Job job) {
   const size_t thread_count = std::min(count, Processor_count());
-  const auto Share = [&](size_t t) {
-    for (size_t k = t; k < count; k += thread_count) job(k);
+  std::mutex failure_lock;
+  std::exception_ptr failure;
+  const auto Share = [&](size_t t) noexcept {
+    try {
+      for (size_t k = t; k < count; k += thread_count) job(k);
+    } catch (...) {
+      const std::lock_guard<std::mutex> lock(failure_lock);
+      if (!failure) failure = std::current_exception();
+    }
   };
   std::vector<std::thread> threads;
-  threads.reserve(thread_count);
   for (size_t t = 1; t < thread_count; ++t) {
     try {
       threads.emplace_back(Share, t);
-    } catch (const std::system_error&) {
+    } catch (const std::exception&) {  // no thread, or no memory for one: nothing was started
       Share(t);
     }
   }
   Share(0);
   for (std::thread& thread : threads) thread.join();
+  if (failure) std::rethrow_exception(failure);
 }
 
 // Texts below this are split by one thread: starting more costs more than

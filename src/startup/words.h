@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -32,8 +33,10 @@ struct Word_info {
   Word_kind kind = Word_kind::other;
   bool parenthesised = false;  // "(" first and ")" last, two characters at least
   bool is_integer = false;     // by the integer rule
-  bool is_small_integer = false;  // an integer within 64 bits
-  Integer integer;             // its value, when is_integer
+  // An integer whose value was read with the word (arith/limits.h,
+  // max_eager_digits); the value of another is read when it is first used.
+  bool is_small_integer = false;
+  Integer integer;             // the value, when is_small_integer
 };
 
 // One position of the word list: which distinct word stands there.
@@ -85,6 +88,8 @@ struct Word_slot {
 struct Word_dictionary {
   std::vector<Word_info> infos;                 // by id
   std::vector<std::vector<Word_slot>> shards;
+  // The values of the integer words that are not small, by id, once read.
+  std::unordered_map<uint32_t, Integer> numbers;
 };
 
 // The id of the word with these bytes, or no_word.
@@ -98,5 +103,6 @@ uint32_t Find_word(const Word_dictionary& dictionary, std::string_view text);
 // pieces, though entries may be numbered in another order.
 void Split_words(std::string_view text, Word_list& words, Word_dictionary& dictionary, size_t piece_bytes = 0);
 
-// Classifies one word by its text.
+// Classifies one word by its text. The value of an integer word is read
+// only when it is small.
 Word_info Classify_word(std::string_view text);
