@@ -26,10 +26,9 @@ bool Read_integer(std::string_view text, Integer_reading& out) {
   const char* p = text.data();
   const char* end = p + text.size();
   // White space around the number: ASCII inline, the rest by table.
-  const auto Ascii_space = [](unsigned char c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); };
   while (p < end) {
     if (static_cast<unsigned char>(*p) < 0x80) {
-      if (!Ascii_space(static_cast<unsigned char>(*p))) break;
+      if (!Is_ascii_integer_space(static_cast<unsigned char>(*p))) break;
       ++p;
       continue;
     }
@@ -39,7 +38,7 @@ bool Read_integer(std::string_view text, Integer_reading& out) {
   }
   while (p < end) {
     if (static_cast<unsigned char>(end[-1]) < 0x80) {
-      if (!Ascii_space(static_cast<unsigned char>(end[-1]))) break;
+      if (!Is_ascii_integer_space(static_cast<unsigned char>(end[-1]))) break;
       --end;
       continue;
     }

@@ -290,12 +290,12 @@ size_t Unicode_space_at(const char* p, const char* end) {
 
 size_t Word_space_at(const char* p, const char* end) {
   const auto c = static_cast<unsigned char>(*p);
-  if (c < 0x80) return (c == ' ' || (c >= 0x09 && c <= 0x0D) || (c >= 0x1C && c <= 0x1F)) ? 1 : 0;
+  if (c < 0x80) return Is_ascii_word_space(c) ? 1 : 0;
   return Unicode_space_at(p, end);
 }
 
 size_t Integer_space_at(const char* p, const char* end) {
   const auto c = static_cast<unsigned char>(*p);
-  if (c < 0x80) return (c == ' ' || (c >= 0x09 && c <= 0x0D)) ? 1 : 0;
+  if (c < 0x80) return Is_ascii_integer_space(c) ? 1 : 0;
   return Unicode_space_at(p, end);
 }

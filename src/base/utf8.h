@@ -19,6 +19,13 @@ char32_t Decode_code_point(const char*& p);
 // count) in valid UTF-8; n equal to the count gives the byte length.
 size_t Offset_of_code_point(std::string_view bytes, size_t length, size_t n);
 
+// The ASCII white space of integers: tab to carriage return, and space.
+inline bool Is_ascii_integer_space(unsigned char c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
+
+// The ASCII white space of words: that of integers and the four
+// information separators 0x1C to 0x1F.
+inline bool Is_ascii_word_space(unsigned char c) { return Is_ascii_integer_space(c) || (c >= 0x1C && c <= 0x1F); }
+
 // Byte length of the white-space character at p (0 when there is none).
 // Word white space is the ASCII controls tab to carriage return, the four
 // information separators 0x1C to 0x1F, space, and Unicode's non-ASCII

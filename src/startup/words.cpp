@@ -190,10 +190,6 @@ bool May_start_integer(char c) {
   return c == '+' || c == '-' || (c >= '0' && c <= '9') || static_cast<unsigned char>(c) >= 0x80;
 }
 
-// ASCII word white space: tab to carriage return, the information
-// separators and space.
-bool Is_ascii_word_space(char c) { return (c >= 0x09 && c <= 0x0D) || (c >= 0x1C && c <= 0x20); }
-
 // Marks the 64 bytes at p: bit i of space is set when byte i is ASCII
 // white space, bit i of leads when it is the lead byte of some non-ASCII
 // white space (U+0085 and U+00A0; U+1680; U+2000 and on; U+3000).
@@ -218,7 +214,7 @@ void Mark_bytes(const char* p, uint64_t& space, uint64_t& leads) {
 #else
   for (size_t i = 0; i < 64; ++i) {
     const auto c = static_cast<unsigned char>(p[i]);
-    space |= uint64_t{Is_ascii_word_space(p[i])} << i;
+    space |= uint64_t{Is_ascii_word_space(static_cast<unsigned char>(p[i]))} << i;
     leads |= uint64_t{c == 0xC2 || (c >= 0xE1 && c <= 0xE3)} << i;
   }
 #endif
@@ -428,7 +424,7 @@ std::vector<std::string_view> Pieces_of(std::string_view text, size_t piece_byte
   size_t start = 0;
   while (text.size() - start > piece_bytes) {
     size_t cut = start + piece_bytes;
-    while (cut < text.size() && !Is_ascii_word_space(text[cut])) ++cut;
+    while (cut < text.size() && !Is_ascii_word_space(static_cast<unsigned char>(text[cut]))) ++cut;
     if (cut == text.size()) break;
     pieces.push_back(text.substr(start, cut - start));
     start = cut;
