@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "arith/integer.h"
+#include "integers.h"
 #include "run_glorp.h"
 
 namespace {
@@ -153,11 +154,6 @@ TEST(Big_integer_ten_thousand_digits, Square_of_nines) {
 }
 
 // Unit view of the border between a machine word and GMP.
-Integer Decimal(const std::string& text) {
-  const bool negative = text[0] == '-';
-  return Integer_from_digits(negative ? text.substr(1) : text, negative);
-}
-
 std::string Decimal_text(const Integer& a) {
   std::string out;
   Append_integer(out, a);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "arith/integer.h"
+#include "integers.h"
 #include "run_glorp.h"
 
 namespace {
@@ -42,12 +43,6 @@ std::string Sum_digits(std::initializer_list<Term> terms) {
   digits.resize(std::char_traits<char>::length(digits.c_str()));
   mpz_clears(sum, term, nullptr);
   return digits;
-}
-
-// An integer from decimal digits with an optional leading "-".
-Integer Decimal(const std::string& text) {
-  const bool negative = text[0] == '-';
-  return Integer_from_digits(negative ? text.substr(1) : text, negative);
 }
 
 Integer Sum(std::initializer_list<Term> terms) { return Decimal(Sum_digits(terms)); }

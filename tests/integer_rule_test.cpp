@@ -9,18 +9,10 @@
 #include "arith/integer.h"
 #include "arith/integer_rule.h"
 #include "base/limits.h"
+#include "integers.h"
 #include "run_glorp.h"
 
 namespace {
-
-// An mpz that clears itself.
-struct Mpz {
-  mpz_t z;
-  Mpz() { mpz_init(z); }
-  ~Mpz() { mpz_clear(z); }
-  Mpz(const Mpz&) = delete;
-  Mpz& operator=(const Mpz&) = delete;
-};
 
 std::string Repeated(const std::string& piece, int times) {
   std::string out;
