@@ -1,8 +1,13 @@
-// Text values: cuts share their buffer, growth copies only what is added,
-// and no text's buffer grows without bound.
+// Text values: cuts cost no bytes, growth copies only what is added, and
+// no text's bytes grow without bound. The bytes held are read from the
+// memory budget's count, which sees every block the process allocates.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+
 #include "arith/text.h"
+#include "base/budget.h"
 
 namespace {
 
@@ -10,29 +15,39 @@ Text Of(const char* bytes) { return Text_from_string(bytes); }
 
 std::string Bytes(const Text& t) { return std::string(Text_bytes(t)); }
 
-TEST(Text_values, Cuts_view_the_same_buffer) {
+int64_t Held() { return memory_budget.used.load(); }
+
+TEST(Text_values, Cuts_hold_no_bytes_of_their_own) {
   const Text t = Of("h\xC3\xA9llo w\xC3\xB6rld");  // héllo wörld
+  const int64_t before = Held();
   const Text first = Text_first(t, 5);
   const Text last = Text_last(t, 5);
+  EXPECT_EQ(Held(), before);
   EXPECT_EQ(Bytes(first), "h\xC3\xA9llo");
   EXPECT_EQ(Bytes(last), "w\xC3\xB6rld");
-  EXPECT_EQ(first.buffer, t.buffer);
-  EXPECT_EQ(last.buffer, t.buffer);
   EXPECT_EQ(last.length, 5u);
 }
 
 TEST(Text_values, Growing_a_text_keeps_every_other_text) {
   Text s = Of("abc");
   const Text before = s;                    // shares s's bytes
-  s = Text_pad(s, 2);                       // s ends the buffer: grows in place
-  EXPECT_EQ(s.buffer, before.buffer);
-  const Text cut = Text_first(s, 2);        // "ab", does not end the buffer
+  s = Text_pad(s, 2);
+  const Text cut = Text_first(s, 2);        // "ab", does not end the bytes
   const Text grown = Text_concatenate(cut, Of("Z"));
   EXPECT_EQ(Bytes(before), "abc");
   EXPECT_EQ(Bytes(s), "abc  ");
   EXPECT_EQ(Bytes(cut), "ab");
   EXPECT_EQ(Bytes(grown), "abZ");
-  EXPECT_NE(grown.buffer, s.buffer);        // s's bytes after "ab" are still seen
+}
+
+TEST(Text_values, Growing_by_a_little_again_and_again_holds_about_its_size) {
+  // Texts left behind share the grown bytes instead of keeping copies.
+  Text s = Of("a");
+  const Text one = Of("b");
+  const int64_t before = Held();
+  for (int i = 0; i < 100000; ++i) s = Text_concatenate(s, one);
+  EXPECT_EQ(s.length, 100001u);
+  EXPECT_LT(Held() - before, 4 * 100001);
 }
 
 TEST(Text_values, A_text_repeated_by_itself_reads_its_own_bytes) {
@@ -46,12 +61,13 @@ TEST(Text_values, A_text_repeated_by_itself_reads_its_own_bytes) {
 TEST(Text_values, Cutting_and_growing_again_and_again_holds_little_memory) {
   Text s = Of("abcdef");
   const Text xy = Of("xy");
+  const int64_t before = Held();
   for (int i = 0; i < 200000; ++i) {
     s = Text_concatenate(s, xy);
     s = Text_last(s, s.length - 2);
   }
   EXPECT_EQ(Bytes(s), "xyxyxy");
-  EXPECT_LT(s.buffer->bytes.size(), 16384u);
+  EXPECT_LT(Held() - before, 65536);
 }
 
 }  // namespace
