@@ -41,7 +41,7 @@ TEST(Text_values, Growing_a_text_keeps_every_other_text) {
 }
 
 TEST(Text_values, Growing_by_a_little_again_and_again_holds_about_its_size) {
-  // Texts left behind share the grown bytes instead of keeping copies.
+  // Each step appends to the bytes the text ends, so no copies pile up.
   Text s = Of("a");
   const Text one = Of("b");
   const int64_t before = Held();
