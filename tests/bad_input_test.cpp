@@ -1,5 +1,5 @@
 // The real binary on bad and extreme input: bytes that are no UTF-8, NUL
-// bytes, paths that cannot be read, standard input ending at each kind of
+// bytes, the path line and paths that cannot be read, standard input ending at each kind of
 // read, huge scripts and words, runs of repeat markers, a closed output
 // pipe and the size limits. Each gives its defined line or runs correctly.
 #include <sys/stat.h>
@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -230,12 +231,55 @@ INSTANTIATE_TEST_SUITE_P(
         Path_case("directory", "{dir}\n", "Error in file: cannot read {dir}: Is a directory\n", 1),
         Path_case("file_as_directory", "{dir}/script.glorp/x\n",
                   "Error in file: cannot read {dir}/script.glorp/x: Not a directory\n", 1),
+        Path_case("leading_space_is_kept", " {path}\n",
+                  "Error in file: cannot read  {path}: No such file or directory\n", 1),
+        Path_case("lone_cr_at_the_end_is_kept", "{path}\r",
+                  "Error in file: cannot read {path}\r: No such file or directory\n", 1),
         Path_case("trailing_space_is_kept", "{dir}/script.glorp \n",
                   "Error in file: cannot read {dir}/script.glorp : No such file or directory\n", 1),
         Path_case("empty_path", "\n", "Error in file: cannot read : No such file or directory\n", 1),
         Path_case("empty_path_crlf", "\r\n", "Error in file: cannot read : No such file or directory\n", 1),
-        Path_case("no_path_given", "", "Error in file: no path given\n", 1)),
+        Path_case("no_path_given", "", "Error in file: no path given\n", 1),
+        // CR LF ends the path line; the next line is the script's.
+        Script_case{.name = "crlf_path_then_a_line", .script = "_shyan_ s = x uwu s (P:) owo s", .input = "v\r\n",
+                    .output = "P:v\n", .path_line = "{path}\r\n"}),
     Name_of());
+
+void Expect_run(const Glorp_run& run, const std::string& output, int status) {
+  EXPECT_EQ(run.output, output);
+  EXPECT_EQ(run.status, status);
+  EXPECT_EQ(run.errors, "");
+}
+
+const std::string prompt = "File directory: ";
+
+TEST(Start_up_path, Path_with_spaces_opened_as_typed) {
+  Temp_dir dir;
+  const std::string path = dir.path + "/my  script file.glorp";
+  Write_file(path, "owo (a)");
+  Expect_run(Run_glorp_with_input(path + "\n"), prompt + "a\n", 0);
+}
+
+TEST(Start_up_path, Relative_path_from_working_directory) {
+  Temp_dir dir;
+  Write_file(dir.path + "/rel.glorp", "owo (rel)");
+  char old[PATH_MAX];
+  ASSERT_NE(getcwd(old, sizeof old), nullptr);
+  ASSERT_EQ(chdir(dir.path.c_str()), 0);
+  const Glorp_run run = Run_glorp_with_input("rel.glorp\n");
+  ASSERT_EQ(chdir(old), 0);
+  Expect_run(run, prompt + "rel\n", 0);
+}
+
+// Standard input a regular file: the same bytes come out in the same order.
+TEST(Start_up_path, Input_from_a_regular_file) {
+  Temp_dir dir;
+  const std::string path = dir.path + "/s.glorp";
+  Write_file(path, "owo (first) _shyan_ s = x uwu s (P:) owo s uwu owo (end)");
+  Expect_run(Run_glorp_with_input(path + "\nv\n\n", true), prompt + "first\nP:v\n>>>end\n", 0);
+  Expect_run(Run_glorp_with_input(path + "\nv\n", true), prompt + "first\nP:v\n>>>" + no_input, 1);
+}
+
 
 TEST(Bad_input_path_refused, Nul_in_path_opens_nothing) {
   // The system would open the part before the NUL, which exists.

@@ -19,8 +19,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Script_case{"twelve_words", "_yan_ n = 5 uwu n (Number:) n * 2 owo n", "21\n", "Number:42\n", 0},
         Script_case{"worked_example", worked_example, "",
-                    "x\na\nb\n33333333333333\nb\nc\n33333333333333\na\nb\n33333333333333\nb\nc\nd\n", 0},
-        Script_case{"wow_ends_the_run", "owo (a) _wow_ owo (b)", "", "a\nError in _wow_: go read docs u clown\n", 1}),
+                    "x\na\nb\n33333333333333\nb\nc\n33333333333333\na\nb\n33333333333333\nb\nc\nd\n", 0}),
     Name_of());
 
 }  // namespace

@@ -1,9 +1,5 @@
 // End-to-end runs of the statement loop: declarations, print, read, words
-// past the end, "_wow_", the repeat markers, and start-up with its errors.
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <climits>
+// past the end, "_wow_" and the repeat markers.
 #include <string>
 #include <utility>
 
@@ -13,7 +9,6 @@
 
 namespace {
 
-const std::string prompt = "File directory: ";
 const std::string back = "33333333333333\n";  // a repeat end sending the position back
 
 // The tables below group end-to-end script runs under one test.
@@ -225,108 +220,5 @@ INSTANTIATE_TEST_SUITE_P(
         Script_case{"operator_characters_inside_word", "_yan_ x = 1 x+1 owo x", "", "1\n", 0},
         Script_case{"many_words", Many_prints(20000).first, "", Many_prints(20000).second, 0}),
     Name_of());
-
-// A run with the path line given exactly.
-Glorp_run Run_with_path_line(const std::string& path_line, const std::string& input = {}) {
-  return Run_glorp_with_input(path_line + input);
-}
-
-void Expect_run(const Glorp_run& run, const std::string& output, int status) {
-  EXPECT_EQ(run.output, output);
-  EXPECT_EQ(run.status, status);
-  EXPECT_EQ(run.errors, "");
-}
-
-TEST(Start_up_path, Path_with_spaces_opened_as_typed) {
-  Temp_dir dir;
-  const std::string path = dir.path + "/my  script file.glorp";
-  Write_file(path, "owo (a)");
-  Expect_run(Run_with_path_line(path + "\n"), prompt + "a\n", 0);
-}
-
-TEST(Start_up_path, Path_not_trimmed) {
-  Temp_dir dir;
-  const std::string path = dir.path + "/s.glorp";
-  Write_file(path, "owo (a)");
-  Expect_run(Run_with_path_line(path + " \n"),
-             prompt + "Error in file: cannot read " + path + " : No such file or directory\n", 1);
-  Expect_run(Run_with_path_line(" " + path + "\n"),
-             prompt + "Error in file: cannot read  " + path + ": No such file or directory\n", 1);
-}
-
-TEST(Start_up_path, Path_line_endings) {
-  Temp_dir dir;
-  const std::string path = dir.path + "/s.glorp";
-  Write_file(path, "_shyan_ s = x uwu s (P:) owo s");
-  // CR LF is a line end; the next line is the script's.
-  Expect_run(Run_with_path_line(path + "\r\n", "v\r\n"), prompt + "P:v\n", 0);
-  // A last line without a line end is still the path.
-  Write_file(path, "owo (a)");
-  Expect_run(Run_with_path_line(path), prompt + "a\n", 0);
-  // A lone CR at the end stays part of the path.
-  Expect_run(Run_with_path_line(path + "\r"),
-             prompt + "Error in file: cannot read " + path + "\r: No such file or directory\n", 1);
-}
-
-TEST(Start_up_path, Relative_path_from_working_directory) {
-  Temp_dir dir;
-  Write_file(dir.path + "/rel.glorp", "owo (rel)");
-  char old[PATH_MAX];
-  ASSERT_NE(getcwd(old, sizeof old), nullptr);
-  ASSERT_EQ(chdir(dir.path.c_str()), 0);
-  const Glorp_run run = Run_with_path_line("rel.glorp\n");
-  ASSERT_EQ(chdir(old), 0);
-  Expect_run(run, prompt + "rel\n", 0);
-}
-
-TEST(Start_up_path, Missing_file) {
-  Temp_dir dir;
-  const std::string path = dir.path + "/missing.glorp";
-  Expect_run(Run_with_path_line(path + "\n"),
-             prompt + "Error in file: cannot read " + path + ": No such file or directory\n", 1);
-}
-
-TEST(Start_up_path, Directory) {
-  Temp_dir dir;
-  Expect_run(Run_with_path_line(dir.path + "\n"),
-             prompt + "Error in file: cannot read " + dir.path + ": Is a directory\n", 1);
-}
-
-TEST(Start_up_path, Unreadable_file) {
-  if (geteuid() == 0) GTEST_SKIP() << "root can read any file";
-  Temp_dir dir;
-  const std::string path = dir.path + "/locked.glorp";
-  Write_file(path, "owo (a)");
-  ASSERT_EQ(chmod(path.c_str(), 0), 0);
-  Expect_run(Run_with_path_line(path + "\n"), prompt + "Error in file: cannot read " + path + ": Permission denied\n",
-             1);
-}
-
-TEST(Start_up_path, Empty_path) {
-  Expect_run(Run_with_path_line("\n"), prompt + "Error in file: cannot read : No such file or directory\n", 1);
-}
-
-TEST(Start_up_path, Input_closed_before_path) {
-  Expect_run(Run_glorp_with_input(""), prompt + "Error in file: no path given\n", 1);
-}
-
-TEST(Start_up_path, Script_not_utf8) {
-  Temp_dir dir;
-  const std::string path = dir.path + "/bad.glorp";
-  // Nothing runs: the words before the bad byte print nothing either.
-  for (const std::string script : {"owo (a) \xFF", "owo (a) \xC0\x80", "owo (\xED\xA0\x80)", "owo (a) \xE2\x82"}) {
-    Write_file(path, script);
-    Expect_run(Run_with_path_line(path + "\n"), prompt + "Error in file: " + path + " is not UTF-8 text\n", 1);
-  }
-}
-
-// Standard input a regular file: the same bytes come out in the same order.
-TEST(Start_up_path, Input_from_a_regular_file) {
-  Temp_dir dir;
-  const std::string path = dir.path + "/s.glorp";
-  Write_file(path, "owo (first) _shyan_ s = x uwu s (P:) owo s uwu owo (end)");
-  Expect_run(Run_glorp_with_input(path + "\nv\n\n", true), prompt + "first\nP:v\n>>>end\n", 0);
-  Expect_run(Run_glorp_with_input(path + "\nv\n", true), prompt + "first\nP:v\n>>>" + no_input, 1);
-}
 
 }  // namespace
