@@ -19,6 +19,7 @@ MARKER = b"33333333333333\n"  # written by each _Qo_ that sends the position bac
 FULL = dict(
     dispatch_pairs=16,
     big_words=8_000_000,
+    distinct_words=100_000_000,
     output_pairs=20,
     text_long=100_000, text_short=100, text_pairs=14,  # repeats of a 10-character unit
     add_pairs=17, squares=21,
@@ -29,6 +30,7 @@ FULL = dict(
 TINY = dict(
     dispatch_pairs=10,
     big_words=60_000,
+    distinct_words=60_000,
     output_pairs=12,
     text_long=1000, text_short=10, text_pairs=8,
     add_pairs=10, squares=14,
@@ -217,6 +219,37 @@ def gen_big_script(w, p):
     w.add("big_script", text, b"".join(out), words=words, distinct=distinct)
 
 
+def gen_distinct_words(w, p):
+    """As many distinct six-letter words as asked, then owo (done): every
+    word is met once, so the dictionary has an entry for each."""
+    n = p["distinct_words"]
+    letters = [bytes([c]) for c in range(ord("a"), ord("z") + 1)]
+    suffixes = [a + b + c + d + b" " for a in letters for b in letters for c in letters for d in letters]
+    name = "distinct_words"
+    script = w.path(name + ".glorp")
+    size = 0
+    with open(script, "wb") as f:
+        left = n
+        for first in letters:
+            for second in letters:
+                if left == 0:
+                    break
+                prefix = first + second
+                chunk = b"".join(prefix + s for s in suffixes[:left])
+                f.write(chunk)
+                size += len(chunk)
+                left -= min(left, len(suffixes))
+        f.write(b"owo (done)\n")
+        size += len(b"owo (done)\n")
+    with open(w.path(name + ".in"), "wb") as f:
+        f.write(script.encode() + b"\n")
+    expected = PROMPT + b"done\n"
+    with open(w.path(name + ".out"), "wb") as f:
+        f.write(expected)
+    w.entries[name] = dict(script=script, input=w.path(name + ".in"), expected=w.path(name + ".out"),
+                           script_bytes=size, output_bytes=len(expected), words=n + 2, distinct=n + 2)
+
+
 def gen_output(w, p):
     pairs = p["output_pairs"]
     words = "_yan_ n = 1234567 n + 0".split() + nest("owo (Hello,_glorp!) owo n".split(), pairs)
@@ -401,7 +434,7 @@ def main():
     params = TINY if "--tiny" in sys.argv[2:] else FULL
     os.makedirs(out_dir, exist_ok=True)
     w = Writer(out_dir)
-    for gen in (gen_dispatch, gen_big_script, gen_output, gen_text, gen_bigint, gen_startup,
+    for gen in (gen_dispatch, gen_big_script, gen_distinct_words, gen_output, gen_text, gen_bigint, gen_startup,
                 gen_variables, gen_input, gen_fifo_script):
         gen(w, params)
     with open(os.path.join(out_dir, "manifest.json"), "w") as f:

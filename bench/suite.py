@@ -6,8 +6,8 @@ OUT_DIR/results.md).
     suite.py OUT_DIR GLORP [--tiny]
 
 BENCH_ONLY=key,key... runs only the rows whose key starts with one of them
-(startup, dispatch, big_script, output, text_cut, text_pad, bigint_add,
-bigint_square, variables, input, fifo_script).
+(startup, dispatch, big_script, distinct_words, output, text_cut, text_pad,
+bigint_add, bigint_square, variables, input, fifo_script).
 
 OUT_DIR holds what gen.py wrote, plus the compiled timed_run and
 gmp_direct. Exits 1 when any run failed or wrote the wrong output; a missed
@@ -204,6 +204,19 @@ def run_rows(b):
                    "<= 1.5x, RSS <= file + 32 B/word", ratio <= 1.5 and rss <= limit, note)
     rows["big_script"] = attempt("big_script", big_script)
 
+    def distinct_words():
+        w = b.w["distinct_words"]
+        wc = Command(b, ["wc", "-w"], stdin=w["script"], env={"LC_ALL": "C.UTF-8"})
+        base, g = b.series(b.rounds(5), [wc, b.glorp_command("distinct_words")])
+        ratio = min(seconds(g)) / min(seconds(base))
+        limit = w["script_bytes"] + 32 * w["words"]
+        rss = peak(g) * 1024
+        note = "%.1f MB, %d words, all distinct; peak %.0f MiB of %.0f MiB allowed (%.1f B/word beside the file)" % (
+            w["script_bytes"] / 1e6, w["words"], rss / 2**20, limit / 2**20, (rss - w["script_bytes"]) / w["words"])
+        return Row("distinct words", len(g), g, "wc -w " + fmt_time(min(seconds(base))), "%.2fx" % ratio,
+                   "RSS <= file + 32 B/word", rss <= limit, note)
+    rows["distinct_words"] = attempt("distinct_words", distinct_words)
+
     def output():
         w = b.w["output"]
         base, g = b.series(b.rounds(15), [b.cat(w["expected"]), b.glorp_command("output")])
@@ -315,8 +328,8 @@ def run_rows(b):
                    "<= 2x the file", ratio <= 2, "%s through a FIFO" % fmt_bytes(w["script_bytes"]))
     rows["fifo_script"] = attempt("fifo_script", fifo_script)
 
-    order = ["dispatch", "big_script", "output"] + text_keys + ["bigint_add", "bigint_square",
-                                                                "startup", "variables", "input", "fifo_script"]
+    order = ["dispatch", "big_script", "distinct_words", "output"] + text_keys + [
+        "bigint_add", "bigint_square", "startup", "variables", "input", "fifo_script"]
     return [rows[k] for k in order if rows.get(k) is not None]
 
 

@@ -99,23 +99,25 @@ struct Budget_left_for_test {
 };
 
 // A text that grows in place doubles its buffer while the budget has room
-// for that, and otherwise takes just the bytes it needs.
+// for that, and otherwise takes just the bytes it needs; past the budget,
+// it is refused before anything is allocated.
 TEST(Memory_budget, Texts_grow_by_doubling_while_there_is_room) {
   const std::string bytes(100'000, 'a');
   {
     const Text padded = Text_pad(Text_from_string(bytes), 1);
-    EXPECT_EQ(Text_new_bytes(padded, 99'000), 0u);  // the buffer has room
+    EXPECT_GE(padded.buffer->bytes.capacity(), 200'000u);
   }
   {
     const Text text = Text_from_string(bytes);
     const Budget_left_for_test left(150'000);
     const Text padded = Text_pad(text, 1);
-    EXPECT_GT(Text_new_bytes(padded, 1), 100'000u);  // no room left after it
+    EXPECT_EQ(padded.buffer->bytes.capacity(), 100'001u);
   }
-  // A text that is not the last in its shared buffer is copied.
   const Text text = Text_from_string(bytes);
-  const Text first = Text_first(text, 10);
-  EXPECT_EQ(Text_new_bytes(first, 5), 10u + 5u + 64u);
+  const int64_t before = Used();
+  const Budget_left_for_test left(50'000);
+  EXPECT_THROW(Text_repeat(text, 2), std::bad_alloc);
+  EXPECT_EQ(Used(), before);
 }
 
 // ---- Runs under a limit ----

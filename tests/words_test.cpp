@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "interp/memory.h"
 #include "run_glorp.h"
 #include "base/utf8.h"
 #include "startup/words.h"
@@ -17,7 +18,7 @@ std::vector<std::string> Words_of(const std::string& text) {
   Word_dictionary dictionary;
   Split_words(text, words, dictionary);
   std::vector<std::string> out;
-  for (const Word& w : words) out.emplace_back(dictionary.infos[w.id].text);
+  for (const Word& w : words) out.emplace_back(Word_bytes(dictionary, dictionary.infos[w.id]));
   return out;
 }
 
@@ -98,11 +99,11 @@ TEST(Split_words, Same_text_same_entry) {
   EXPECT_EQ(words[0].id, words[4].id);
   EXPECT_NE(words[0].id, words[1].id);
   EXPECT_NE(words[0].id, words[3].id);
-  EXPECT_EQ(dictionary.infos.size(), 3u);
+  EXPECT_EQ(dictionary.infos.size(), keyword_count + 3);
 }
 
-// Integer words are known while splitting; only small values are read
-// there, and a long number waits until it is used.
+// Integer words are known while splitting; only small values in ASCII are
+// read there, and the others wait until they are used.
 TEST(Split_words, Long_numbers_are_integers_read_later) {
   Word_list words;
   Word_dictionary dictionary;
@@ -110,17 +111,71 @@ TEST(Split_words, Long_numbers_are_integers_read_later) {
   const std::string text = "12 -9223372036854775808 9223372036854775808 " + long_number + " 1_2 \xD9\xA1" + " 12a";
   Split_words(text, words, dictionary);
   ASSERT_EQ(words.size(), 7u);
-  const bool small[] = {true, true, false, false, true, true, false};
+  const bool small[] = {true, true, false, false, true, false, false};
   const bool integer[] = {true, true, true, true, true, true, false};
   for (size_t i = 0; i < words.size(); ++i) {
     SCOPED_TRACE(i);
     const Word_info& info = dictionary.infos[words[i].id];
-    EXPECT_EQ(info.is_integer, integer[i]);
-    EXPECT_EQ(info.is_small_integer, small[i]);
+    EXPECT_EQ(Is_integer(info), integer[i]);
+    EXPECT_EQ(Is_small_integer(info), small[i]);
   }
-  EXPECT_EQ(dictionary.infos[words[1].id].integer.small, INT64_MIN);
-  EXPECT_EQ(dictionary.infos[words[4].id].integer.small, 12);
+  EXPECT_EQ(Small_value(dictionary.infos[words[1].id]), INT64_MIN);
+  EXPECT_EQ(Small_value(dictionary.infos[words[4].id]), 12);
   EXPECT_TRUE(dictionary.numbers.empty());
+}
+
+// The keywords and operators have the ids of their kinds, whether the
+// script holds them or not; one it does not hold is not found.
+TEST(Split_words, Keywords_have_the_ids_of_their_kinds) {
+  const std::string text = "owo x _Qo_ owo + y = _yan_";
+  for (const size_t piece_bytes : {text.size() + 1, size_t{3}}) {
+    SCOPED_TRACE(piece_bytes);
+    Word_list words;
+    Word_dictionary dictionary;
+    Split_words(text, words, dictionary, piece_bytes);
+    ASSERT_EQ(words.size(), 8u);
+    const Word_kind kinds[] = {Word_kind::owo, Word_kind::other, Word_kind::qo, Word_kind::owo,
+                               Word_kind::plus, Word_kind::other, Word_kind::equals, Word_kind::yan};
+    for (size_t i = 0; i < words.size(); ++i) {
+      EXPECT_EQ(Kind_of(words[i]), kinds[i]) << i;
+      if (kinds[i] != Word_kind::other) {
+        EXPECT_EQ(words[i].id, static_cast<uint32_t>(kinds[i])) << i;
+      }
+    }
+    EXPECT_EQ(Find_word(dictionary, "owo"), static_cast<uint32_t>(Word_kind::owo));
+    EXPECT_EQ(Find_word(dictionary, "uwu"), no_word);
+    EXPECT_EQ(Find_word(dictionary, "y"), words[5].id);
+    EXPECT_EQ(dictionary.infos.size(), keyword_count + 2);
+  }
+}
+
+// Every distinct word costs the same few bytes, on one thread or several:
+// the list, the tables and the entries, with the variable store's slots,
+// stay within 32 bytes a word, as the memory budget counts them.
+TEST(Split_words, Many_distinct_words_take_under_32_bytes_a_word) {
+  std::string text;
+  const size_t count = 300'000;
+  for (size_t i = 0; i < count; ++i) {
+    for (size_t n = i, k = 0; k < 5; ++k, n /= 26) text.push_back(static_cast<char>('a' + n % 26));
+    text.push_back(i % 7 == 0 ? '\n' : ' ');
+  }
+  for (const size_t piece_bytes : {text.size() + 1, size_t{100'000}}) {
+    SCOPED_TRACE(piece_bytes);
+    const int64_t before = memory_budget.used.load();
+    {
+      Word_list words;
+      Word_dictionary dictionary;
+      Split_words(text, words, dictionary, piece_bytes);
+      Memory variables;
+      Clear_memory(variables, dictionary.infos.size());
+      ASSERT_EQ(words.size(), count);
+      EXPECT_EQ(dictionary.infos.size(), keyword_count + count);
+      const int64_t held = memory_budget.used.load() - before;
+      EXPECT_LE(held, static_cast<int64_t>(32 * count));
+      EXPECT_GE(held, static_cast<int64_t>(24 * count));
+    }
+    EXPECT_EQ(memory_budget.used.load(), before);
+  }
 }
 
 // A text cut into pieces that are split on several threads gives the
@@ -158,18 +213,20 @@ TEST(Split_words, Pieces_give_what_one_piece_gives) {
     for (size_t i = 0; i < words.size(); ++i) {
       const Word_info& info = dictionary.infos[words[i].id];
       const Word_info& expected = one.infos[one_words[i].id];
-      ASSERT_EQ(info.text, expected.text) << i;
-      EXPECT_EQ(words[i].kind, one_words[i].kind) << i;
-      EXPECT_EQ(info.kind, expected.kind);
-      EXPECT_EQ(info.length, expected.length);
-      EXPECT_EQ(info.parenthesised, expected.parenthesised);
-      EXPECT_EQ(info.is_integer, expected.is_integer);
-      EXPECT_EQ(info.integer.small, expected.integer.small);
+      ASSERT_EQ(Word_bytes(dictionary, info), Word_bytes(one, expected)) << i;
+      EXPECT_EQ(Kind_of(words[i]), Kind_of(one_words[i])) << i;
+      EXPECT_EQ(Length_of(info), Length_of(expected));
+      EXPECT_EQ(Is_parenthesised(info), Is_parenthesised(expected));
+      EXPECT_EQ(Is_integer(info), Is_integer(expected));
+      EXPECT_EQ(Is_small_integer(info), Is_small_integer(expected));
+      if (Is_small_integer(info)) {
+        EXPECT_EQ(Small_value(info), Small_value(expected));
+      }
       // One text, one entry.
       uint32_t& seen = id_of_one[one_words[i].id];
       if (seen == no_word) seen = words[i].id;
       ASSERT_EQ(words[i].id, seen) << i;
-      ASSERT_EQ(Find_word(dictionary, std::string(info.text)), words[i].id) << i;
+      ASSERT_EQ(Find_word(dictionary, std::string(Word_bytes(dictionary, info))), words[i].id) << i;
     }
   }
 }

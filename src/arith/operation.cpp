@@ -10,7 +10,7 @@
 Type_name Define_type(const Word& word) {
   const int32_t slot = Variable_slot(memory, word.id);
   if (slot != no_slot) return memory.types[static_cast<size_t>(slot)];
-  return Info(word).is_integer ? Type_name::int_type : Type_name::str_type;
+  return Is_integer(Info(word)) ? Type_name::int_type : Type_name::str_type;
 }
 
 namespace {
@@ -34,14 +34,14 @@ const Integer& Long_word_integer(uint32_t id, std::string_view op) {
   const auto kept = word_dictionary.numbers.find(id);
   if (kept != word_dictionary.numbers.end()) return kept->second;
   Integer_reading reading;
-  Read_integer(info.text, reading);
+  Read_integer(Word_bytes(word_dictionary, info), reading);
   return word_dictionary.numbers.emplace(id, Read_number(reading, op)).first->second;
 }
 
 // The value of an integer word: in its entry when it is small.
-inline const Integer& Word_integer(uint32_t id, std::string_view op) {
+inline Integer Word_integer(uint32_t id, std::string_view op) {
   const Word_info& info = word_dictionary.infos[id];
-  if (info.is_small_integer) [[likely]] return info.integer;
+  if (Is_small_integer(info)) [[likely]] return Small_integer(Small_value(info));
   return Long_word_integer(id, op);
 }
 
@@ -58,7 +58,7 @@ bool Convert(const Value& value, std::string_view op, Integer& out) {
   }
   const Text& text = std::get<Text>(value);
   if (text.word != no_word) {
-    if (!word_dictionary.infos[text.word].is_integer) return false;
+    if (!Is_integer(word_dictionary.infos[text.word])) return false;
     out = Word_integer(text.word, op);
     return true;
   }
@@ -152,7 +152,6 @@ Value Text_by_count(Word_kind op, std::string_view op_text, const Text& a, const
     case Word_kind::plus:
       if (n <= 0) return a;
       if (a.size + static_cast<uint64_t>(n) > max_text_bytes) Too_large(op_text);
-      Need_memory(Text_new_bytes(a, static_cast<uint64_t>(n)), op_text);
       return Text_pad(a, static_cast<uint64_t>(n));
     case Word_kind::minus:
       // Cutting n or more characters leaves nothing.
@@ -162,7 +161,6 @@ Value Text_by_count(Word_kind op, std::string_view op_text, const Text& a, const
     case Word_kind::times:
       if (n <= 0) return Text{};
       if (a.size != 0 && static_cast<uint64_t>(n) > max_text_bytes / a.size) Too_large(op_text);
-      if (n > 1) Need_memory(Text_new_bytes(a, a.size * (static_cast<uint64_t>(n) - 1)), op_text);
       return Text_repeat(a, static_cast<uint64_t>(n));
     default:
       if (n < 0) return n <= -k ? a : Text_last(a, static_cast<uint64_t>(-n));
@@ -185,44 +183,41 @@ Integer Read_long_number(const Integer_reading& reading, std::string_view what) 
 }
 
 Value Operation(const Word& left, const Word& right, const Word& op) {
-  const std::string_view op_text = Info(op).text;
+  const std::string_view op_text = Word_bytes(op);
   Operand a, b;
   Resolve(left, op_text, a);
   Resolve(right, op_text, b);
 
   if (a.type == Type_name::int_type && b.type == Type_name::int_type)
-    return Integer_operation(op.kind, op_text, a.integer, b.integer);
+    return Integer_operation(Kind_of(op), op_text, a.integer, b.integer);
   if (a.type == Type_name::int_type && b.type == Type_name::str_type)
-    return Integer_operation(op.kind, op_text, a.integer, Small_integer(b.text->length));
+    return Integer_operation(Kind_of(op), op_text, a.integer, Small_integer(b.text->length));
   if (a.type == Type_name::str_type && b.type == Type_name::int_type)
-    return Text_by_count(op.kind, op_text, *a.text, b.integer);
+    return Text_by_count(Kind_of(op), op_text, *a.text, b.integer);
   if (a.type == Type_name::str_type && b.type == Type_name::str_type) {
-    switch (op.kind) {
+    switch (Kind_of(op)) {
       case Word_kind::plus:
         if (uint64_t{a.text->size} + b.text->size > max_text_bytes) Too_large(op_text);
-        if (a.text->size != 0) Need_memory(Text_new_bytes(*a.text, b.text->size), op_text);
         return Text_concatenate(*a.text, *b.text);
       case Word_kind::times:
         if (a.text->size != 0 && b.text->length > max_text_bytes / a.text->size) Too_large(op_text);
-        if (b.text->length > 1)
-          Need_memory(Text_new_bytes(*a.text, uint64_t{a.text->size} * (b.text->length - 1)), op_text);
         return Text_repeat(*a.text, b.text->length);
       default: break;
     }
   }
   // Every pair with an arr operand, and "-" or "/" on two texts.
-  Fail(op.kind == Word_kind::divide ? "/ Killer Bee" : op_text);
+  Fail(Kind_of(op) == Word_kind::divide ? "/ Killer Bee" : op_text);
 }
 
 void Operator_statement() {
   const Word& op = file_words[word_counter];
   const size_t word_count = file_words.size();
-  if (word_counter + 1 >= word_count) Fail(Info(op).text, "missing right operand");
+  if (word_counter + 1 >= word_count) Fail(Word_bytes(op), "missing right operand");
   const Word& left = file_words[word_counter == 0 ? word_count - 1 : word_counter - 1];
   const Word& right = file_words[word_counter + 1];
   Value result = Operation(left, right, op);
   const int32_t slot = Variable_slot(memory, left.id);
-  if (slot == no_slot) Fail(Info(op).text, Info(left).text, " is not a variable");
+  if (slot == no_slot) Fail(Word_bytes(op), Word_bytes(left), " is not a variable");
   memory.values[static_cast<size_t>(slot)] = std::move(result);
   word_counter += 2;
 }

@@ -45,20 +45,21 @@ inline bool Small_integer_statement(const Word& left, Word_kind op, const Word& 
   Integer* target = Small_integer_of(memory.values[static_cast<size_t>(left_slot)]);
   if (!target) return false;
   const int32_t right_slot = Variable_slot(memory, right.id);
-  const Integer* value;
+  int64_t value;
   if (right_slot != no_slot) {
-    value = Small_integer_of(memory.values[static_cast<size_t>(right_slot)]);
-    if (!value) return false;
+    const Integer* integer = Small_integer_of(memory.values[static_cast<size_t>(right_slot)]);
+    if (!integer) return false;
+    value = integer->small;
   } else {
     const Word_info& info = Info(right);
-    if (!info.is_small_integer) return false;
-    value = &info.integer;
+    if (!Is_small_integer(info)) return false;
+    value = Small_value(info);
   }
   int64_t r;
   switch (op) {
-    case Word_kind::plus: if (__builtin_add_overflow(target->small, value->small, &r)) return false; break;
-    case Word_kind::minus: if (__builtin_sub_overflow(target->small, value->small, &r)) return false; break;
-    case Word_kind::times: if (__builtin_mul_overflow(target->small, value->small, &r)) return false; break;
+    case Word_kind::plus: if (__builtin_add_overflow(target->small, value, &r)) return false; break;
+    case Word_kind::minus: if (__builtin_sub_overflow(target->small, value, &r)) return false; break;
+    case Word_kind::times: if (__builtin_mul_overflow(target->small, value, &r)) return false; break;
     default: return false;  // a quotient is a fraction
   }
   target->small = r;

@@ -8,6 +8,16 @@
 
 namespace {
 
+// A text can be extended in place when nothing else views the bytes after
+// it: it is the last thing in its buffer, or the only text of its buffer
+// (whose bytes past it are then dropped). Once the bytes cut from its front
+// outweigh the text, it moves to a buffer of its own instead, so that a
+// text cut and grown again and again does not hold ever more memory.
+bool Can_extend(const Text& a) {
+  if (!a.buffer || (a.offset > a.size && a.offset > 4096)) return false;
+  return a.offset + a.size == a.buffer->bytes.size() || a.buffer.use_count() == 1;
+}
+
 // A text whose buffer holds a's bytes with room for extra more, ending
 // with those bytes, ready for appending.
 Text Growable_copy(const Text& a, uint64_t extra) {

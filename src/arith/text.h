@@ -32,36 +32,11 @@ inline std::string_view Text_bytes(const Text& t) {
 // A text owning a copy of valid UTF-8 bytes (a line read, for example).
 Text Text_from_string(std::string bytes);
 
-// A text can be extended in place when nothing else views the bytes after
-// it: it is the last thing in its buffer, or the only text of its buffer
-// (whose bytes past it are then dropped). Once the bytes cut from its front
-// outweigh the text, it moves to a buffer of its own instead, so that a
-// text cut and grown again and again does not hold ever more memory.
-inline bool Can_extend(const Text& a) {
-  if (!a.buffer || (a.offset > a.size && a.offset > 4096)) return false;
-  return a.offset + a.size == a.buffer->bytes.size() || a.buffer.use_count() == 1;
-}
-
-// What a buffer of its own costs beside its bytes: the shared block that
-// holds it, and the string's terminating NUL.
-constexpr uint64_t buffer_bytes = 64;
-
-// The bytes that a text made of a and extra bytes more must allocate: none
-// when a's buffer has room for them after it, otherwise a buffer for the
-// whole text.
-inline uint64_t Text_new_bytes(const Text& a, uint64_t extra) {
-  if (extra == 0) return 0;
-  if (Can_extend(a)) {
-    const uint64_t needed = a.offset + a.size + extra;
-    return needed <= a.buffer->bytes.capacity() ? 0 : needed + 1;
-  }
-  return a.size + extra + buffer_bytes;
-}
-
 // a followed by b; a followed by n spaces; a repeated n times (n >= 0).
-// The caller has checked the result size against the limits and the
-// memory budget (Text_new_bytes). A buffer that grows in place doubles its
-// room, or takes just what it needs when the budget has no room for more.
+// The caller has checked the result size against the limits; memory that
+// the budget refuses throws std::bad_alloc before it is allocated. A
+// buffer that grows in place doubles its room, or takes just what it needs
+// when the budget has no room for more.
 Text Text_concatenate(const Text& a, const Text& b);
 Text Text_pad(const Text& a, uint64_t n);
 Text Text_repeat(const Text& a, uint64_t n);

@@ -3,7 +3,12 @@
 // allocated, against a limit taken once at start-up from the system.
 #pragma once
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <type_traits>
+#include <utility>
 
 struct Memory_budget {
   uint64_t limit = UINT64_MAX;
@@ -45,3 +50,73 @@ inline void Budget_take(uint64_t bytes) {
 inline void Budget_give(uint64_t bytes) {
   memory_budget.used.fetch_sub(static_cast<int64_t>(bytes), std::memory_order_relaxed);
 }
+
+// An array of trivially copyable elements in one block of the C
+// allocator, counted in the budget by the bytes it asks for. Resizing
+// leaves new elements unset and keeps the others, growing or shrinking the
+// block in place where it can (for a big block the system moves pages, not
+// bytes), so that an array made at a bound and cut to what was used never
+// holds both sizes at once. Resized by one thread at a time.
+template <typename T>
+class Counted_array {
+  static_assert(std::is_trivially_copyable_v<T>, "elements are moved as bytes");
+
+ public:
+  Counted_array() = default;
+  Counted_array(Counted_array&& other) noexcept : elements(other.elements), count(other.count) {
+    other.elements = nullptr;
+    other.count = 0;
+  }
+  Counted_array& operator=(Counted_array&& other) noexcept {
+    std::swap(elements, other.elements);
+    std::swap(count, other.count);
+    return *this;
+  }
+  ~Counted_array() { resize(0); }
+
+  // Throws std::bad_alloc, with the array as it was, when the budget or
+  // the allocator refuses the growth.
+  void resize(size_t new_count) {
+    const uint64_t old_bytes = count * sizeof(T), new_bytes = new_count * sizeof(T);
+    if (new_bytes > old_bytes && !Budget_allows(new_bytes - old_bytes)) throw std::bad_alloc();
+    if (new_count == 0) {
+      std::free(elements);
+      elements = nullptr;
+    } else {
+      void* moved = std::realloc(elements, new_bytes);
+      if (moved == nullptr) throw std::bad_alloc();
+      elements = static_cast<T*>(moved);
+    }
+    Budget_take(new_bytes);
+    Budget_give(old_bytes);
+    count = new_count;
+  }
+
+  // Makes the array new_count elements long, every byte zero, from a block
+  // of fresh pages: those that nothing writes are never touched. Throws
+  // std::bad_alloc, with the array empty, when the block is refused.
+  void assign_zeros(size_t new_count) {
+    resize(0);
+    const uint64_t bytes = new_count * sizeof(T);
+    if (new_count == 0) return;
+    if (!Budget_allows(bytes)) throw std::bad_alloc();
+    elements = static_cast<T*>(std::calloc(new_count, sizeof(T)));
+    if (elements == nullptr) throw std::bad_alloc();
+    Budget_take(bytes);
+    count = new_count;
+  }
+
+  size_t size() const { return count; }
+  T* data() { return elements; }
+  const T* data() const { return elements; }
+  T& operator[](size_t i) { return elements[i]; }
+  const T& operator[](size_t i) const { return elements[i]; }
+  T* begin() { return elements; }
+  T* end() { return elements + count; }
+  const T* begin() const { return elements; }
+  const T* end() const { return elements + count; }
+
+ private:
+  T* elements = nullptr;
+  size_t count = 0;
+};

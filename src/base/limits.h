@@ -34,8 +34,10 @@ constexpr uint64_t max_integer_bits = uint64_t{1} << GLORP_MAX_INTEGER_BITS;
 // before its first statement.
 constexpr uint64_t max_eager_digits = 19;
 
-// A script file holds at most 2 GiB. Word positions and lengths are
-// 32-bit, and each word costs 16 bytes in the word list.
+// A script file holds at most 2 GiB. Word offsets and lengths are 32-bit
+// (an offset's top bit is free: it marks a small integer's entry), and a
+// script's words and their dictionary take under 32 bytes a word beside
+// its bytes.
 constexpr uint64_t max_script_bytes = uint64_t{1} << 31;
 
 // The repeat stacks hold at most one entry per script word plus 2^24

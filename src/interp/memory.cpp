@@ -4,19 +4,20 @@
 #include "interp/run_state.h"
 
 void Clear_memory(Memory& memory, size_t word_count) {
-  memory.names.clear();
-  memory.types.clear();
-  memory.values.clear();
-  memory.slot_of_word.assign(word_count, no_slot);
+  memory.names.assign(1, std::string_view());
+  memory.types.assign(1, Type_name::str_type);
+  memory.values.assign(1, Value());
+  memory.slot_of_word.assign_zeros(word_count);
 }
 
 void Declare(Memory& memory, uint32_t word_id, std::string_view name, Type_name type, Value value) {
-  int32_t& slot = memory.slot_of_word[word_id];
+  const int32_t slot = Variable_slot(memory, word_id);
   if (slot == no_slot) {
-    slot = static_cast<int32_t>(memory.names.size());
+    const auto new_slot = static_cast<int32_t>(memory.names.size());
     memory.names.push_back(name);
     memory.types.push_back(type);
     memory.values.push_back(std::move(value));
+    memory.slot_of_word[word_id] = new_slot;
     return;
   }
   memory.types[static_cast<size_t>(slot)] = type;
@@ -26,5 +27,5 @@ void Declare(Memory& memory, uint32_t word_id, std::string_view name, Type_name 
 int32_t Variable_slot_of_text(const Memory& memory, const Text& text) {
   // Every name is a script word, so a text that is no word names nothing.
   const uint32_t id = text.word != no_word ? text.word : Find_word(word_dictionary, Text_bytes(text));
-  return id == no_word ? no_slot : memory.slot_of_word[id];
+  return id == no_word ? no_slot : Variable_slot(memory, id);
 }

@@ -5,16 +5,21 @@
 #include <string_view>
 #include <vector>
 
+#include "base/budget.h"
 #include "arith/value.h"
 
+// The variables are at slots 1 on of the three sequences; slot 0 holds
+// no variable, so that a word that names none has the slot 0 in
+// slot_of_word, whose pages nothing then writes: the words that never
+// become variables cost no memory.
 struct Memory {
   std::vector<std::string_view> names;
   std::vector<Type_name> types;
   std::vector<Value> values;
-  std::vector<int32_t> slot_of_word;  // by word id: index in the three, or -1
+  Counted_array<int32_t> slot_of_word;  // by word id
 };
 
-constexpr int32_t no_slot = -1;
+constexpr int32_t no_slot = 0;
 
 // Prepares the store for a dictionary of word_count distinct words.
 void Clear_memory(Memory& memory, size_t word_count);
@@ -23,9 +28,7 @@ void Clear_memory(Memory& memory, size_t word_count);
 void Declare(Memory& memory, uint32_t word_id, std::string_view name, Type_name type, Value value);
 
 // The slot of the variable named by the word (no_slot when there is none).
-inline int32_t Variable_slot(const Memory& memory, uint32_t word_id) {
-  return memory.slot_of_word[word_id];
-}
+inline int32_t Variable_slot(const Memory& memory, uint32_t word_id) { return memory.slot_of_word[word_id]; }
 
 // The slot of the variable whose name is the text's bytes.
 int32_t Variable_slot_of_text(const Memory& memory, const Text& text);

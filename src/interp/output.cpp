@@ -8,7 +8,7 @@
 
 std::string_view Statement_under_way() {
   if (!run_under_way || word_counter >= file_words.size()) return "file";
-  return Info(file_words[word_counter]).text;
+  return Word_bytes(file_words[word_counter]);
 }
 
 void Memory_exhausted() {

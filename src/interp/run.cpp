@@ -40,11 +40,11 @@ const Word* Word_at(size_t p) { return p < file_words.size() ? &file_words[p] : 
 
 bool Is_variable(const Word* w) { return w && Variable_slot(memory, w->id) != no_slot; }
 
-bool Is_parenthesised(const Word* w) { return w && Info(*w).parenthesised; }
+bool Is_parenthesised(const Word* w) { return w && Is_parenthesised(Info(*w)); }
 
 // The text inside a parenthesised word's parentheses.
 std::string_view Inner_text(const Word& w) {
-  const std::string_view text = Info(w).text;
+  const std::string_view text = Word_bytes(w);
   return {text.data() + 1, text.size() - 2};
 }
 
@@ -59,9 +59,9 @@ Type_name Declared_type(Word_kind keyword) {
 void Declaration() {
   const Word& keyword = file_words[word_counter];
   const Word* value = Word_at(word_counter + 3);
-  if (!value) Fail(Info(keyword).text, "missing value");
+  if (!value) Fail(Word_bytes(keyword), "missing value");
   const Word& name = file_words[word_counter + 1];
-  Declare(memory, name.id, Info(name).text, Declared_type(keyword.kind), Word_text(*value));
+  Declare(memory, name.id, Word_bytes(name), Declared_type(Kind_of(keyword)), Word_text(*value));
   word_counter += 4;
 }
 
@@ -91,12 +91,6 @@ std::string_view Read_line(std::string_view prompt) {
   return line;
 }
 
-// A text value holding a copy of the line read.
-Text Text_of_line(std::string_view line) {
-  Need_memory(line.size() + 64, "uwu");
-  return Text_from_string(std::string(line));
-}
-
 void Read() {
   const Word* x = Word_at(word_counter + 1);
   const Word* prompt = Word_at(word_counter + 2);
@@ -107,14 +101,14 @@ void Read() {
   }
   const auto slot = static_cast<size_t>(Variable_slot(memory, x->id));
   if (!Is_parenthesised(prompt)) {
-    memory.values[slot] = Text_of_line(Read_line(">>>"));
+    memory.values[slot] = Text_from_string(std::string(Read_line(">>>")));
     word_counter += 2;
     return;
   }
   const std::string_view line = Read_line(Inner_text(*prompt));
   switch (memory.types[slot]) {
     case Type_name::str_type:
-      memory.values[slot] = Text_of_line(line);
+      memory.values[slot] = Text_from_string(std::string(line));
       break;
     case Type_name::int_type: {
       Integer_reading reading;
@@ -133,9 +127,9 @@ void Read() {
 Text Word_text(const Word& w) {
   const Word_info& info = Info(w);
   Text t;
-  t.fixed = info.text.data();
-  t.size = static_cast<uint32_t>(info.text.size());
-  t.length = info.length;
+  t.fixed = word_dictionary.text.data() + Offset_of(info);
+  t.size = info.size;
+  t.length = Length_of(info);
   t.word = w.id;
   return t;
 }
@@ -166,17 +160,16 @@ void Run_statements() {
       Set_limit();
       continue;
     }
-    const Word_kind kind = words[p].kind;
-    if (kind == Word_kind::other) {
+    if (Is_other_word(words[p])) {
       // Passed over; but the commonest statement is a word and an operator
       // with its right operand, taken here at once.
       const size_t next = p + 1;
-      if (next >= limit || !Is_operator(words[next].kind)) {
+      if (next >= limit || !Is_operator_word(words[next])) {
         p = next;
         continue;
       }
-      if (next + 1 < word_count && Small_integer_statement(words[p], words[next].kind, words[next + 1]))
-          [[likely]] {
+      if (next + 1 < word_count &&
+          Small_integer_statement(words[p], static_cast<Word_kind>(words[next].id), words[next + 1])) [[likely]] {
         p = next + 2;
         continue;
       }
@@ -186,12 +179,13 @@ void Run_statements() {
       continue;
     }
     word_counter = p;
+    const Word_kind kind = static_cast<Word_kind>(words[p].id);  // a keyword's id is its kind
     switch (kind) {
       case Word_kind::yan:
       case Word_kind::shyan:
       case Word_kind::cheh: {
         const Word* equals = Word_at(word_counter + 2);
-        if (equals && equals->kind == Word_kind::equals) Declaration();
+        if (equals && Kind_of(*equals) == Word_kind::equals) Declaration();
         else ++word_counter;
         break;
       }

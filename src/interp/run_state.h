@@ -17,6 +17,7 @@ extern std::vector<size_t> ignors;         // "_Qo_" positions to pass over once
 extern bool run_under_way;                 // Run is executing the script
 
 inline const Word_info& Info(const Word& w) { return word_dictionary.infos[w.id]; }
+inline std::string_view Word_bytes(const Word& w) { return Word_bytes(word_dictionary, Info(w)); }
 
 // The word's bytes as a text value (a view into the script).
 Text Word_text(const Word& w);

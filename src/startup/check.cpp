@@ -35,9 +35,8 @@ std::string_view Keyword_in_other_case(std::string_view text) {
 
 // A word that holds an operator character ("=" too) and other characters,
 // and is no parenthesised word and no integer (-5 is one).
-bool Glues_an_operator(const Word_info& info) {
-  const std::string_view text = info.text;
-  if (info.parenthesised || text.size() < 2) return false;
+bool Glues_an_operator(const Word_info& info, std::string_view text) {
+  if (Is_parenthesised(info) || text.size() < 2) return false;
   const bool has_operator = std::any_of(text.begin(), text.end(), Is_operator_character);
   const bool has_other = !std::all_of(text.begin(), text.end(), Is_operator_character);
   Integer ignored;
@@ -79,6 +78,7 @@ struct Checker {
   std::vector<bool> declared;  // by word id: declared by some statement of the walk so far
 
   const Word_info& Info_of(size_t i) const { return dictionary.infos[words[i].id]; }
+  std::string_view Text_of(size_t i) const { return Word_bytes(dictionary, Info_of(i)); }
   bool Present(size_t i) const { return i < words.size(); }
   bool Declared(size_t i) const { return declared[words[i].id]; }
   void Add(size_t index, std::string message) { findings.push_back({index, std::move(message)}); }
@@ -91,11 +91,11 @@ struct Checker {
     std::vector<size_t> open_glorps;
     bool after_wow = false;
     for (size_t p = first; p < words.size();) {
-      switch (words[p].kind) {
+      switch (Kind_of(words[p])) {
         case Word_kind::yan:
         case Word_kind::shyan:
         case Word_kind::cheh:
-          if (Present(p + 2) && words[p + 2].kind == Word_kind::equals) {
+          if (Present(p + 2) && Kind_of(words[p + 2]) == Word_kind::equals) {
             declared[words[p + 1].id] = true;
             p += 4;
           } else {
@@ -108,7 +108,7 @@ struct Checker {
           p += 2;
           break;
         case Word_kind::uwu:
-          if (Present(p + 1) && Declared(p + 1)) p += Present(p + 2) && Info_of(p + 2).parenthesised ? 3 : 2;
+          if (Present(p + 1) && Declared(p + 1)) p += Present(p + 2) && Is_parenthesised(Info_of(p + 2)) ? 3 : 2;
           else ++p;
           break;
         case Word_kind::glorp:
@@ -141,7 +141,7 @@ struct Checker {
         case Word_kind::equals: ++p; break;
         case Word_kind::other:
           // A left operand is taken by the operator after it.
-          if (!(Present(p + 1) && Is_operator(words[p + 1].kind))) loose.push_back({p, true});
+          if (!(Present(p + 1) && Is_operator(Kind_of(words[p + 1])))) loose.push_back({p, true});
           ++p;
           break;
       }
@@ -150,25 +150,25 @@ struct Checker {
   }
 
   void Check_printed(size_t p) {
-    const Word_info& info = Info_of(p);
-    if (info.parenthesised || Declared(p)) return;
-    std::string message = Quoted(info.text) +
+    const std::string_view text = Text_of(p);
+    if (Is_parenthesised(Info_of(p)) || Declared(p)) return;
+    std::string message = Quoted(text) +
                           " is neither a parenthesised word nor a variable declared anywhere in the script, "
                           "so this `owo` writes `Error in owo`";
-    if (info.text[0] == '(') message += "; a parenthesised word holds no white space: write `_` for a space";
+    if (text[0] == '(') message += "; a parenthesised word holds no white space: write `_` for a space";
     Add(p, std::move(message));
   }
 
   void Check_loose(const Loose_word& word) {
     const size_t p = word.index;
-    const Word_info& info = Info_of(p);
+    const std::string_view text = Text_of(p);
     if (Declared(p)) return;
-    const std::string_view keyword = word.passed_over ? Keyword_in_other_case(info.text) : std::string_view();
+    const std::string_view keyword = word.passed_over ? Keyword_in_other_case(text) : std::string_view();
     if (!keyword.empty()) {
-      Add(p, Quoted(info.text) + " is not the keyword " + Quoted(keyword) +
+      Add(p, Quoted(text) + " is not the keyword " + Quoted(keyword) +
                  " (case counts), so it is passed over; intended only if it should do nothing");
-    } else if (Glues_an_operator(info)) {
-      Add(p, Quoted(info.text) + " is one word, so no operator in it runs (" + Quoted(Spaced(info.text)) +
+    } else if (Glues_an_operator(Info_of(p), text)) {
+      Add(p, Quoted(text) + " is one word, so no operator in it runs (" + Quoted(Spaced(text)) +
                  " would be separate words); intended if it is a name or a text");
     }
   }

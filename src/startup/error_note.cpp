@@ -23,7 +23,7 @@ std::vector<size_t> Statement_positions(size_t p) {
   const size_t count = file_words.size();
   const auto Present = [&](size_t i) { return i < count; };
   std::vector<size_t> positions;
-  switch (file_words[p].kind) {
+  switch (Kind_of(file_words[p])) {
     case Word_kind::yan:
     case Word_kind::shyan:
     case Word_kind::cheh:
@@ -38,7 +38,7 @@ std::vector<size_t> Statement_positions(size_t p) {
       if (Present(p + 1)) {
         positions.push_back(p + 1);
         if (Variable_slot(memory, file_words[p + 1].id) != no_slot && Present(p + 2) &&
-            Info(file_words[p + 2]).parenthesised)
+            Is_parenthesised(Info(file_words[p + 2])))
           positions.push_back(p + 2);
       }
       break;
@@ -59,7 +59,7 @@ std::string Statement_text(size_t p) {
   std::string text;
   for (const size_t i : Statement_positions(p)) {
     if (!text.empty()) text.push_back(' ');
-    text.append(Info(file_words[i]).text);
+    text.append(Word_bytes(file_words[i]));
   }
   if (Count_code_points(text) <= shown_statement) return text;
   text.resize(Offset_of_code_point(text, Count_code_points(text), shown_statement));

@@ -1,6 +1,7 @@
 // Splitting the script into words and interning each distinct word.
 #include "startup/words.h"
 
+#include <pthread.h>
 #include <sched.h>
 
 #include <algorithm>
@@ -22,8 +23,9 @@
 
 // A word's head is read as one load, its first byte in the low bits.
 static_assert(std::endian::native == std::endian::little, "word heads assume a little-endian machine");
-// Words are placed by 32-bit offsets into the script.
-static_assert(max_script_bytes <= UINT32_MAX, "a script's offsets fit in 32 bits");
+// Words are placed by 31-bit offsets into the script.
+static_assert(max_script_bytes <= small_integer_mark, "a script's offsets fit in 31 bits");
+static_assert(sizeof(Word) == 4 && sizeof(Word_info) == 16, "the sizes that a script's memory is planned by");
 
 namespace {
 
@@ -93,45 +95,16 @@ bool Same_text(std::string_view a, std::string_view b) {
 struct Key {
   std::string_view text;
   uint64_t head;  // its first eight bytes
-  uint32_t hash;  // the high half of its hash: what the table keeps of it
+  // Its hash: the high half picks its first slot, the low one its shard
+  // (bits 0 to 15) and the bits a slot keeps of it (from bit 16 on).
+  uint64_t hash;
 };
 
 // The key of a word lying in a buffer that ends at end.
 Key Key_of(std::string_view text, const char* end) {
   const uint64_t head = Head_of(text.data(), text.size(), end);
   const uint64_t hash = text.size() <= 8 ? Short_hash(head, text.size()) : Long_hash(head, text);
-  return Key{text, head, static_cast<uint32_t>(hash >> 32)};
-}
-
-// A slot's tag: the hash's bits above the lowest four, which hold the kind.
-constexpr uint32_t kind_bits = 0xF;
-static_assert(static_cast<uint32_t>(Word_kind::equals) <= kind_bits, "every kind fits in a tag");
-
-uint32_t Tag_of(uint32_t hash, Word_kind kind) { return (hash & ~kind_bits) | static_cast<uint32_t>(kind); }
-Word_kind Kind_of(const Word_slot& slot) { return static_cast<Word_kind>(slot.tag & kind_bits); }
-bool Same_hash(const Word_slot& slot, uint32_t hash) { return ((slot.tag ^ hash) & ~kind_bits) == 0; }
-
-// The first slot to look at for a hash (or a tag): its top bits, scaled to
-// the table. So words lie in the table about in the order of their hashes.
-size_t Home(size_t table_size, uint32_t hash) { return (uint64_t{hash & ~kind_bits} * table_size) >> 32; }
-
-// The first empty slot from the hash's home on.
-size_t Free_slot(const std::vector<Word_slot>& table, uint32_t hash) {
-  const size_t mask = table.size() - 1;
-  size_t i = Home(table.size(), hash);
-  while (table[i].id_plus_one != 0) i = (i + 1) & mask;
-  return i;
-}
-
-// Makes the table four times larger (or makes the first one): few rounds
-// of moving every word, and the table stays at most half full. Words lie
-// about in the order of their hashes, so the old table is read and the new
-// one written front to back.
-void Grow_table(std::vector<Word_slot>& table) {
-  std::vector<Word_slot> grown(table.empty() ? 1024 : table.size() * 4);
-  for (const Word_slot& slot : table)
-    if (slot.id_plus_one != 0) grown[Free_slot(grown, slot.tag)] = slot;
-  table = std::move(grown);
+  return Key{text, head, hash};
 }
 
 // The keyword or operator that the text is, if any.
@@ -274,105 +247,156 @@ void For_each_word(std::string_view text, Cut cut) {
   if (word != nullptr) cut(word, end);
 }
 
-// The shard of the dictionary that holds the words of this hash: bits of
-// it that the place in a shard's table does not depend on.
-size_t Shard_of(uint32_t hash, size_t shard_count) { return (hash >> 4) & (shard_count - 1); }
+// The end of the word that starts at p: the first white space after it,
+// or end.
+const char* Word_end(const char* p, const char* end) {
+  for (; p < end; ++p) {
+    const auto c = static_cast<unsigned char>(*p);
+    if (c < 0x80) {
+      if (Is_ascii_word_space(*p)) return p;
+    } else if ((c == 0xC2 || (c >= 0xE1 && c <= 0xE3)) && Word_space_at(p, end) != 0) {
+      return p;
+    }
+  }
+  return end;
+}
+
+// The shard of the dictionary that holds the words of this hash, out of
+// shard_count: its low bits scaled, which the place in a shard's table
+// does not depend on.
+size_t Shard_of(uint64_t hash, size_t shard_count) { return ((hash & 0xFFFF) * shard_count) >> 16; }
+
+// The first slot to look at for a hash: its top bits, scaled to the table,
+// so that words lie in the table about in the order of their hashes.
+size_t Home(size_t table_size, uint64_t hash) { return ((hash >> 32) * table_size) >> 32; }
+
+// A script has at most 2^30 + 1 words (a byte and a space each), so a
+// table's ids plus one take 31 bits at most, and leave one for the hash.
+static_assert(max_script_bytes / 2 + 1 + keyword_count < (uint64_t{1} << 31), "a slot has room for a hash bit");
+
+// A table for this many words, at most 2/3 full, empty.
+Word_table Table_for(size_t word_count) {
+  Word_table table;
+  table.slots.assign(word_count + word_count / 2 + 16, 0);
+  table.id_bits = static_cast<uint32_t>(std::bit_width(keyword_count + word_count));
+  return table;
+}
+
+// A slot's bits of the hash, and whether a slot holds a word of this hash.
+uint32_t Hash_bits(const Word_table& table, uint64_t hash) {
+  return static_cast<uint32_t>(hash >> 16) << table.id_bits;
+}
+uint32_t Slot_of(const Word_table& table, uint32_t local_id, uint64_t hash) {
+  return Hash_bits(table, hash) | (local_id + 1);
+}
+bool Same_hash(const Word_table& table, uint32_t slot, uint64_t hash) {
+  return ((slot ^ Hash_bits(table, hash)) >> table.id_bits) == 0;
+}
+uint32_t Local_id(const Word_table& table, uint32_t slot) { return (slot & ((uint32_t{1} << table.id_bits) - 1)) - 1; }
+
+// The dictionary's id of one of a table's ids.
+uint32_t Global_id(const Word_table& table, uint32_t local_id) {
+  return local_id < keyword_count ? local_id : local_id - keyword_count + table.first_id;
+}
 
 }  // namespace
 
 uint32_t Find_word(const Word_dictionary& dictionary, std::string_view text) {
   if (dictionary.shards.empty() || text.empty()) return no_word;  // no word is empty
   const Key key = Key_of(text, text.data() + text.size());
-  const std::vector<Word_slot>& table = dictionary.shards[Shard_of(key.hash, dictionary.shards.size())];
-  const size_t mask = table.size() - 1;
-  for (size_t i = Home(table.size(), key.hash);; i = (i + 1) & mask) {
-    const Word_slot& slot = table[i];
-    if (slot.id_plus_one == 0) return no_word;
-    if (Same_hash(slot, key.hash) && Same_text(dictionary.infos[slot.id_plus_one - 1].text, text))
-      return slot.id_plus_one - 1;
+  const Word_table& table = dictionary.shards[Shard_of(key.hash, dictionary.shards.size())];
+  const size_t size = table.slots.size();
+  for (size_t i = Home(size, key.hash);; i = i + 1 == size ? 0 : i + 1) {
+    const uint32_t slot = table.slots[i];
+    if (slot == 0) return no_word;
+    if (!Same_hash(table, slot, key.hash)) continue;
+    const uint32_t id = Global_id(table, Local_id(table, slot));
+    if (Same_text(Word_bytes(dictionary, dictionary.infos[id]), text)) return id;
   }
-}
-
-Word_info Classify_word(std::string_view text) {
-  Word_info info;
-  info.text = text;
-  info.kind = Keyword_kind(text);
-  info.parenthesised = text.size() >= 2 && text.front() == '(' && text.back() == ')';
-  int64_t value;
-  if (Is_plain_number(text, value)) {
-    info.length = static_cast<uint32_t>(text.size());  // ASCII: a byte a character
-    info.is_integer = true;
-    info.is_small_integer = true;
-    info.integer = Small_integer(value);
-    return info;
-  }
-  info.length = static_cast<uint32_t>(Count_code_points(text));
-  Integer_reading reading;
-  if (!text.empty() && May_start_integer(text.front()) && Read_integer(text, reading)) {
-    info.is_integer = true;
-    info.is_small_integer = reading.fits;
-    if (reading.fits) info.integer = Small_integer(reading.value);
-  }
-  return info;
 }
 
 namespace {
 
-// A word met for the first time: where it lies in the text, and its hash.
-struct New_word {
-  uint32_t offset;
-  uint32_t size;
-  uint32_t hash;
-};
+// The entry of the word at offset in the script. (No keyword is an
+// integer or parenthesised.)
+Word_info Classify_word(std::string_view script, uint32_t offset, uint32_t size) {
+  const std::string_view text = script.substr(offset, size);
+  Word_info info;
+  info.offset = offset;
+  info.size = size;
+  int64_t value;
+  if (Is_plain_number(text, value)) {
+    info.offset |= small_integer_mark;
+    info.payload = static_cast<uint64_t>(value);
+    return info;
+  }
+  info.payload = Count_code_points(text);
+  if (text.size() >= 2 && text.front() == '(' && text.back() == ')') info.payload |= parenthesised_flag;
+  Integer_reading reading;
+  if (May_start_integer(text.front()) && Read_integer(text, reading)) {
+    // A value read at once stays in the entry when the word is ASCII, and
+    // its length is then its size.
+    if (reading.fits && info.payload == size) {
+      info.offset |= small_integer_mark;
+      info.payload = static_cast<uint64_t>(reading.value);
+    } else {
+      info.payload |= integer_flag;
+    }
+  }
+  return info;
+}
 
-// What one splitter knows: a table of every word it has met, and those
-// words in the order it met them, which is the order of their ids.
+// A table being filled, and where the entries of the words it adds go.
 struct Interner {
-  std::string_view text;  // the whole text: the words lie in it
-  std::vector<Word_slot> table;
-  std::vector<New_word> new_words;
+  std::string_view text;  // the whole script: the words lie in it
+  Word_table& table;
+  Word_info* infos;       // the dictionary's entries, those of the keywords first
+  Word_info* added;       // the entry of the table's id keyword_count
+  uint32_t next_id = keyword_count;
 };
 
-// Whether the word with this id is the key's word.
-bool Is_key(const Interner& in, uint32_t id, const Key& key) {
-  const New_word& word = in.new_words[id];
-  if (word.size != key.text.size()) return false;
-  // Both lie in the text, and a short word is all in its head.
-  const char* start = in.text.data() + word.offset;
-  return word.size <= 8 ? Head_of(start, word.size, in.text.data() + in.text.size()) == key.head
-                        : std::memcmp(start, key.text.data(), word.size) == 0;
+Word_info& Entry_of(const Interner& in, uint32_t local_id) {
+  return local_id < keyword_count ? in.infos[local_id] : in.added[local_id - keyword_count];
 }
 
-// Adds the key's word, as the slot's word.
-Word Add_word(Interner& in, const Key& key, Word_slot& slot) {
-  const auto id = static_cast<uint32_t>(in.new_words.size());
+// Whether the entry is of the key's word. Both lie in the text, and a
+// short word is all in its head.
+bool Is_key(const Interner& in, const Word_info& info, const Key& key) {
+  if (info.size != key.text.size()) return false;
+  const char* start = in.text.data() + Offset_of(info);
+  return info.size <= 8 ? Head_of(start, info.size, in.text.data() + in.text.size()) == key.head
+                        : std::memcmp(start, key.text.data(), info.size) == 0;
+}
+
+// Adds the key's word, new to the table, in the empty slot at i: a keyword
+// takes the id of its kind. Apart from the lookup, which is most of the
+// work of a script that repeats its words.
+[[gnu::noinline]] uint32_t Add_word(Interner& in, const Key& key, size_t i) {
   const Word_kind kind = Keyword_kind(key.text);
-  slot = Word_slot{id + 1, Tag_of(key.hash, kind)};
-  in.new_words.push_back(New_word{static_cast<uint32_t>(key.text.data() - in.text.data()),
-                                  static_cast<uint32_t>(key.text.size()), key.hash});
-  return Word{id, kind};
+  const uint32_t local_id = kind == Word_kind::other ? in.next_id++ : static_cast<uint32_t>(kind);
+  const auto offset = static_cast<uint32_t>(key.text.data() - in.text.data());
+  Entry_of(in, local_id) = Classify_word(in.text, offset, static_cast<uint32_t>(key.text.size()));
+  in.table.slots[i] = Slot_of(in.table, local_id, key.hash);
+  return local_id;
 }
 
-// The word of the key, added when it is new.
-Word Intern(Interner& in, const Key& key) {
-  std::vector<Word_slot>& table = in.table;
-  size_t i = Home(table.size(), key.hash);
-  const size_t mask = table.size() - 1;
-  for (; table[i].id_plus_one != 0; i = (i + 1) & mask) {
-    const Word_slot& slot = table[i];
-    if (Same_hash(slot, key.hash) && Is_key(in, slot.id_plus_one - 1, key))
-      return Word{slot.id_plus_one - 1, Kind_of(slot)};
+// The table's id of the key's word, added when it is new.
+uint32_t Intern(Interner& in, const Key& key) {
+  const std::vector<uint32_t>& slots = in.table.slots;
+  const size_t size = slots.size();
+  size_t i = Home(size, key.hash);
+  for (; slots[i] != 0; i = i + 1 == size ? 0 : i + 1) {
+    const uint32_t slot = slots[i];
+    if (!Same_hash(in.table, slot, key.hash)) continue;
+    const uint32_t local_id = Local_id(in.table, slot);
+    if (Is_key(in, Entry_of(in, local_id), key)) return local_id;
   }
-  if ((in.new_words.size() + 1) * 2 > table.size()) {
-    Grow_table(table);
-    i = Free_slot(table, key.hash);
-  }
-  return Add_word(in, key, table[i]);
+  return Add_word(in, key, i);
 }
 
 // Interns keys a batch at a time: the slots of a batch are fetched ahead
 // while it is being filled, then its keys are interned in order, each
-// word going to out(place, word) with the place it was added with.
+// table id going to out(place, id) with the place it was added with.
 template <typename Out>
 struct Intern_batches {
   Interner& in;
@@ -383,7 +407,7 @@ struct Intern_batches {
   size_t count = 0;
 
   void Add(const Key& key, size_t place) {
-    __builtin_prefetch(&in.table[Home(in.table.size(), key.hash)]);
+    __builtin_prefetch(&in.table.slots[Home(in.table.slots.size(), key.hash)]);
     keys[count] = key;
     places[count++] = place;
     if (count == batch_size) Finish();
@@ -396,23 +420,18 @@ struct Intern_batches {
 template <typename Out>
 Intern_batches(Interner&, Out) -> Intern_batches<Out>;
 
-// Splits a piece of the interner's text, writing its words from out on;
-// returns how many there are.
-size_t Cut_words(std::string_view piece, Interner& in, Word* out) {
-  if (in.table.empty()) Grow_table(in.table);
-  const char* end = in.text.data() + in.text.size();
+// The number of words of the text: of bytes that are no white space
+// where the byte before them is, 64 bytes at a time.
+size_t Count_words(std::string_view text) {
+  const char* end = text.data() + text.size();
+  uint64_t carry = 0;
+  uint64_t space_before = 1;  // the text starts as if after white space
   size_t count = 0;
-  Intern_batches batches{in, [&](size_t place, Word word) { out[place] = word; }};
-  For_each_word(piece, [&](const char* start, const char* stop) {
-    batches.Add(Key_of(std::string_view(start, static_cast<size_t>(stop - start)), end), count++);
-  });
-  batches.Finish();
-  return count;
-}
-
-size_t Count_words(std::string_view piece) {
-  size_t count = 0;
-  For_each_word(piece, [&](const char*, const char*) { ++count; });
+  for (const char* block = text.data(); block < end; block += std::min<size_t>(64, end - block)) {
+    const uint64_t space = Space_mask(block, end, carry);
+    count += static_cast<size_t>(std::popcount(~space & ((space << 1) | space_before)));
+    space_before = space >> 63;
+  }
   return count;
 }
 
@@ -440,6 +459,17 @@ size_t Processor_count() {
   return std::max(1u, std::thread::hardware_concurrency());
 }
 
+// A thread's stack: splitting needs little, and each stack is address
+// space that the budget keeps room for (arith/budget.h, process_room).
+constexpr size_t splitter_stack_bytes = size_t{256} << 10;
+
+template <typename Share>
+void* Run_share(void* share_and_index) {
+  const auto* job = static_cast<std::pair<Share*, size_t>*>(share_and_index);
+  (*job->first)(job->second);
+  return nullptr;
+}
+
 // Runs job(0) to job(count - 1) on as many threads as there are
 // processors, job k on thread k modulo their number; a share whose thread
 // cannot be started runs on this one. What a job throws (memory that ran
@@ -457,16 +487,22 @@ void Run_in_parallel(size_t count, Job job) {
       if (!failure) failure = std::current_exception();
     }
   };
-  std::vector<std::thread> threads;
+  using Share_job = std::pair<decltype(Share)*, size_t>;
+  std::vector<Share_job> jobs(thread_count, Share_job{&Share, 0});
+  std::vector<pthread_t> threads(thread_count);
+  std::vector<bool> started(thread_count, false);
+  pthread_attr_t attributes;
+  const bool sized = pthread_attr_init(&attributes) == 0;
+  if (sized) pthread_attr_setstacksize(&attributes, splitter_stack_bytes);
   for (size_t t = 1; t < thread_count; ++t) {
-    try {
-      threads.emplace_back(Share, t);
-    } catch (const std::exception&) {  // no thread, or no memory for one: nothing was started
-      Share(t);
-    }
+    jobs[t].second = t;
+    started[t] = pthread_create(&threads[t], sized ? &attributes : nullptr, Run_share<decltype(Share)>, &jobs[t]) == 0;
+    if (!started[t]) Share(t);
   }
+  if (sized) pthread_attr_destroy(&attributes);
   Share(0);
-  for (std::thread& thread : threads) thread.join();
+  for (size_t t = 1; t < thread_count; ++t)
+    if (started[t]) pthread_join(threads[t], nullptr);
   if (failure) std::rethrow_exception(failure);
 }
 
@@ -474,49 +510,46 @@ void Run_in_parallel(size_t count, Job job) {
 // they save.
 constexpr size_t min_piece_bytes = size_t{1} << 20;
 
-// The number of shards of a dictionary made on several threads.
-constexpr size_t shard_count = 16;
+// A dictionary made on several threads has a shard for each, up to this.
+constexpr size_t max_shard_count = 64;
+
+// The dictionary's entries made for at most this many words, the keywords'
+// set as absent.
+void Make_entries(Word_dictionary& dictionary, size_t word_count) {
+  dictionary.infos.resize(keyword_count + word_count);
+  std::fill(dictionary.infos.begin(), dictionary.infos.begin() + keyword_count, Word_info{});
+}
 
 // One thread: every word met is new or met before in this text.
 void Split_in_one_piece(std::string_view text, Word_list& words, Word_dictionary& dictionary) {
-  Interner whole{text, {}, {}};
-  // A text of n bytes has at most (n + 1) / 2 words; the list's pages
-  // that no word reaches are never touched.
-  words.resize((text.size() + 1) / 2);
-  words.resize(Cut_words(text, whole, words.data()));
-  dictionary.infos.reserve(whole.new_words.size());
-  for (const New_word& word : whole.new_words)
-    dictionary.infos.push_back(Classify_word(text.substr(word.offset, word.size)));
-  dictionary.shards.assign(1, std::move(whole.table));
-}
-
-// A word's place in the text, kept in its entry of the list until it is
-// interned: offset and size both fit in 32 bits.
-void Put_place(Word& entry, uint32_t offset, uint32_t size) {
-  const uint64_t place = offset | uint64_t{size} << 32;
-  static_assert(sizeof(Word) == sizeof place, "a word's entry holds its place");
-  std::memcpy(&entry, &place, sizeof place);
-}
-uint64_t Place_of(const Word& entry) {
-  uint64_t place;
-  std::memcpy(&place, &entry, sizeof place);
-  return place;
-}
-std::string_view Text_at_place(std::string_view text, const Word& entry) {
-  const uint64_t place = Place_of(entry);
-  return text.substr(static_cast<uint32_t>(place), place >> 32);
+  const size_t word_count = Count_words(text);
+  words.resize(word_count);
+  Make_entries(dictionary, word_count);
+  dictionary.shards.push_back(Table_for(word_count));
+  Interner in{text, dictionary.shards[0], dictionary.infos.data(), dictionary.infos.data() + keyword_count};
+  const char* end = text.data() + text.size();
+  size_t count = 0;
+  Intern_batches batches{in, [&](size_t place, uint32_t id) { words[place] = Word{id}; }};
+  For_each_word(text, [&](const char* start, const char* stop) {
+    batches.Add(Key_of(std::string_view(start, static_cast<size_t>(stop - start)), end), count++);
+  });
+  batches.Finish();
+  dictionary.infos.resize(in.next_id);
 }
 
 // How far ahead, in words, a shard fetches what it will read.
 constexpr size_t fetch_ahead = 16;
 
-// Several threads. First each piece is cut into words, straight into its
-// place in the list, each word's entry holding its place in the text for
-// now, and each word's index going to the shard of its hash. Then each
-// shard of the dictionary interns its words, piece after piece, in the
-// order of the text: so the ids it gives are the same whatever the
-// threads do. Last, each shard's ids are moved past those of the shards
-// before it.
+// Several threads. First each piece is cut into words, each word's entry
+// in the list holding the word's offset in the text for now, and each
+// word's index going to the shard of its hash. Then each shard interns its
+// words, piece after piece, in the order of the text, with a table sized
+// for the words it was given and their entries in a part of the
+// dictionary's entries as long: so the ids it gives are the same whatever
+// the threads do. The list holds each word's place in those parts, and a
+// shard lets go of a piece's indices once it has interned them. Last, each
+// shard's entries are moved down to follow those of the shards before it,
+// and the list's places become ids.
 void Split_in_pieces(const std::vector<std::string_view>& pieces, std::string_view text, Word_list& words,
                      Word_dictionary& dictionary) {
   const size_t piece_count = pieces.size();
@@ -526,7 +559,9 @@ void Split_in_pieces(const std::vector<std::string_view>& pieces, std::string_vi
   words.resize(starts.back());
 
   // in_shard[k][s]: the indices of piece k's words that shard s holds.
-  std::vector<std::array<std::vector<uint32_t>, shard_count>> in_shard(piece_count);
+  const size_t shard_count = std::clamp<size_t>(Processor_count(), 2, max_shard_count);
+  std::vector<std::vector<std::vector<uint32_t>>> in_shard(piece_count,
+                                                           std::vector<std::vector<uint32_t>>(shard_count));
   const char* end = text.data() + text.size();
   Run_in_parallel(piece_count, [&](size_t k) {
     auto index = static_cast<uint32_t>(starts[k]);
@@ -535,48 +570,63 @@ void Split_in_pieces(const std::vector<std::string_view>& pieces, std::string_vi
     for (std::vector<uint32_t>& held : in_shard[k]) held.reserve(piece_words / shard_count * 9 / 8 + 64);
     For_each_word(pieces[k], [&](const char* start, const char* stop) {
       const Key key = Key_of(std::string_view(start, static_cast<size_t>(stop - start)), end);
-      Put_place(words[index], static_cast<uint32_t>(start - text.data()), static_cast<uint32_t>(stop - start));
+      words[index] = Word{static_cast<uint32_t>(start - text.data())};
       in_shard[k][Shard_of(key.hash, shard_count)].push_back(index++);
     });
   });
 
-  std::vector<Interner> shards(shard_count, Interner{text, {}, {}});
+  // Each shard's part of the entries, as long as its words are many.
+  std::vector<size_t> shard_words(shard_count, 0), part(shard_count + 1, keyword_count);
+  for (size_t s = 0; s < shard_count; ++s) {
+    for (size_t k = 0; k < piece_count; ++k) shard_words[s] += in_shard[k][s].size();
+    part[s + 1] = part[s] + shard_words[s];
+  }
+  Make_entries(dictionary, starts.back());
+  dictionary.shards.resize(shard_count);
+  std::vector<uint32_t> added(shard_count, 0);
   Run_in_parallel(shard_count, [&](size_t s) {
-    Interner& shard = shards[s];
-    Grow_table(shard.table);
-    Intern_batches batches{shard, [&](size_t i, Word word) { words[i] = word; }};
+    Word_table& table = dictionary.shards[s] = Table_for(shard_words[s]);
+    Interner in{text, table, dictionary.infos.data(), dictionary.infos.data() + part[s]};
+    const auto Place = [&](uint32_t id) {
+      return id < keyword_count ? id : static_cast<uint32_t>(id - keyword_count + part[s]);
+    };
+    Intern_batches batches{in, [&](size_t i, uint32_t id) { words[i] = Word{Place(id)}; }};
     for (size_t k = 0; k < piece_count; ++k) {
-      const std::vector<uint32_t>& held = in_shard[k][s];
+      std::vector<uint32_t>& held = in_shard[k][s];
       for (size_t j = 0; j < held.size(); ++j) {
         // The words lie all over the list and the text: each word's entry
         // is fetched well ahead, and its text once the entry is at hand.
         if (j + 2 * fetch_ahead < held.size()) __builtin_prefetch(&words[held[j + 2 * fetch_ahead]]);
-        if (j + fetch_ahead < held.size())
-          __builtin_prefetch(text.data() + static_cast<uint32_t>(Place_of(words[held[j + fetch_ahead]])));
-        batches.Add(Key_of(Text_at_place(text, words[held[j]]), end), held[j]);
+        if (j + fetch_ahead < held.size()) __builtin_prefetch(text.data() + words[held[j + fetch_ahead]].id);
+        const char* start = text.data() + words[held[j]].id;
+        const std::string_view word(start, static_cast<size_t>(Word_end(start, end) - start));
+        batches.Add(Key_of(word, end), held[j]);
       }
+      held = std::vector<uint32_t>();  // the batch keeps the indices it still needs
     }
     batches.Finish();
+    added[s] = in.next_id - keyword_count;
   });
 
-  std::vector<uint32_t> first_id(shard_count + 1, 0);
-  for (size_t s = 0; s < shard_count; ++s)
-    first_id[s + 1] = first_id[s] + static_cast<uint32_t>(shards[s].new_words.size());
-  dictionary.infos.resize(first_id.back());
-  Run_in_parallel(shard_count, [&](size_t s) {
-    for (size_t k = 0; k < piece_count; ++k) {
-      for (const uint32_t i : in_shard[k][s]) words[i].id += first_id[s];
-      in_shard[k][s] = {};
+  // The shards' ids and entries follow each other. An entry moves down
+  // only: the shards before it take no more than their parts.
+  for (size_t s = 1; s < shard_count; ++s) {
+    const uint32_t first_id = dictionary.shards[s - 1].first_id + added[s - 1];
+    dictionary.shards[s].first_id = first_id;
+    std::memmove(&dictionary.infos[first_id], &dictionary.infos[part[s]], added[s] * sizeof(Word_info));
+  }
+  Run_in_parallel(piece_count, [&](size_t k) {
+    for (size_t i = starts[k]; i < starts[k + 1]; ++i) {
+      const uint32_t place = words[i].id;
+      if (place < keyword_count) continue;
+      // The shard whose part holds the place: the last that starts at it
+      // or before, counted without a branch, as the shards come in any order.
+      size_t s = 0;
+      for (size_t t = 1; t < shard_count; ++t) s += place >= part[t];
+      words[i] = Word{static_cast<uint32_t>(place - part[s] + dictionary.shards[s].first_id)};
     }
-    for (Word_slot& slot : shards[s].table)
-      if (slot.id_plus_one != 0) slot.id_plus_one += first_id[s];
-    const std::vector<New_word>& new_words = shards[s].new_words;
-    for (size_t j = 0; j < new_words.size(); ++j)
-      dictionary.infos[first_id[s] + j] = Classify_word(text.substr(new_words[j].offset, new_words[j].size));
-    shards[s].new_words = {};
   });
-  dictionary.shards.clear();
-  for (Interner& shard : shards) dictionary.shards.push_back(std::move(shard.table));
+  dictionary.infos.resize(dictionary.shards.back().first_id + added.back());
 }
 
 }  // namespace
@@ -584,6 +634,7 @@ void Split_in_pieces(const std::vector<std::string_view>& pieces, std::string_vi
 void Split_words(std::string_view text, Word_list& words, Word_dictionary& dictionary, size_t piece_bytes) {
   words.clear();
   dictionary = Word_dictionary{};
+  dictionary.text = text;
   if (piece_bytes == 0) piece_bytes = std::max(min_piece_bytes, text.size() / Processor_count() + 1);
   const std::vector<std::string_view> pieces = Pieces_of(text, piece_bytes);
   if (pieces.size() == 1) Split_in_one_piece(text, words, dictionary);
