@@ -12,8 +12,8 @@
 #include <gmp.h>
 #include <gtest/gtest.h>
 
-#include "base/budget.h"
 #include "arith/text.h"
+#include "base/budget.h"
 #include "interp/run_state.h"
 #include "run_glorp.h"
 

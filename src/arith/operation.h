@@ -3,8 +3,8 @@
 #pragma once
 #include "arith/integer_rule.h"
 #include "arith/value.h"
+#include "base/word.h"
 #include "interp/run_state.h"
-#include "startup/words.h"
 
 // The type name a word has as an operand: its variable's, else int for an
 // integer, else str.

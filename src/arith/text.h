@@ -7,13 +7,14 @@
 #include <string>
 #include <string_view>
 
+#include "base/word.h"
+
 // Bytes that texts share. Bytes are only ever appended, never changed, so
 // every text that views a part of the buffer keeps its value.
 struct Text_buffer {
   std::string bytes;
 };
 
-constexpr uint32_t no_word = UINT32_MAX;
 
 struct Text {
   std::shared_ptr<Text_buffer> buffer;  // empty: the bytes are at fixed

@@ -48,3 +48,28 @@ constexpr uint64_t max_extra_repeat_entries = uint64_t{1} << 24;
 // The path line holds at most 64 KiB: far beyond any path the system can
 // open, and it is read before anything else.
 constexpr uint64_t max_path_bytes = uint64_t{1} << 16;
+
+// How a big script is split on several threads.
+
+// A thread's stack: splitting needs little, and each stack is address
+// space that the budget keeps room for (arith/budget.h, process_room).
+constexpr size_t splitter_stack_bytes = size_t{256} << 10;
+
+// Texts below this are split by one thread: starting more costs more than
+// they save.
+constexpr size_t min_piece_bytes = size_t{1} << 20;
+
+// A dictionary made on several threads has a shard for each, up to this:
+// past it, the tables' share of each piece's words grows too small to pay
+// for its lists.
+constexpr size_t max_shard_count = 64;
+
+// How far ahead, in words, a shard fetches what it will read: the words
+// lie all over the list and the text, and a fetch takes about as long as
+// interning this many words.
+constexpr size_t fetch_ahead = 16;
+
+// Words are interned a batch at a time, the table slots of a batch
+// fetched from memory while it is filled: enough words to cover a fetch's
+// latency, few enough that the fetched lines are still at hand.
+constexpr size_t intern_batch_size = 32;

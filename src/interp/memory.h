@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "base/budget.h"
 #include "arith/value.h"
+#include "base/budget.h"
 
 // The variables are at slots 1 on of the three sequences; slot 0 holds
 // no variable, so that a word that names none has the slot 0 in

@@ -5,8 +5,9 @@
 #include <vector>
 
 #include "base/console.h"
+#include "base/word.h"
+#include "interp/dictionary.h"
 #include "interp/memory.h"
-#include "startup/words.h"
 
 extern Word_list file_words;       // the script's words, fixed after start-up
 extern Word_dictionary word_dictionary;    // every distinct word, by id

@@ -11,6 +11,7 @@
 #include "interp/run_state.h"
 #include "startup/error_note.h"
 #include "startup/script_file.h"
+#include "startup/words.h"
 
 namespace {
 

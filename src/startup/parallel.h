@@ -1,0 +1,60 @@
+// Running jobs on every processor, each thread with a small stack.
+#pragma once
+#include <pthread.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <exception>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+#include "base/limits.h"
+
+// The processors this process may run on.
+size_t Processor_count();
+
+namespace parallel_detail {
+template <typename Share>
+void* Run_share(void* share_and_index) {
+  const auto* job = static_cast<std::pair<Share*, size_t>*>(share_and_index);
+  (*job->first)(job->second);
+  return nullptr;
+}
+}  // namespace parallel_detail
+
+// Runs job(0) to job(count - 1) on as many threads as there are
+// processors, job k on thread k modulo their number; a share whose thread
+// cannot be started runs on this one. What a job throws (memory that ran
+// out) is thrown here once every thread has ended.
+template <typename Job>
+void Run_in_parallel(size_t count, Job job) {
+  const size_t thread_count = std::min(count, Processor_count());
+  std::mutex failure_lock;
+  std::exception_ptr failure;
+  const auto Share = [&](size_t t) noexcept {
+    try {
+      for (size_t k = t; k < count; k += thread_count) job(k);
+    } catch (...) {
+      const std::lock_guard<std::mutex> lock(failure_lock);
+      if (!failure) failure = std::current_exception();
+    }
+  };
+  using Share_job = std::pair<decltype(Share)*, size_t>;
+  std::vector<Share_job> jobs(thread_count, Share_job{&Share, 0});
+  std::vector<pthread_t> threads(thread_count);
+  std::vector<bool> started(thread_count, false);
+  pthread_attr_t attributes;
+  const bool sized = pthread_attr_init(&attributes) == 0;
+  if (sized) pthread_attr_setstacksize(&attributes, splitter_stack_bytes);
+  for (size_t t = 1; t < thread_count; ++t) {
+    jobs[t].second = t;
+    started[t] = pthread_create(&threads[t], sized ? &attributes : nullptr, parallel_detail::Run_share<decltype(Share)>, &jobs[t]) == 0;
+    if (!started[t]) Share(t);
+  }
+  if (sized) pthread_attr_destroy(&attributes);
+  Share(0);
+  for (size_t t = 1; t < thread_count; ++t)
+    if (started[t]) pthread_join(threads[t], nullptr);
+  if (failure) std::rethrow_exception(failure);
+}
