@@ -54,18 +54,10 @@ bool Read_integer(std::string_view text, Integer_reading& out) {
   if (p == end) return false;
   const char* start = p;
 
-  // Fast path: up to 18 ASCII digits, which always fit in 64 bits.
-  constexpr ptrdiff_t fast_digits = std::min<ptrdiff_t>(18, max_eager_digits);
-  const char* fast_end = end - start > fast_digits ? start + fast_digits : end;
   uint64_t magnitude = 0;
-  for (; p < fast_end; ++p) {
-    const auto digit = static_cast<unsigned char>(*p - '0');
-    if (digit > 9) break;
-    magnitude = magnitude * 10 + digit;
-  }
   out.negative = negative;
   out.number = std::string_view(start, static_cast<size_t>(end - start));
-  if (p == end) {
+  if (Read_plain_digits(out.number, magnitude)) {
     const auto v = static_cast<int64_t>(magnitude);
     out.fits = true;
     out.value = negative ? -v : v;

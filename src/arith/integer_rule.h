@@ -1,9 +1,11 @@
 // The integer rule: which texts read as integers, and their values.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 
 #include "arith/integer.h"
+#include "base/limits.h"
 
 // The decimal value of a Unicode digit character, or -1 when it is none.
 int Digit_value(char32_t c);
@@ -19,6 +21,21 @@ struct Integer_reading {
   uint64_t digits = 0;      // when it does not fit: its digits after the leading zeros
   std::string_view number;  // the digits and their underscores, without sign or white space
 };
+
+// The integer rule's fast path: one to 18 ASCII digits and nothing else, a
+// magnitude that always fits in 64 bits. Other integers (other digits,
+// underscores, more digits) take the rule's general path.
+inline bool Read_plain_digits(std::string_view digits, uint64_t& magnitude) {
+  if (digits.empty() || digits.size() > std::min<uint64_t>(18, max_eager_digits)) return false;
+  uint64_t m = 0;
+  for (const char c : digits) {
+    const auto digit = static_cast<unsigned char>(c - '0');
+    if (digit > 9) return false;
+    m = m * 10 + digit;
+  }
+  magnitude = m;
+  return true;
+}
 
 // True when the valid UTF-8 text is an integer: optional white space
 // (not the information separators), an optional sign, digits with single

@@ -41,18 +41,13 @@ Word_kind Keyword_kind(std::string_view text) {
 
 namespace {
 
-// A number written the usual way: an optional sign and one to 18 ASCII
-// digits, a value that the integer rule gives as it stands. Other integers
-// (other digits, underscores, more digits) take the rule's general path.
+// A number written the usual way: an optional sign and plain digits, a
+// value that the integer rule gives as it stands.
 bool Is_plain_number(std::string_view text, int64_t& value) {
-  const size_t first = !text.empty() && (text[0] == '+' || text[0] == '-');
-  if (text.size() == first || text.size() - first > std::min<uint64_t>(18, max_eager_digits)) return false;
-  int64_t v = 0;
-  for (size_t i = first; i < text.size(); ++i) {
-    const auto digit = static_cast<unsigned char>(text[i] - '0');
-    if (digit > 9) return false;
-    v = v * 10 + digit;
-  }
+  const bool signed_number = !text.empty() && (text[0] == '+' || text[0] == '-');
+  uint64_t magnitude;
+  if (!Read_plain_digits(text.substr(signed_number), magnitude)) return false;
+  const auto v = static_cast<int64_t>(magnitude);
   value = text[0] == '-' ? -v : v;
   return true;
 }
