@@ -124,6 +124,17 @@ TEST(Memory_budget, Texts_grow_by_doubling_while_there_is_room) {
 
 const std::string four_million_digits = Repeat("1234567890", 400'000);
 
+// Four million distinct five-letter words, 24 MB: about 150 MB with their
+// dictionary, split on every processor.
+std::string Distinct_words() {
+  std::string text;
+  for (size_t i = 0; i < 4'000'000; ++i) {
+    for (size_t n = i, k = 0; k < 5; ++k, n /= 26) text.push_back(static_cast<char>('a' + n % 26));
+    text.push_back(' ');
+  }
+  return text;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, Memory_limit,
     testing::Values(
@@ -150,6 +161,9 @@ INSTANTIATE_TEST_SUITE_P(
                      "start\np:Error in uwu: not enough memory\n", 1, off_t{60} << 20},
         Limited_case{"line_read_without_prompt", "owo (start) _yan_ n = 0 uwu n owo (no)", MiB_of_budget(110),
                      "start\n>>>Error in uwu: not enough memory\n", 1, off_t{60} << 20},
+        // Within the budget, whatever the number of splitting threads: they
+        // take no address space that the budget does not see.
+        Limited_case{"many_distinct_words", Distinct_words() + "owo (done)", MiB_of_budget(180), "done\n", 0},
         // Eight million words in 16 MB: the script fits, its words do not.
         Limited_case{"words_of_the_script", "owo (no) " + Repeat("a ", 8'000'000), MiB_of_budget(40),
                      "Error in file: not enough memory\n", 1}),

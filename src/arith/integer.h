@@ -32,6 +32,10 @@ Integer Integer_from_digits(std::string_view digits, bool negative);
 // The value cut toward zero; d must be finite.
 Integer Integer_from_double(double d);
 
+// The most bytes that Integer_from_double holds for a value beyond 64
+// bits: GMP's 1024 bits at most, and what holds them.
+constexpr uint64_t whole_double_bytes = 512;
+
 // Number of bits of the magnitude (0 for zero).
 uint64_t Integer_bits(const Integer& a);
 int Integer_sign(const Integer& a);

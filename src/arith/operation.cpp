@@ -1,6 +1,8 @@
 // Operand resolution and the operator table.
 #include "arith/operation.h"
 
+#include <cmath>
+
 #include "arith/fraction.h"
 #include "arith/integer_rule.h"
 #include "base/fail.h"
@@ -53,6 +55,7 @@ bool Convert(const Value& value, std::string_view op, Integer& out) {
     return true;
   }
   if (const auto* fraction = std::get_if<double>(&value)) {
+    if (std::fabs(*fraction) >= 0x1p63) Need_memory(whole_double_bytes, op);
     out = Integer_from_double(*fraction);
     return true;
   }

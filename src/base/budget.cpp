@@ -108,8 +108,11 @@ void Gmp_free(void* block, size_t size) {
 }
 
 // The budget is taken before main, and GMP's functions are set before it
-// allocates anything.
+// allocates anything. The threads that split a script allocate from the
+// one arena of the allocator: each arena of their own would hold 64 MiB
+// of address space that the budget does not see.
 const bool budget_set = [] {
+  mallopt(M_ARENA_MAX, 1);
   memory_budget.limit = System_memory_limit();
   mp_set_memory_functions(Gmp_allocate, Gmp_reallocate, Gmp_free);
   return true;
