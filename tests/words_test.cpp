@@ -161,19 +161,20 @@ TEST(Split_words, Many_distinct_words_take_under_32_bytes_a_word) {
   }
   for (const size_t piece_bytes : {text.size() + 1, size_t{100'000}}) {
     SCOPED_TRACE(piece_bytes);
+    Clear_memory(0);  // the variable store's own first slot
     const int64_t before = memory_budget.used.load();
     {
       Word_list words;
       Word_dictionary dictionary;
       Split_words(text, words, dictionary, piece_bytes);
-      Memory variables;
-      Clear_memory(variables, dictionary.infos.size());
+      Clear_memory(dictionary.infos.size());
       ASSERT_EQ(words.size(), count);
       EXPECT_EQ(dictionary.infos.size(), keyword_count + count);
       const int64_t held = memory_budget.used.load() - before;
       EXPECT_LE(held, static_cast<int64_t>(32 * count));
       EXPECT_GE(held, static_cast<int64_t>(24 * count));
     }
+    Clear_memory(0);
     EXPECT_EQ(memory_budget.used.load(), before);
   }
 }

@@ -10,7 +10,7 @@
 #include "interp/run_state.h"
 
 Type_name Define_type(const Word& word) {
-  const int32_t slot = Variable_slot(memory, word.id);
+  const int32_t slot = Variable_slot(word.id);
   if (slot != no_slot) return memory.types[static_cast<size_t>(slot)];
   return Is_integer(Info(word)) ? Type_name::int_type : Type_name::str_type;
 }
@@ -75,7 +75,7 @@ bool Convert(const Value& value, std::string_view op, Integer& out) {
 // itself; for int operands made an integer, or the run ends.
 void Resolve(const Word& word, std::string_view op, Operand& operand) {
   operand.type = Define_type(word);
-  const int32_t slot = Variable_slot(memory, word.id);
+  const int32_t slot = Variable_slot(word.id);
   if (slot == no_slot) {
     // The word itself: an int operand only when it reads as an integer.
     if (operand.type == Type_name::int_type) operand.integer = Word_integer(word.id, op);
@@ -90,7 +90,7 @@ void Resolve(const Word& word, std::string_view op, Operand& operand) {
   }
   if (const auto* text = std::get_if<Text>(&value)) {
     // One step of indirection: a text naming a variable whose value converts.
-    const int32_t named = Variable_slot_of_text(memory, *text);
+    const int32_t named = Variable_slot_of_text(*text);
     if (named != no_slot && Convert(memory.values[static_cast<size_t>(named)], op, operand.integer)) return;
     if (!Convert(value, op, operand.integer)) Fail(op, Text_bytes(*text), " is not an integer");
     return;
@@ -219,7 +219,7 @@ void Operator_statement() {
   const Word& left = file_words[word_counter == 0 ? word_count - 1 : word_counter - 1];
   const Word& right = file_words[word_counter + 1];
   Value result = Operation(left, right, op);
-  const int32_t slot = Variable_slot(memory, left.id);
+  const int32_t slot = Variable_slot(left.id);
   if (slot == no_slot) Fail(Word_bytes(op), Word_bytes(left), " is not a variable");
   memory.values[static_cast<size_t>(slot)] = std::move(result);
   word_counter += 2;

@@ -40,11 +40,11 @@ inline Integer* Small_integer_of(Value& value) {
 // * and no overflow. Done in place, true; false, with nothing done,
 // otherwise. Inline: it is most of the work of a loop of arithmetic.
 inline bool Small_integer_statement(const Word& left, Word_kind op, const Word& right) {
-  const int32_t left_slot = Variable_slot(memory, left.id);
+  const int32_t left_slot = Variable_slot(left.id);
   if (left_slot == no_slot) return false;
   Integer* target = Small_integer_of(memory.values[static_cast<size_t>(left_slot)]);
   if (!target) return false;
-  const int32_t right_slot = Variable_slot(memory, right.id);
+  const int32_t right_slot = Variable_slot(right.id);
   int64_t value;
   if (right_slot != no_slot) {
     const Integer* integer = Small_integer_of(memory.values[static_cast<size_t>(right_slot)]);

@@ -3,18 +3,16 @@
 
 #include "interp/run_state.h"
 
-void Clear_memory(Memory& memory, size_t word_count) {
-  memory.names.assign(1, std::string_view());
+void Clear_memory(size_t word_count) {
   memory.types.assign(1, Type_name::str_type);
   memory.values.assign(1, Value());
   memory.slot_of_word.assign_zeros(word_count);
 }
 
-void Declare(Memory& memory, uint32_t word_id, std::string_view name, Type_name type, Value value) {
-  const int32_t slot = Variable_slot(memory, word_id);
+void Declare(uint32_t word_id, Type_name type, Value value) {
+  const int32_t slot = Variable_slot(word_id);
   if (slot == no_slot) {
-    const auto new_slot = static_cast<int32_t>(memory.names.size());
-    memory.names.push_back(name);
+    const auto new_slot = static_cast<int32_t>(memory.types.size());
     memory.types.push_back(type);
     memory.values.push_back(std::move(value));
     memory.slot_of_word[word_id] = new_slot;
@@ -24,8 +22,8 @@ void Declare(Memory& memory, uint32_t word_id, std::string_view name, Type_name 
   memory.values[static_cast<size_t>(slot)] = std::move(value);
 }
 
-int32_t Variable_slot_of_text(const Memory& memory, const Text& text) {
+int32_t Variable_slot_of_text(const Text& text) {
   // Every name is a script word, so a text that is no word names nothing.
   const uint32_t id = text.word != no_word ? text.word : Find_word(word_dictionary, Text_bytes(text));
-  return id == no_word ? no_slot : Variable_slot(memory, id);
+  return id == no_word ? no_slot : Variable_slot(id);
 }

@@ -1,5 +1,5 @@
-// The variable store: names, type names and values in declaration order,
-// found by word id in O(1).
+// The variable store: type names and values in declaration order, found
+// by word id in O(1).
 #pragma once
 #include <cstdint>
 #include <string_view>
@@ -8,12 +8,11 @@
 #include "arith/value.h"
 #include "base/budget.h"
 
-// The variables are at slots 1 on of the three sequences; slot 0 holds
+// The variables are at slots 1 on of the two sequences; slot 0 holds
 // no variable, so that a word that names none has the slot 0 in
 // slot_of_word, whose pages nothing then writes: the words that never
 // become variables cost no memory.
 struct Memory {
-  std::vector<std::string_view> names;
   std::vector<Type_name> types;
   std::vector<Value> values;
   Counted_array<int32_t> slot_of_word;  // by word id
@@ -21,14 +20,17 @@ struct Memory {
 
 constexpr int32_t no_slot = 0;
 
+// The run's variables (one of the run state's parts, interp/run_state.h).
+extern Memory memory;
+
 // Prepares the store for a dictionary of word_count distinct words.
-void Clear_memory(Memory& memory, size_t word_count);
+void Clear_memory(size_t word_count);
 
 // Creates the variable, or re-types and overwrites it in place.
-void Declare(Memory& memory, uint32_t word_id, std::string_view name, Type_name type, Value value);
+void Declare(uint32_t word_id, Type_name type, Value value);
 
 // The slot of the variable named by the word (no_slot when there is none).
-inline int32_t Variable_slot(const Memory& memory, uint32_t word_id) { return memory.slot_of_word[word_id]; }
+inline int32_t Variable_slot(uint32_t word_id) { return memory.slot_of_word[word_id]; }
 
 // The slot of the variable whose name is the text's bytes.
-int32_t Variable_slot_of_text(const Memory& memory, const Text& text);
+int32_t Variable_slot_of_text(const Text& text);

@@ -25,7 +25,7 @@ void Reset_run_state() {
   file_words.clear();
   word_dictionary = Word_dictionary{};
   word_counter = 0;
-  Clear_memory(memory, 0);
+  Clear_memory(0);
   // The stacks' room is made to the bound of the script they serve: it
   // goes with them.
   loops = std::vector<size_t>();
@@ -38,7 +38,7 @@ namespace {
 // word counts as absent.
 const Word* Word_at(size_t p) { return p < file_words.size() ? &file_words[p] : nullptr; }
 
-bool Is_variable(const Word* w) { return w && Variable_slot(memory, w->id) != no_slot; }
+bool Is_variable(const Word* w) { return w && Variable_slot(w->id) != no_slot; }
 
 bool Is_parenthesised(const Word* w) { return w && Is_parenthesised(Info(*w)); }
 
@@ -61,7 +61,7 @@ void Declaration() {
   const Word* value = Word_at(word_counter + 3);
   if (!value) Fail(Word_bytes(keyword), "missing value");
   const Word& name = file_words[word_counter + 1];
-  Declare(memory, name.id, Word_bytes(name), Declared_type(Kind_of(keyword)), Word_text(*value));
+  Declare(name.id, Declared_type(Kind_of(keyword)), Word_text(*value));
   word_counter += 4;
 }
 
@@ -70,7 +70,7 @@ void Print() {
   if (Is_parenthesised(x)) {
     Write_run_line(Inner_text(*x));
   } else if (Is_variable(x)) {
-    Write_value_line(memory.values[static_cast<size_t>(Variable_slot(memory, x->id))]);
+    Write_value_line(memory.values[static_cast<size_t>(Variable_slot(x->id))]);
   } else {
     Fail("owo");
   }
@@ -99,7 +99,7 @@ void Read() {
     word_counter += 1;
     return;
   }
-  const auto slot = static_cast<size_t>(Variable_slot(memory, x->id));
+  const auto slot = static_cast<size_t>(Variable_slot(x->id));
   if (!Is_parenthesised(prompt)) {
     memory.values[slot] = Text_from_string(std::string(Read_line(">>>")));
     word_counter += 2;

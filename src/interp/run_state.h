@@ -1,5 +1,12 @@
 // The run state: the word list, the variable store and the two position
 // stacks of the repeat markers, program-wide for the whole run.
+//
+// There is one run at a time, and every statement reads and changes this
+// state, so the functions of the run read it here rather than take it as
+// arguments: `Run`, `Operation`, the statements and the variable store
+// (Declare, Variable_slot) alike. Functions that take their data as
+// arguments are those that also serve outside a run: splitting a text into
+// a word list and a dictionary, the check, the operators on values.
 #pragma once
 #include <cstddef>
 #include <vector>

@@ -37,7 +37,7 @@ std::vector<size_t> Statement_positions(size_t p) {
       positions = {p};
       if (Present(p + 1)) {
         positions.push_back(p + 1);
-        if (Variable_slot(memory, file_words[p + 1].id) != no_slot && Present(p + 2) &&
+        if (Variable_slot(file_words[p + 1].id) != no_slot && Present(p + 2) &&
             Is_parenthesised(Info(file_words[p + 2])))
           positions.push_back(p + 2);
       }

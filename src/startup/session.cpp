@@ -51,7 +51,7 @@ void Start_script(std::string_view script, std::string_view shown_path) {
   }
   Reset_run_state();
   Split_words(script, file_words, word_dictionary);
-  Clear_memory(memory, word_dictionary.infos.size());
+  Clear_memory(word_dictionary.infos.size());
   Run();
 }
 
