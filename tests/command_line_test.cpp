@@ -158,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct Check_case {
   const char* name;
   std::string script;
-  std::string report;  // "$PATH" stands for the script's path
+  std::string report;  // "{path}" stands for the script's path
   int status;
 };
 
@@ -174,8 +174,7 @@ TEST_P(Check, Reports_the_finding) {
   const std::string path = dir.path + "/script.glorp";
   Write_file(path, c.script);
   const Glorp_run run = Run_with({"--check", path}, "typed\n");
-  std::string report = c.report;
-  for (size_t at; (at = report.find("$PATH")) != std::string::npos;) report.replace(at, 5, path);
+  const std::string report = Substituted(c.report, dir.path);
   EXPECT_EQ(run.output, report);
   EXPECT_EQ(run.status, c.status);
   EXPECT_EQ(run.errors, "");
@@ -189,41 +188,41 @@ INSTANTIATE_TEST_SUITE_P(
                    "_Glorp_ n + -1 owo n owo (done) _Qo_ _shyan_ q = _Qo_ s - 1\n",
                    "", 0},
         Check_case{"keyword_in_other_case", "owo (a)\n  OWO (b)\n",
-                   "$PATH:2:3: `OWO` is not the keyword `owo` (case counts), so it is passed over; intended only "
+                   "{path}:2:3: `OWO` is not the keyword `owo` (case counts), so it is passed over; intended only "
                    "if it should do nothing\n"
                    "  OWO (b)\n"
                    "  ^\n",
                    1},
         Check_case{"operator_glued", "_yan_ x = 1\nx+1 owo x\n",
-                   "$PATH:2:1: `x+1` is one word, so no operator in it runs (`x + 1` would be separate words); "
+                   "{path}:2:1: `x+1` is one word, so no operator in it runs (`x + 1` would be separate words); "
                    "intended if it is a name or a text\n"
                    "x+1 owo x\n"
                    "^\n",
                    1},
         Check_case{"owo_of_no_variable", "_yan_ name = 1\n\towo nme\n",
-                   "$PATH:2:6: `nme` is neither a parenthesised word nor a variable declared anywhere in the script, "
+                   "{path}:2:6: `nme` is neither a parenthesised word nor a variable declared anywhere in the script, "
                    "so this `owo` writes `Error in owo`\n"
                    "\towo nme\n"
                    "\t    ^\n",
                    1},
         Check_case{"words_after_wow", "owo (a) _wow_\nowo (b)\n",
-                   "$PATH:2:1: the 2 words after `_wow_` never run, as `_wow_` ends the run; intended if they are "
+                   "{path}:2:1: the 2 words after `_wow_` never run, as `_wow_` ends the run; intended if they are "
                    "only notes\n"
                    "owo (b)\n"
                    "^\n",
                    1},
         Check_case{"qo_unmatched", "_Glorp_ owo (a) _Qo_ _Qo_",
-                   "$PATH:1:22: this `_Qo_` closes no `_Glorp_` (none is open here), so it writes "
+                   "{path}:1:22: this `_Qo_` closes no `_Glorp_` (none is open here), so it writes "
                    "`Error in _Qo_: no _Glorp_ is open`\n"
                    "_Glorp_ owo (a) _Qo_ _Qo_\n"
                    "                     ^\n",
                    1},
         Check_case{"glorp_unmatched", "_Glorp_ _shyan_ s = _Qo_",
-                   "$PATH:1:1: this `_Glorp_` is closed by no `_Qo_`, so it has no effect\n"
+                   "{path}:1:1: this `_Glorp_` is closed by no `_Qo_`, so it has no effect\n"
                    "_Glorp_ _shyan_ s = _Qo_\n"
                    "^\n",
                    1},
-        Check_case{"not_utf8", "owo (caf\xe9)", "Error in file: $PATH is not UTF-8 text\n", 2}),
+        Check_case{"not_utf8", "owo (caf\xe9)", "Error in file: {path} is not UTF-8 text\n", 2}),
     Name_of());
 
 TEST(Check_command, A_missing_script_is_status_2_with_the_runs_error_line) {

@@ -17,7 +17,7 @@ struct Note_case {
   std::string script;
   std::string input;
   std::string output;  // standard output, a pipe
-  std::string note;    // on the terminal; "$PATH" stands for the script's path
+  std::string note;    // on the terminal; "{path}" stands for the script's path
 };
 
 void PrintTo(const Note_case& c, std::ostream* os) { *os << c.name; }
@@ -34,8 +34,7 @@ TEST_P(Error_note, Follows_the_error_line_on_standard_error) {
   const Terminal_run run = Run_on_terminal(
       {.input_on_terminal = false, .output_on_terminal = false, .errors_on_terminal = true, .arguments = {path}},
       c.input);
-  std::string note = c.note;
-  for (size_t at; (at = note.find("$PATH")) != std::string::npos;) note.replace(at, 5, path);
+  const std::string note = Substituted(c.note, dir.path);
   EXPECT_EQ(run.output, c.output);
   EXPECT_EQ(run.terminal, note);
   EXPECT_EQ(run.status, c.output.find("Error in") == std::string::npos ? 0 : 1);
@@ -45,22 +44,22 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, Error_note,
     testing::Values(
         Note_case{"print", "_yan_ name = 1\nowo name\n    owo nme\n", "", "1\nError in owo\n",
-                  "$PATH:3:5: owo nme\n    owo nme\n    ^\n"},
+                  "{path}:3:5: owo nme\n    owo nme\n    ^\n"},
         // The third "owo", not the first word with its text.
         Note_case{"same_word_earlier", "owo (a) owo (b)\r\nowo (c) owo c", "", "a\nb\nc\nError in owo\n",
-                  "$PATH:2:9: owo c\nowo (c) owo c\n        ^\n"},
+                  "{path}:2:9: owo c\nowo (c) owo c\n        ^\n"},
         Note_case{"operator", "_yan_ n = 1\n\tn + 1 m + 1", "", "Error in +: m is not a variable\n",
-                  "$PATH:2:10: m + 1\n\tn + 1 m + 1\n\t        ^\n"},
+                  "{path}:2:10: m + 1\n\tn + 1 m + 1\n\t        ^\n"},
         Note_case{"read", "_shyan_ s = a\nuwu s (Say:)", "", "Say:Error in uwu: no input\n",
-                  "$PATH:2:1: uwu s (Say:)\nuwu s (Say:)\n^\n"},
+                  "{path}:2:1: uwu s (Say:)\nuwu s (Say:)\n^\n"},
         Note_case{"second_pass", "_Glorp_ owo (x) _Qo_ _Qo_", "", "x\n33333333333333\nx\nError in _Qo_: no _Glorp_ is open\n",
-                  "$PATH:1:22: _Qo_\n_Glorp_ owo (x) _Qo_ _Qo_\n                     ^\n"},
+                  "{path}:1:22: _Qo_\n_Glorp_ owo (x) _Qo_ _Qo_\n                     ^\n"},
         // Columns count characters; control characters show as '?'.
         Note_case{"after_other_characters", "owo (\xc3\xa9\x1b) _wow_", "", "\xc3\xa9\x1b\nError in _wow_: go read docs u clown\n",
-                  "$PATH:1:10: _wow_\nowo (\xc3\xa9?) _wow_\n         ^\n"},
+                  "{path}:1:10: _wow_\nowo (\xc3\xa9?) _wow_\n         ^\n"},
         Note_case{"long_line", "owo (a) " + std::string(100, 'x') + " owo " + std::string(100, 'y'), "",
                   "a\nError in owo\n",
-                  "$PATH:1:110: owo " + std::string(96, 'y') + "...\n..." + std::string(59, 'x') + " owo " +
+                  "{path}:1:110: owo " + std::string(96, 'y') + "...\n..." + std::string(59, 'x') + " owo " +
                       std::string(76, 'y') + "...\n" + std::string(63, ' ') + "^\n"},
         Note_case{"no_error", "owo (fine)", "", "fine\n", ""}),
     Name_of());
