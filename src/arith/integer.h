@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "base/decimal.h"
+#include "base/word.h"
 
 // An immutable GMP integer; shared between values that hold the same number.
 struct Big_integer {
@@ -25,6 +26,18 @@ struct Integer {
 };
 
 inline Integer Small_integer(int64_t v) { return Integer{v, nullptr}; }
+
+// The one rule for small integers: a op b for + - and *, true with the
+// result in r when it fits in 64 bits; false for an overflow or a quotient.
+inline bool Small_result(Word_kind op, int64_t a, int64_t b, int64_t& r) {
+  switch (op) {
+    case Word_kind::plus: if (__builtin_add_overflow(a, b, &r)) return false; break;
+    case Word_kind::minus: if (__builtin_sub_overflow(a, b, &r)) return false; break;
+    case Word_kind::times: if (__builtin_mul_overflow(a, b, &r)) return false; break;
+    default: return false;
+  }
+  return true;
+}
 
 // Reads a string of ASCII decimal digits (no sign, at least one digit).
 Integer Integer_from_digits(std::string_view digits, bool negative);

@@ -108,19 +108,9 @@ Value Fraction(const Integer& a, const Integer& b) {
 
 Value Integer_operation(Word_kind op, std::string_view op_text, const Integer& a, const Integer& b) {
   if (!a.big && !b.big) {
+    if (op == Word_kind::divide) return Fraction(a, b);
     int64_t r;
-    switch (op) {
-      case Word_kind::plus:
-        if (!__builtin_add_overflow(a.small, b.small, &r)) return Small_integer(r);
-        break;
-      case Word_kind::minus:
-        if (!__builtin_sub_overflow(a.small, b.small, &r)) return Small_integer(r);
-        break;
-      case Word_kind::times:
-        if (!__builtin_mul_overflow(a.small, b.small, &r)) return Small_integer(r);
-        break;
-      default: return Fraction(a, b);
-    }
+    if (Small_result(op, a.small, b.small, r)) return Small_integer(r);
   }
   // The limit is on the result's own size. A sum or difference is at most
   // one bit larger than its operands, and a product of a and b bits has

@@ -56,12 +56,7 @@ inline bool Small_integer_statement(const Word& left, Word_kind op, const Word& 
     value = Small_value(info);
   }
   int64_t r;
-  switch (op) {
-    case Word_kind::plus: if (__builtin_add_overflow(target->small, value, &r)) return false; break;
-    case Word_kind::minus: if (__builtin_sub_overflow(target->small, value, &r)) return false; break;
-    case Word_kind::times: if (__builtin_mul_overflow(target->small, value, &r)) return false; break;
-    default: return false;  // a quotient is a fraction
-  }
+  if (!Small_result(op, target->small, value, r)) return false;  // an overflow, or a quotient
   target->small = r;
   return true;
 }
