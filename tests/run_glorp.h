@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include "utf8_bytes.h"
+
 struct Glorp_run {
   std::string output;      // standard output
   std::string errors;      // standard error
@@ -74,10 +76,6 @@ struct Temp_dir {
 
 void Write_file(const std::string& path, std::string_view bytes);
 std::string Read_file(const std::string& path);
-
-// The UTF-8 bytes of one code point, encoded here by hand so that tests do
-// not lean on the decoder they check.
-std::string Utf8(char32_t code_point);
 
 // Table cases name themselves by their name member.
 struct Name_of {
