@@ -1,5 +1,9 @@
 // The operator statement: "+", "-", "*" and "/" update the variable on
 // their left from the word on their right.
+//
+// The arith room (src/arith) types operands and computes on integers,
+// fractions and texts. It stands on base and reads the run state of
+// interp: the one tie that runs both ways, as Run calls Operation.
 #pragma once
 #include "arith/integer_rule.h"
 #include "arith/value.h"

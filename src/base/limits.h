@@ -1,6 +1,10 @@
 // The size limits of values. Every operation that can make a value grow
 // checks its result size against these before it allocates anything, and
 // a result beyond them is an error line, never an exhausted memory.
+//
+// The base room (src/base) holds what every room uses: UTF-8, limits, the
+// memory budget, word ids, the console and the error lines. It includes
+// no other room.
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,9 @@
 // The run state: the word list, the variable store and the two position
 // stacks of the repeat markers, program-wide for the whole run.
 //
+// The interp room (src/interp) holds the run state, the dictionary, the
+// statement loop and the repeat markers. It stands on arith and base.
+//
 // There is one run at a time, and every statement reads and changes this
 // state, so the functions of the run read it here rather than take it as
 // arguments: `Run`, `Operation`, the statements and the variable store
