@@ -196,23 +196,27 @@ INSTANTIATE_TEST_SUITE_P(
     Name_of());
 
 // Digit words are read as numbers only where they are used as numbers,
-// once: a word of four million digits costs its bytes until then.
-const std::string four_million_digits = Repeat("1234567890", 400'000);
-const std::string thirty_arabic_threes = Repeat("\xD9\xA3", 30);  // U+0663
-
-INSTANTIATE_TEST_SUITE_P(
-    Digit_words, Bad_input,
-    testing::Values(
-        Script_case{"long_number_never_computed", "owo (a) _yan_ x = " + four_million_digits + " owo (b)", "", "a\nb\n", 0},
-        Script_case{"long_number_computed_twice", "_yan_ y = 0 y + " + four_million_digits + " y - " + four_million_digits +
-                 " owo y _yan_ x = " + four_million_digits + " x - " + four_million_digits + " owo x", "", "0\n0\n", 0},
-        Script_case{"long_number_through_a_name", "_yan_ x = 100000000000000000000000 _yan_ y = x y + 1 owo y", "",
-                 "100000000000000000000001\n", 0},
-        Script_case{"long_number_in_other_digits", "_yan_ x = " + thirty_arabic_threes + " x + 0 owo x", "",
-                 std::string(30, '3') + "\n", 0},
-        Script_case{"long_number_as_a_count", "_shyan_ s = ab s * " + four_million_digits, "",
-                 "Error in *: result is too large\n", 1}),
-    Name_of());
+// once: a word of four million digits costs its bytes until then. The
+// scripts are made when the test runs, not when every test process
+// registers its cases.
+TEST(Digit_words, Are_read_only_where_they_are_used_as_numbers) {
+  const std::string four_million_digits = Repeat("1234567890", 400'000);
+  const std::string thirty_arabic_threes = Repeat("\xD9\xA3", 30);  // U+0663
+  const Script_case cases[] = {
+      {"long_number_never_computed", "owo (a) _yan_ x = " + four_million_digits + " owo (b)", "", "a\nb\n", 0},
+      {"long_number_computed_twice", "_yan_ y = 0 y + " + four_million_digits + " y - " + four_million_digits +
+                                         " owo y _yan_ x = " + four_million_digits + " x - " + four_million_digits +
+                                         " owo x",
+       "", "0\n0\n", 0},
+      {"long_number_through_a_name", "_yan_ x = 100000000000000000000000 _yan_ y = x y + 1 owo y", "",
+       "100000000000000000000001\n", 0},
+      {"long_number_in_other_digits", "_yan_ x = " + thirty_arabic_threes + " x + 0 owo x", "",
+       std::string(30, '3') + "\n", 0},
+      {"long_number_as_a_count", "_shyan_ s = ab s * " + four_million_digits, "", "Error in *: result is too large\n",
+       1},
+  };
+  for (const Script_case& c : cases) Expect_case(c);
+}
 
 // Paths that cannot be read, in a directory holding script.glorp, which
 // prints ok.

@@ -29,9 +29,11 @@ std::string Repeat(const std::string& part, size_t times) {
 // room the process keeps for itself, the rest its budget.
 constexpr uint64_t MiB_of_budget(uint64_t mib) { return (mib + 16) * 1024; }
 
+// The script is made only when its case runs: some are megabytes long,
+// and every test process registers every case.
 struct Limited_case {
   const char* name;
-  std::string script;
+  std::string (*script)();
   uint64_t address_space_kib;
   std::string output;  // after the path prompt
   int status;
@@ -48,7 +50,7 @@ TEST_P(Memory_limit, Gives_its_line_after_the_lines_before) {
   const Limited_case& c = GetParam();
   Temp_dir dir;
   const std::string path = dir.path + "/script.glorp";
-  Write_file(path, c.script);
+  Write_file(path, c.script());
   // Standard input as a file: the path line, then a sparse line of NULs.
   const std::string input = dir.path + "/input";
   Write_file(input, path + "\n");
@@ -122,7 +124,7 @@ TEST(Memory_budget, Texts_grow_by_doubling_while_there_is_room) {
 
 // ---- Runs under a limit ----
 
-const std::string four_million_digits = Repeat("1234567890", 400'000);
+std::string Four_million_digits() { return Repeat("1234567890", 400'000); }
 
 // Four million distinct five-letter words, 24 MB: about 150 MB with their
 // dictionary, split on every processor.
@@ -140,32 +142,32 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // The text doubles to 512 MiB, and twice that is refused, while
         // the text limit alone would allow 1 GiB.
-        Limited_case{"text_doubled", "owo (start) _shyan_ s = ab " + Repeat("s * 2 ", 30) + "owo (no)", 1'000'000,
+        Limited_case{"text_doubled", [] { return "owo (start) _shyan_ s = ab " + Repeat("s * 2 ", 30) + "owo (no)"; }, 1'000'000,
                      "start\nError in *: not enough memory\n", 1},
-        Limited_case{"integer_squared", "owo (start) _yan_ x = 3 " + Repeat("x * x ", 32) + "owo (no)", 100'000,
+        Limited_case{"integer_squared", [] { return "owo (start) _yan_ x = 3 " + Repeat("x * x ", 32) + "owo (no)"; }, 100'000,
                      "start\nError in *: not enough memory\n", 1},
         // 3^(2^22) takes 830 kB: squared within 7 MiB, but neither printed
         // nor divided.
-        Limited_case{"integer_printed", "_yan_ x = 3 " + Repeat("x * x ", 22) + "owo (start) owo x", MiB_of_budget(7),
+        Limited_case{"integer_printed", [] { return "_yan_ x = 3 " + Repeat("x * x ", 22) + "owo (start) owo x"; }, MiB_of_budget(7),
                      "start\nError in owo: not enough memory\n", 1},
-        Limited_case{"integer_divided", "_yan_ x = 3 " + Repeat("x * x ", 22) + "owo (start) x / 7 owo (no)",
+        Limited_case{"integer_divided", [] { return "_yan_ x = 3 " + Repeat("x * x ", 22) + "owo (start) x / 7 owo (no)"; },
                      MiB_of_budget(7), "start\nError in /: not enough memory\n", 1},
         // Four million digits are four megabytes until they are read.
-        Limited_case{"long_number_read", "owo (start) _yan_ x = " + four_million_digits + " owo (kept) x + 1 owo (no)",
+        Limited_case{"long_number_read", [] { return "owo (start) _yan_ x = " + Four_million_digits() + " owo (kept) x + 1 owo (no)"; },
                      MiB_of_budget(10), "start\nkept\nError in +: not enough memory\n", 1},
         // A line of 60 MiB: its buffer cannot grow within 40 MiB; within
         // 110 MiB it can, but not be copied into a value as well.
-        Limited_case{"line_read", "owo (start) _shyan_ s = x uwu s (p:) owo (no)", MiB_of_budget(40),
+        Limited_case{"line_read", [] { return std::string("owo (start) _shyan_ s = x uwu s (p:) owo (no)"); }, MiB_of_budget(40),
                      "start\np:Error in uwu: not enough memory\n", 1, off_t{60} << 20},
-        Limited_case{"line_read_and_copied", "owo (start) _shyan_ s = x uwu s (p:) owo (no)", MiB_of_budget(110),
+        Limited_case{"line_read_and_copied", [] { return std::string("owo (start) _shyan_ s = x uwu s (p:) owo (no)"); }, MiB_of_budget(110),
                      "start\np:Error in uwu: not enough memory\n", 1, off_t{60} << 20},
-        Limited_case{"line_read_without_prompt", "owo (start) _yan_ n = 0 uwu n owo (no)", MiB_of_budget(110),
+        Limited_case{"line_read_without_prompt", [] { return std::string("owo (start) _yan_ n = 0 uwu n owo (no)"); }, MiB_of_budget(110),
                      "start\n>>>Error in uwu: not enough memory\n", 1, off_t{60} << 20},
         // Within the budget, whatever the number of splitting threads: they
         // take no address space that the budget does not see.
-        Limited_case{"many_distinct_words", Distinct_words() + "owo (done)", MiB_of_budget(180), "done\n", 0},
+        Limited_case{"many_distinct_words", [] { return Distinct_words() + "owo (done)"; }, MiB_of_budget(180), "done\n", 0},
         // Eight million words in 16 MB: the script fits, its words do not.
-        Limited_case{"words_of_the_script", "owo (no) " + Repeat("a ", 8'000'000), MiB_of_budget(40),
+        Limited_case{"words_of_the_script", [] { return "owo (no) " + Repeat("a ", 8'000'000); }, MiB_of_budget(40),
                      "Error in file: not enough memory\n", 1}),
     Name_of());
 
