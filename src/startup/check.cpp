@@ -10,6 +10,7 @@
 
 #include "arith/integer_rule.h"
 #include "base/utf8.h"
+#include "startup/cut.h"
 #include "startup/location.h"
 #include "startup/script_file.h"
 #include "startup/words.h"
@@ -202,7 +203,7 @@ int Check_script_file(const std::string& path, std::string& report) {
 
   // A first line "#!..." names the interpreter for the system: its words
   // are passed over, and none of them is a finding.
-  const size_t first = script.starts_with("#!") ? Count_words_in(script.substr(0, script.find('\n'))) : 0;
+  const size_t first = script.starts_with("#!") ? Count_words(script.substr(0, script.find('\n'))) : 0;
   std::vector<size_t> printed;
   std::vector<Loose_word> loose;
   checker.Walk(first, printed, loose);

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "base/utf8.h"
+#include "startup/cut.h"
 
 namespace {
 
@@ -12,8 +13,6 @@ namespace {
 // from it on.
 constexpr size_t shown_before = 60;
 constexpr size_t shown_from = 80;
-
-bool Is_plain_ascii(char c) { return c > 0x20 && c < 0x7F; }
 
 // Moves p past one code point of valid UTF-8.
 void Step(const char*& p) {
@@ -41,46 +40,16 @@ void Append_shown(std::string& to, std::string_view part) {
 
 }  // namespace
 
-namespace {
-
-// Calls found(index, offset) for each word of valid UTF-8 in order while
-// it returns true.
-template <typename Found>
-void Scan_words(std::string_view text, Found found) {
-  const char* p = text.data();
-  const char* const end = p + text.size();
-  for (size_t index = 0;; ++index) {
-    while (p < end && !Is_plain_ascii(*p)) {
-      const size_t space = Word_space_at(p, end);
-      if (space == 0) break;
-      p += space;
-    }
-    if (p == end || !found(index, static_cast<size_t>(p - text.data()))) return;
-    while (p < end && (Is_plain_ascii(*p) || Word_space_at(p, end) == 0)) Step(p);
-  }
-}
-
-}  // namespace
-
 std::vector<size_t> Word_offsets(std::string_view script, const std::vector<size_t>& indices) {
   std::vector<size_t> offsets;
   offsets.reserve(indices.size());
-  if (indices.empty()) return offsets;
-  size_t next = 0;
-  Scan_words(script, [&](size_t index, size_t offset) {
-    for (; next < indices.size() && indices[next] == index; ++next) offsets.push_back(offset);
-    return next < indices.size();
+  size_t index = 0, next = 0;
+  For_each_word(script, [&](const char* start, const char*) {
+    for (; next < indices.size() && indices[next] == index; ++next)
+      offsets.push_back(static_cast<size_t>(start - script.data()));
+    ++index;
   });
   return offsets;
-}
-
-size_t Count_words_in(std::string_view text) {
-  size_t count = 0;
-  Scan_words(text, [&](size_t, size_t) {
-    ++count;
-    return true;
-  });
-  return count;
 }
 
 std::string Place_note(std::string_view path, Line_cursor& cursor, size_t offset, std::string_view message) {

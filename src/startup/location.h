@@ -7,13 +7,10 @@
 #include <vector>
 
 // The byte offsets of the words with the given indices (ascending, equal
-// ones allowed) in valid UTF-8, found by cutting the text into words again:
-// the word list keeps no offsets, so this is done only when a message needs
-// one. An index past the last word has no offset.
+// ones allowed) in valid UTF-8, found by cutting the text into words again
+// (startup/cut.h): the word list keeps no offsets, so this is done only
+// when a message needs one. An index past the last word has no offset.
 std::vector<size_t> Word_offsets(std::string_view script, const std::vector<size_t>& indices);
-
-// The number of words in valid UTF-8.
-size_t Count_words_in(std::string_view text);
 
 // Finds the lines of offsets asked for in ascending order, going through
 // the text once.
