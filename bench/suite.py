@@ -191,31 +191,24 @@ def run_rows(b):
                    ns <= 5, note)
     rows["dispatch"] = attempt("dispatch", dispatch)
 
-    def big_script():
-        w = b.w["big_script"]
+    # A script split against wc -w reading it, and its peak RSS against
+    # the bound of the file and 32 bytes a word.
+    def split_row(key, label, words_said, target, time_bound):
+        w = b.w[key]
         wc = Command(b, ["wc", "-w"], stdin=w["script"], env={"LC_ALL": "C.UTF-8"})
-        base, g = b.series(b.rounds(5), [wc, b.glorp_command("big_script")])
+        base, g = b.series(b.rounds(5), [wc, b.glorp_command(key)])
         ratio = min(seconds(g)) / min(seconds(base))
         limit = w["script_bytes"] + 32 * w["words"]
         rss = peak(g) * 1024
-        note = "%.1f MB, %d words (%d distinct); peak %.0f MiB of %.0f MiB allowed" % (
-            w["script_bytes"] / 1e6, w["words"], w["distinct"], rss / 2**20, limit / 2**20)
-        return Row("big script", len(g), g, "wc -w " + fmt_time(min(seconds(base))), "%.2fx" % ratio,
-                   "<= 1.5x, RSS <= file + 32 B/word", ratio <= 1.5 and rss <= limit, note)
-    rows["big_script"] = attempt("big_script", big_script)
-
-    def distinct_words():
-        w = b.w["distinct_words"]
-        wc = Command(b, ["wc", "-w"], stdin=w["script"], env={"LC_ALL": "C.UTF-8"})
-        base, g = b.series(b.rounds(5), [wc, b.glorp_command("distinct_words")])
-        ratio = min(seconds(g)) / min(seconds(base))
-        limit = w["script_bytes"] + 32 * w["words"]
-        rss = peak(g) * 1024
-        note = "%.1f MB, %d words, all distinct; peak %.0f MiB of %.0f MiB allowed (%.1f B/word beside the file)" % (
-            w["script_bytes"] / 1e6, w["words"], rss / 2**20, limit / 2**20, (rss - w["script_bytes"]) / w["words"])
-        return Row("distinct words", len(g), g, "wc -w " + fmt_time(min(seconds(base))), "%.2fx" % ratio,
-                   "RSS <= file + 32 B/word", rss <= limit, note)
-    rows["distinct_words"] = attempt("distinct_words", distinct_words)
+        note = "%.1f MB, %d words (%s); peak %.0f MiB of %.0f MiB allowed (%.1f B/word beside the file)" % (
+            w["script_bytes"] / 1e6, w["words"], words_said(w), rss / 2**20, limit / 2**20,
+            (rss - w["script_bytes"]) / w["words"])
+        return Row(label, len(g), g, "wc -w " + fmt_time(min(seconds(base))), "%.2fx" % ratio,
+                   target, ratio <= time_bound and rss <= limit, note)
+    rows["big_script"] = attempt("big_script", lambda: split_row(
+        "big_script", "big script", lambda w: "%d distinct" % w["distinct"], "<= 1.5x, RSS <= file + 32 B/word", 1.5))
+    rows["distinct_words"] = attempt("distinct_words", lambda: split_row(
+        "distinct_words", "distinct words", lambda w: "all distinct", "RSS <= file + 32 B/word", float("inf")))
 
     def output():
         w = b.w["output"]
