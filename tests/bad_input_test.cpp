@@ -21,13 +21,6 @@
 
 namespace {
 
-std::string Repeat(std::string_view part, size_t times) {
-  std::string text;
-  text.reserve(part.size() * times);
-  for (size_t i = 0; i < times; ++i) text.append(part);
-  return text;
-}
-
 class Bad_input : public testing::TestWithParam<Script_case> {};
 
 TEST_P(Bad_input, Gives_its_line) { Expect_case(GetParam()); }

@@ -14,12 +14,6 @@
 
 namespace {
 
-std::string Repeated(const std::string& piece, int times) {
-  std::string out;
-  for (int i = 0; i < times; ++i) out += piece;
-  return out;
-}
-
 // Checks that text reads as the integer whose decimal text is expected.
 // GMP reads expected on its own, so the value is checked apart from the
 // interpreter's own decimal conversion.
@@ -90,15 +84,15 @@ INSTANTIATE_TEST_SUITE_P(
         Accepted_case{"two_to_64", "18446744073709551616", "18446744073709551616"},
         Accepted_case{"many_leading_zeros", std::string(40, '0').append("12"), "12"},
         Accepted_case{"long_with_underscores", "1_000_000_000_000_000_000_000_000", std::string("1").append(24, '0')},
-        Accepted_case{"long_negative", std::string("-").append(Repeated("9876543210", 5)),
-                      std::string("-").append(Repeated("9876543210", 5))},
+        Accepted_case{"long_negative", std::string("-").append(Repeat("9876543210", 5)),
+                      std::string("-").append(Repeat("9876543210", 5))},
         Accepted_case{"long_ascii_then_other_script", "123456789012345678901234\xD9\xA1" "567890123",
                       "1234567890123456789012341567890123"},
         Accepted_case{"long_with_underscore_late", "12345678901234567890123_456", "12345678901234567890123456"},
         // "1234567890" in Arabic-Indic digits, four times.
         Accepted_case{"long_arabic_indic",
-                      Repeated("\xD9\xA1\xD9\xA2\xD9\xA3\xD9\xA4\xD9\xA5\xD9\xA6\xD9\xA7\xD9\xA8\xD9\xA9\xD9\xA0", 4),
-                      Repeated("1234567890", 4)}),
+                      Repeat("\xD9\xA1\xD9\xA2\xD9\xA3\xD9\xA4\xD9\xA5\xD9\xA6\xD9\xA7\xD9\xA8\xD9\xA9\xD9\xA0", 4),
+                      Repeat("1234567890", 4)}),
     Name_of());
 
 // A long digit string against a value that GMP computes by itself.

@@ -19,12 +19,6 @@
 
 namespace {
 
-std::string Repeat(const std::string& part, size_t times) {
-  std::string text;
-  for (size_t i = 0; i < times; ++i) text += part;
-  return text;
-}
-
 // A run limited to this many KiB of address space: 16 MiB of it are the
 // room the process keeps for itself, the rest its budget.
 constexpr uint64_t MiB_of_budget(uint64_t mib) { return (mib + 16) * 1024; }

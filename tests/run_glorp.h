@@ -64,6 +64,14 @@ Glorp_run Run_glorp_with_input(std::string_view input, bool input_is_file = fals
 // path, then feeds input.
 Glorp_run Run_glorp_script(std::string_view script, std::string_view input = {});
 
+// part, times times over.
+inline std::string Repeat(std::string_view part, size_t times) {
+  std::string text;
+  text.reserve(part.size() * times);
+  for (size_t i = 0; i < times; ++i) text.append(part);
+  return text;
+}
+
 // A fresh temporary directory, removed with everything in it at the end of
 // its scope.
 struct Temp_dir {

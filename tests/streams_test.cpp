@@ -198,17 +198,11 @@ struct Script {
   explicit Script(std::string_view text) { Write_file(path, text); }
 };
 
-std::string Repeated(std::string_view part, size_t times) {
-  std::string text;
-  for (size_t i = 0; i < times; ++i) text.append(part);
-  return text;
-}
-
 // The words of body inside pairs nested repeat pairs: it runs 2^pairs
 // times.
 std::string Nested(std::string_view body, int pairs) {
-  return Repeated("_Glorp_ ", static_cast<size_t>(pairs)) + std::string(body) +
-         Repeated(" _Qo_", static_cast<size_t>(pairs));
+  return Repeat("_Glorp_ ", static_cast<size_t>(pairs)) + std::string(body) +
+         Repeat(" _Qo_", static_cast<size_t>(pairs));
 }
 
 // What the nest writes when each run of the body writes body_output.
@@ -403,7 +397,7 @@ TEST(Prompts_on_a_pipe, Lines_read_ahead_cost_no_write) {
   Type(child, script.path + "\n");
   Read_until(child, "P:");  // glorp waits at the first prompt
   const long writes_before = Writes_made(child.pid);
-  Type(child, Repeated("1\n", 1024));  // one write, within the pipe's atomic size
+  Type(child, Repeat("1\n", 1024));  // one write, within the pipe's atomic size
   Read_until(child, "33333333333333\nP:>>>");
   const long writes = Writes_made(child.pid) - writes_before;
   Type(child, "\n");
@@ -424,7 +418,7 @@ namespace {
 
 // Squarings from 3 that take seconds (3^(2^27) has 64 million digits):
 // the run is busy long after the lines before them.
-const std::string long_computation = "_yan_ x = 3 " + Repeated("x * x ", 27);
+const std::string long_computation = "_yan_ x = 3 " + Repeat("x * x ", 27);
 
 // On a terminal each line shows when it ends, while the run goes on.
 TEST(Terminal_output, Each_line_shows_as_it_ends) {
@@ -634,7 +628,7 @@ TEST(Script_from_a_fifo, Runs_whole) {
   const Temp_dir dir;
   const std::string fifo = dir.path + "/script.fifo";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  const std::string filler = Repeated("(passed_over) ", 300'000);  // 4.2 MB
+  const std::string filler = Repeat("(passed_over) ", 300'000);  // 4.2 MB
   const std::string script = "_shyan_ s = a owo (first) " + filler + "s + b owo s " + filler + "owo (last)";
   Child child = Start({});
   std::thread feeder(Feed_fifo, fifo, script, child.deadline);
