@@ -235,6 +235,15 @@ INSTANTIATE_TEST_SUITE_P(
         Script_case{"indirection_to_arr", "_cheh_ c = 5 _yan_ z = c z + 1 owo z", "", "6\n", 0},
         Script_case{"indirection_to_fraction", xs + "x / 2 _yan_ z = x z + 0 owo z", "", "3\n", 0},
         Script_case{"indirection_before_own_value", "_yan_ 12 = 5 _yan_ z = 12 z + 0 owo z", "", "5\n", 0},
+        // What a text names is looked up again at every use: a declaration
+        // can make it name a variable between two uses.
+        Script_case{"named_after_first_use", "_yan_ acc = 0 _yan_ k = 5 acc + k _yan_ 5 = 10 acc + k owo acc", "",
+                    "15\n", 0},
+        Script_case{"read_text_named_after_first_use",
+                    "_yan_ t = 0 _yan_ n = 0 uwu n t + n owo t _yan_ 12 = 100 t + n owo t n + 1 owo n", "12\n",
+                    ">>>12\n112\n101\n", 0},
+        Script_case{"read_text_read_again", "_yan_ t = 0 _yan_ n = 0 uwu n t + n uwu n t + n owo t", "12\n30\n",
+                    ">>>>>>42\n", 0},
         Script_case{"own_value_when_named_fails", "_yan_ 12 = abc _yan_ z = 12 z + 1 owo z", "", "13\n", 0},
         Script_case{"indirection_one_step_only", "_yan_ a = 3 _yan_ b = a _yan_ c = b c + 0 owo (after)", "",
                     "Error in +: b is not an integer\n", 1},

@@ -28,9 +28,9 @@ struct Mpz_view {
 };
 
 // A GMP number built in place, kept in a machine word when it fits.
-Integer Kept(std::shared_ptr<Big_integer> big) {
+Integer Kept(Handle<Big_integer> big) {
   if (mpz_fits_slong_p(big->z)) return Small_integer(mpz_get_si(big->z));
-  return Integer{0, std::move(big)};
+  return Integer{0, Handle<const Big_integer>::Adopt(big.Give_up())};
 }
 
 // The result is built straight into the value that will hold it.
@@ -38,7 +38,7 @@ using Mpz_operation = void (*)(mpz_ptr, mpz_srcptr, mpz_srcptr);
 
 Integer Big_operation(const Integer& a, const Integer& b, Mpz_operation operation) {
   const Mpz_view x(a), y(b);
-  auto result = std::make_shared<Big_integer>();
+  auto result = Make_handle<Big_integer>();
   operation(result->z, x.z, y.z);
   return Kept(std::move(result));
 }
@@ -52,7 +52,7 @@ Integer Integer_from_digits(std::string_view digits, bool negative) {
     for (char c : digits) v = v * 10 + (c - '0');
     return Small_integer(negative ? -v : v);
   }
-  auto big = std::make_shared<Big_integer>();
+  auto big = Make_handle<Big_integer>();
   mpz_set_str(big->z, std::string(digits).c_str(), 10);
   if (negative) mpz_neg(big->z, big->z);
   return Kept(std::move(big));
@@ -61,7 +61,7 @@ Integer Integer_from_digits(std::string_view digits, bool negative) {
 Integer Integer_from_double(double d) {
   d = std::trunc(d);
   if (d >= -0x1p63 && d < 0x1p63) return Small_integer(static_cast<int64_t>(d));
-  auto big = std::make_shared<Big_integer>();
+  auto big = Make_handle<Big_integer>();
   mpz_set_d(big->z, d);  // exact: d is already a whole number
   return Kept(std::move(big));
 }
@@ -106,11 +106,14 @@ Integer Integer_multiply(const Integer& a, const Integer& b) {
   return Big_operation(a, b, mpz_mul);
 }
 
-void Append_big_integer(std::string& out, const Integer& a) {
-  const size_t start = out.size();
-  out.resize(start + mpz_sizeinbase(a.big->z, 10) + 2);
-  mpz_get_str(out.data() + start, 10, a.big->z);
-  out.resize(start + std::char_traits<char>::length(out.data() + start));
+const std::string& Big_integer_digits(const Big_integer& a) {
+  if (a.digits.empty()) {
+    std::string& out = a.digits;
+    out.resize(mpz_sizeinbase(a.z, 10) + 2);
+    mpz_get_str(out.data(), 10, a.z);
+    out.resize(std::char_traits<char>::length(out.data()));
+  }
+  return a.digits;
 }
 
 namespace {

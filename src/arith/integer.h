@@ -4,16 +4,19 @@
 #include <gmp.h>
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 
 #include "base/decimal.h"
+#include "base/handle.h"
 #include "base/word.h"
 
 // An immutable GMP integer; shared between values that hold the same number.
+// Its decimal digits are made when it is first printed, and kept.
 struct Big_integer {
+  mutable uint32_t refs = 1;
   mpz_t z;
+  mutable std::string digits;
   Big_integer() { mpz_init(z); }
   ~Big_integer() { mpz_clear(z); }
   Big_integer(const Big_integer&) = delete;
@@ -21,11 +24,11 @@ struct Big_integer {
 };
 
 struct Integer {
-  int64_t small = 0;                        // the value, when big is empty
-  std::shared_ptr<const Big_integer> big;   // only for values outside 64 bits
+  int64_t small = 0;               // the value, when big is empty
+  Handle<const Big_integer> big;   // only for values outside 64 bits
 };
 
-inline Integer Small_integer(int64_t v) { return Integer{v, nullptr}; }
+inline Integer Small_integer(int64_t v) { return Integer{v, {}}; }
 
 // The one rule for small integers: a op b for + - and *, true with the
 // result in r when it fits in 64 bits; false for an overflow or a quotient.
@@ -64,7 +67,8 @@ Integer Integer_add(const Integer& a, const Integer& b);
 Integer Integer_subtract(const Integer& a, const Integer& b);
 Integer Integer_multiply(const Integer& a, const Integer& b);
 
-void Append_big_integer(std::string& out, const Integer& a);
+// The decimal digits of a big integer, made the first time.
+const std::string& Big_integer_digits(const Big_integer& a);
 
 // The most bytes that computing a sum or difference of a and b, their
 // product, or a's decimal form holds at once, the result's included (GMP's
@@ -76,7 +80,10 @@ uint64_t Decimal_bytes(const Integer& a);
 
 // Appends the decimal form: "-" for negatives, no leading zeros.
 inline void Append_integer(std::string& out, const Integer& a) {
-  if (a.big) return Append_big_integer(out, a);
+  if (a.big) {
+    out.append(Big_integer_digits(*a.big));
+    return;
+  }
   char digits[max_small_decimal];
   out.append(digits, static_cast<size_t>(Write_small_decimal(digits, a.small) - digits));
 }

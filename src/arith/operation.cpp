@@ -2,6 +2,7 @@
 #include "arith/operation.h"
 
 #include <cmath>
+#include <optional>
 
 #include "arith/fraction.h"
 #include "arith/integer_rule.h"
@@ -18,148 +19,229 @@ Type_name Define_type(const Word& word) {
 namespace {
 
 // A resolved operand: int operands carry an integer, str and arr a text.
-// The text is the variable's own value, not a copy, so that a text that
-// only its variable holds can grow in place.
+// The text is the variable's own, not a copy, so that a text that only its
+// variable holds can grow in place; a word's text is made only when a word
+// is a text operand.
 struct Operand {
   Type_name type = Type_name::str_type;
   Integer integer;
   const Text* text = nullptr;
-  Text word_text;  // the text of a word that is no variable
+  std::optional<Text> word_text;
 };
 
-[[noreturn]] void Too_large(std::string_view op) { Fail(op, "result is too large"); }
+// The operator's text, for its error lines.
+std::string_view Op_text(const Word& op) { return Word_bytes(op); }
+
+[[noreturn, gnu::cold]] void Too_large(const Word& op) { Fail(Op_text(op), "result is too large"); }
 
 // The value of an integer word that is not small: read from its digits
 // the first time, and kept.
-const Integer& Long_word_integer(uint32_t id, std::string_view op) {
+[[gnu::noinline]] Integer Long_word_integer(uint32_t id, const Word& op) {
   const Word_info& info = word_dictionary.infos[id];
   const auto kept = word_dictionary.numbers.find(id);
   if (kept != word_dictionary.numbers.end()) return kept->second;
   Integer_reading reading;
   Read_integer(Word_bytes(word_dictionary, info), reading);
-  return word_dictionary.numbers.emplace(id, Read_number(reading, op)).first->second;
+  return word_dictionary.numbers.emplace(id, Read_number(reading, Op_text(op))).first->second;
 }
 
-// The value of an integer word: in its entry when it is small.
-inline Integer Word_integer(uint32_t id, std::string_view op) {
+// The value of an integer word, into out (empty): in its entry when it is
+// small.
+[[gnu::always_inline]] inline void Word_integer(uint32_t id, const Word& op, Integer& out) {
   const Word_info& info = word_dictionary.infos[id];
-  if (Is_small_integer(info)) [[likely]] return Small_integer(Small_value(info));
-  return Long_word_integer(id, op);
+  if (Is_small_integer(info)) [[likely]] out.small = Small_value(info);
+  else out = Long_word_integer(id, op);
 }
 
-// The value as an integer, if it converts: integers stay, fractions are
-// cut toward zero, texts are read by the integer rule.
-bool Convert(const Value& value, std::string_view op, Integer& out) {
-  if (const auto* integer = std::get_if<Integer>(&value)) {
-    out = *integer;
-    return true;
+// A text's reading by the integer rule, made the first time it is needed.
+bool Cell_integer(const Text_cell& cell, const Word& op, Integer& out) {
+  if (cell.reading == Reading::unread) {
+    Integer_reading reading;
+    if (Read_integer(Text_bytes(cell.text), reading)) {
+      cell.integer = Read_number(reading, Op_text(op));
+      cell.reading = Reading::integer;
+    } else {
+      cell.reading = Reading::no_integer;
+    }
   }
-  if (const auto* fraction = std::get_if<double>(&value)) {
-    if (std::fabs(*fraction) >= 0x1p63) Need_memory(whole_double_bytes, op);
-    out = Integer_from_double(*fraction);
-    return true;
-  }
-  const Text& text = std::get<Text>(value);
-  if (text.word != no_word) {
-    if (!Is_integer(word_dictionary.infos[text.word])) return false;
-    out = Word_integer(text.word, op);
-    return true;
-  }
-  Integer_reading reading;
-  if (!Read_integer(Text_bytes(text), reading)) return false;
-  out = Read_number(reading, op);
+  if (cell.reading == Reading::no_integer) return false;
+  out = cell.integer;
   return true;
+}
+
+// Convert for a value that is neither a small integer nor a word.
+[[gnu::noinline]] bool Convert_other(const Value& value, const Word& op, Integer& out) {
+  switch (value.kind) {
+    case Value_kind::big: out = Integer_of(value); return true;
+    case Value_kind::fraction: {
+      const double fraction = Fraction_of(value);
+      if (std::fabs(fraction) >= 0x1p63) Need_memory(whole_double_bytes, Op_text(op));
+      out = Integer_from_double(fraction);
+      return true;
+    }
+    default: return Cell_integer(Cell_of(value), op, out);
+  }
+}
+
+// The value as an integer into out (empty), if it converts: integers
+// stay, fractions are cut toward zero, texts are read by the integer rule.
+[[gnu::always_inline]] inline bool Convert(const Value& value, const Word& op, Integer& out) {
+  if (value.kind == Value_kind::small) [[likely]] {
+    out.small = Small_of(value);
+    return true;
+  }
+  if (value.kind != Value_kind::word) return Convert_other(value, op, out);
+  if (!Is_integer(word_dictionary.infos[Word_of(value)])) return false;
+  Word_integer(Word_of(value), op, out);
+  return true;
+}
+
+// The slot of the variable that a text value names. Every name is a
+// script word, so a text that is no word names nothing; which word a
+// text is, is found once.
+[[gnu::always_inline]] inline int32_t Named_slot(const Value& value) {
+  if (value.kind == Value_kind::word) [[likely]] return Variable_slot(Word_of(value));
+  const Text& text = Cell_of(value).text;
+  if (text.word == unsought_word) text.word = Find_word(word_dictionary, Text_bytes(text));
+  return text.word == no_word ? no_slot : Variable_slot(text.word);
+}
+
+// The text that a str or arr variable holds (always a text).
+const Text& Text_held(const Value& value, Operand& operand) {
+  if (value.kind == Value_kind::word) return operand.word_text.emplace(Word_text(Word{Word_of(value)}));
+  return Cell_of(value).text;
+}
+
+[[noreturn, gnu::cold]] void Not_an_integer(const Value& value, const Word& op, Operand& operand) {
+  Fail(Op_text(op), Text_bytes(Text_held(value, operand)), " is not an integer");
+}
+
+// An int variable's value that is a text: one step of indirection, a text
+// naming a variable whose value converts, else the text itself.
+[[gnu::always_inline]] inline void Text_as_integer(const Value& value, const Word& op, Operand& operand) {
+  const int32_t named = Named_slot(value);
+  if (named != no_slot && Convert(memory.values[static_cast<size_t>(named)], op, operand.integer)) return;
+  if (!Convert(value, op, operand.integer)) Not_an_integer(value, op, operand);
 }
 
 // The operand's type name and value: the variable's value, or the word
 // itself; for int operands made an integer, or the run ends.
-void Resolve(const Word& word, std::string_view op, Operand& operand) {
-  operand.type = Define_type(word);
+[[gnu::always_inline]] inline void Resolve(const Word& word, const Word& op, Operand& operand) {
   const int32_t slot = Variable_slot(word.id);
   if (slot == no_slot) {
-    // The word itself: an int operand only when it reads as an integer.
-    if (operand.type == Type_name::int_type) operand.integer = Word_integer(word.id, op);
-    operand.word_text = Word_text(word);
-    operand.text = &operand.word_text;
+    // The word itself: an int operand when it reads as an integer.
+    if (Is_integer(Info(word))) {
+      operand.type = Type_name::int_type;
+      Word_integer(word.id, op, operand.integer);
+    } else {
+      operand.type = Type_name::str_type;
+      operand.text = &operand.word_text.emplace(Word_text(word));
+    }
     return;
   }
+  operand.type = memory.types[static_cast<size_t>(slot)];
   const Value& value = memory.values[static_cast<size_t>(slot)];
   if (operand.type != Type_name::int_type) {
-    operand.text = &std::get<Text>(value);
-    return;
+    operand.text = &Text_held(value, operand);
+  } else if (value.kind == Value_kind::word || value.kind == Value_kind::text) {
+    Text_as_integer(value, op, operand);
+  } else {
+    Convert(value, op, operand.integer);
   }
-  if (const auto* text = std::get_if<Text>(&value)) {
-    // One step of indirection: a text naming a variable whose value converts.
-    const int32_t named = Variable_slot_of_text(*text);
-    if (named != no_slot && Convert(memory.values[static_cast<size_t>(named)], op, operand.integer)) return;
-    if (!Convert(value, op, operand.integer)) Fail(op, Text_bytes(*text), " is not an integer");
-    return;
-  }
-  Convert(value, op, operand.integer);
 }
 
 Value Fraction(const Integer& a, const Integer& b) {
   if (Integer_sign(b) == 0) Fail("/", "division by zero");
   Need_memory(Quotient_bytes(a, b), "/");
   const auto quotient = Exact_quotient(a, b);
-  if (!quotient) Too_large("/");
-  return *quotient;
+  if (!quotient) Fail("/", "result is too large");
+  return Fraction_value(*quotient);
 }
 
-Value Integer_operation(Word_kind op, std::string_view op_text, const Integer& a, const Integer& b) {
-  if (!a.big && !b.big) {
-    if (op == Word_kind::divide) return Fraction(a, b);
-    int64_t r;
-    if (Small_result(op, a.small, b.small, r)) return Small_integer(r);
-  }
-  // The limit is on the result's own size. A sum or difference is at most
-  // one bit larger than its operands, and a product of a and b bits has
-  // a + b or a + b - 1 bits: what cannot fit is refused before it is
-  // computed, and the rest is checked once it is.
+// Integers past 64 bits, and quotients. The limit is on the result's own
+// size. A sum or difference is at most one bit larger than its operands,
+// and a product of a and b bits has a + b or a + b - 1 bits: what cannot
+// fit is refused before it is computed, and the rest is checked once it is.
+[[gnu::noinline]] Value Other_integer_operation(const Word& op, const Integer& a, const Integer& b) {
   Integer result;
-  switch (op) {
+  switch (Kind_of(op)) {
     case Word_kind::plus:
-      Need_memory(Sum_bytes(a, b), op_text);
+      Need_memory(Sum_bytes(a, b), Op_text(op));
       result = Integer_add(a, b);
       break;
     case Word_kind::minus:
-      Need_memory(Sum_bytes(a, b), op_text);
+      Need_memory(Sum_bytes(a, b), Op_text(op));
       result = Integer_subtract(a, b);
       break;
     case Word_kind::times:
-      if (Integer_bits(a) + Integer_bits(b) > max_integer_bits + 1) Too_large(op_text);
-      Need_memory(Product_bytes(a, b), op_text);
+      if (Integer_bits(a) + Integer_bits(b) > max_integer_bits + 1) Too_large(op);
+      Need_memory(Product_bytes(a, b), Op_text(op));
       result = Integer_multiply(a, b);
       break;
     default: return Fraction(a, b);
   }
-  if (Integer_bits(result) > max_integer_bits) Too_large(op_text);
-  return result;
+  if (Integer_bits(result) > max_integer_bits) Too_large(op);
+  return Integer_value(std::move(result));
 }
 
-// Text on the left, an integer count n on the right.
-Value Text_by_count(Word_kind op, std::string_view op_text, const Text& a, const Integer& count) {
+[[gnu::always_inline]] inline void Integer_operation(const Word& op, const Integer& a, const Integer& b, Value& result) {
+  int64_t r;
+  if (!a.big && !b.big && Small_result(Kind_of(op), a.small, b.small, r)) [[likely]] {
+    result = Small_integer_value(r);
+    return;
+  }
+  result = Other_integer_operation(op, a, b);
+}
+
+// Text on the left, an integer count n on the right. A result equal to
+// the left text leaves the value as it is.
+void Text_by_count(const Word& op, const Text& a, const Integer& count, Value& result) {
   const int64_t n = Integer_clamped(count);
   const auto k = static_cast<int64_t>(a.length);
-  switch (op) {
+  switch (Kind_of(op)) {
     case Word_kind::plus:
-      if (n <= 0) return a;
-      if (a.size + static_cast<uint64_t>(n) > max_text_bytes) Too_large(op_text);
-      return Text_pad(a, static_cast<uint64_t>(n));
+      if (n <= 0) return;
+      if (a.size + static_cast<uint64_t>(n) > max_text_bytes) Too_large(op);
+      return Store_text(result, Text_pad(a, static_cast<uint64_t>(n)));
     case Word_kind::minus:
       // Cutting n or more characters leaves nothing.
-      if (n < 0) return a;
-      if (k > n) return Text_first(a, static_cast<uint64_t>(k - n));
-      return Text{};
+      if (n < 0) return;
+      if (k > n) return Store_text(result, Text_first(a, static_cast<uint64_t>(k - n)));
+      return Store_text(result, Text{});
     case Word_kind::times:
-      if (n <= 0) return Text{};
-      if (a.size != 0 && static_cast<uint64_t>(n) > max_text_bytes / a.size) Too_large(op_text);
-      return Text_repeat(a, static_cast<uint64_t>(n));
+      if (n <= 0) return Store_text(result, Text{});
+      if (a.size != 0 && static_cast<uint64_t>(n) > max_text_bytes / a.size) Too_large(op);
+      return Store_text(result, Text_repeat(a, static_cast<uint64_t>(n)));
     default:
-      if (n < 0) return n <= -k ? a : Text_last(a, static_cast<uint64_t>(-n));
-      if (k > n) return Text_last(a, static_cast<uint64_t>(k - n));
+      if (n < 0) return n <= -k ? void() : Store_text(result, Text_last(a, static_cast<uint64_t>(-n)));
+      if (k > n) return Store_text(result, Text_last(a, static_cast<uint64_t>(k - n)));
       Fail("/", "_shyan_ variable is too short");
   }
+}
+
+void Two_texts(const Word& op, const Text& a, const Text& b, Value& result) {
+  switch (Kind_of(op)) {
+    case Word_kind::plus:
+      if (uint64_t{a.size} + b.size > max_text_bytes) Too_large(op);
+      return Store_text(result, Text_concatenate(a, b));
+    case Word_kind::times:
+      if (a.size != 0 && b.length > max_text_bytes / a.size) Too_large(op);
+      return Store_text(result, Text_repeat(a, b.length));
+    case Word_kind::divide: Fail("/ Killer Bee");
+    default: Fail(Op_text(op));
+  }
+}
+
+[[gnu::always_inline]] inline void Compute(const Word& op, const Operand& a, const Operand& b, Value& result) {
+  if (a.type == Type_name::int_type) {
+    if (b.type == Type_name::int_type) return Integer_operation(op, a.integer, b.integer, result);
+    if (b.type == Type_name::str_type) return Integer_operation(op, a.integer, Small_integer(b.text->length), result);
+  } else if (a.type == Type_name::str_type) {
+    if (b.type == Type_name::int_type) return Text_by_count(op, *a.text, b.integer, result);
+    if (b.type == Type_name::str_type) return Two_texts(op, *a.text, *b.text, result);
+  }
+  // Every pair with an arr operand.
+  Fail(Kind_of(op) == Word_kind::divide ? "/ Killer Bee" : Op_text(op));
 }
 
 }  // namespace
@@ -175,42 +257,13 @@ Integer Read_long_number(const Integer_reading& reading, std::string_view what) 
   return value;
 }
 
-Value Operation(const Word& left, const Word& right, const Word& op) {
-  const std::string_view op_text = Word_bytes(op);
+void Other_operation(const Word& left, const Word& right, const Word& op, Value* target) {
   Operand a, b;
-  Resolve(left, op_text, a);
-  Resolve(right, op_text, b);
-
-  if (a.type == Type_name::int_type && b.type == Type_name::int_type)
-    return Integer_operation(Kind_of(op), op_text, a.integer, b.integer);
-  if (a.type == Type_name::int_type && b.type == Type_name::str_type)
-    return Integer_operation(Kind_of(op), op_text, a.integer, Small_integer(b.text->length));
-  if (a.type == Type_name::str_type && b.type == Type_name::int_type)
-    return Text_by_count(Kind_of(op), op_text, *a.text, b.integer);
-  if (a.type == Type_name::str_type && b.type == Type_name::str_type) {
-    switch (Kind_of(op)) {
-      case Word_kind::plus:
-        if (uint64_t{a.text->size} + b.text->size > max_text_bytes) Too_large(op_text);
-        return Text_concatenate(*a.text, *b.text);
-      case Word_kind::times:
-        if (a.text->size != 0 && b.text->length > max_text_bytes / a.text->size) Too_large(op_text);
-        return Text_repeat(*a.text, b.text->length);
-      default: break;
-    }
-  }
-  // Every pair with an arr operand, and "-" or "/" on two texts.
-  Fail(Kind_of(op) == Word_kind::divide ? "/ Killer Bee" : op_text);
-}
-
-void Operator_statement() {
-  const Word& op = file_words[word_counter];
-  const size_t word_count = file_words.size();
-  if (word_counter + 1 >= word_count) Fail(Word_bytes(op), "missing right operand");
-  const Word& left = file_words[word_counter == 0 ? word_count - 1 : word_counter - 1];
-  const Word& right = file_words[word_counter + 1];
-  Value result = Operation(left, right, op);
-  const int32_t slot = Variable_slot(left.id);
-  if (slot == no_slot) Fail(Word_bytes(op), Word_bytes(left), " is not a variable");
-  memory.values[static_cast<size_t>(slot)] = std::move(result);
-  word_counter += 2;
+  Resolve(left, op, a);
+  Resolve(right, op, b);
+  // The result goes into the variable once both operands are read: a
+  // text operand may be the variable's own.
+  Value scratch;
+  Compute(op, a, b, target ? *target : scratch);
+  if (!target) Fail(Op_text(op), Word_bytes(left), " is not a variable");
 }

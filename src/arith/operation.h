@@ -14,10 +14,6 @@
 // integer, else str.
 Type_name Define_type(const Word& word);
 
-// The result of applying the operator to the two words. Writes the
-// operator's error line and ends the run where the operands do not fit.
-Value Operation(const Word& left, const Word& right, const Word& op);
-
 // The value of an integer reading, for the statement or operator what:
 // the run ends with "Error in WHAT: number is too large" when it is
 // beyond the integer limit.
@@ -27,40 +23,50 @@ inline Integer Read_number(const Integer_reading& reading, std::string_view what
   return Read_long_number(reading, what);
 }
 
-// The operator under the position: evaluates, stores into the left
-// variable and consumes the right word.
-void Operator_statement();
+// Every operation but a small integer's in place: resolves the operands
+// and stores the result into target, the left word's variable (null when
+// the left word names none, which is an error once the result is known).
+void Other_operation(const Word& left, const Word& right, const Word& op, Value* target);
 
-// The small integer that a variable holds, or null. Only int variables
-// ever hold integers: a declaration or a read into a str stores a text,
-// and an operator stores an integer only into an int variable.
-inline Integer* Small_integer_of(Value& value) {
-  auto* integer = std::get_if<Integer>(&value);
-  return integer && !integer->big ? integer : nullptr;
+// The right word as an int operand when it is a small integer that
+// needs nothing made: a variable holding one, an int variable holding a
+// small integer word that names no variable, or such a word itself. True
+// with the value in out; false for every other operand.
+[[gnu::always_inline]] inline bool Small_operand(const Word& word, int64_t& out) {
+  const int32_t slot = Variable_slot(word.id);
+  uint32_t id = word.id;
+  if (slot != no_slot) {
+    const Value& v = memory.values[static_cast<size_t>(slot)];
+    if (v.kind == Value_kind::small) [[likely]] {
+      out = Small_of(v);
+      return true;
+    }
+    if (v.kind != Value_kind::word || memory.types[static_cast<size_t>(slot)] != Type_name::int_type) return false;
+    id = Word_of(v);
+    if (Variable_slot(id) != no_slot) return false;  // it names a variable
+  }
+  const Word_info& info = word_dictionary.infos[id];
+  out = Small_value(info);
+  return Is_small_integer(info);
 }
 
-// The operator statement "left op right" when it is the common case: a
-// variable holding a small integer updated by a small integer with + - or
-// * and no overflow. Done in place, true; false, with nothing done,
-// otherwise. Inline: it is most of the work of a loop of arithmetic.
-inline bool Small_integer_statement(const Word& left, Word_kind op, const Word& right) {
+// Applies the operator to the two words and stores the result in the left
+// word's variable. Writes the operator's error line and ends the run where
+// the operands do not fit, or where the left word names no variable.
+//
+// A small integer updated by a small integer with + - or * is done in
+// place, first: only int variables ever hold integers (a declaration or a
+// read into a str stores a text, and an operator stores an integer only
+// into an int variable), so a variable holding a small integer is an int
+// operand.
+inline void Operation(const Word& left, const Word& right, const Word& op) {
   const int32_t left_slot = Variable_slot(left.id);
-  if (left_slot == no_slot) return false;
-  Integer* target = Small_integer_of(memory.values[static_cast<size_t>(left_slot)]);
-  if (!target) return false;
-  const int32_t right_slot = Variable_slot(right.id);
-  int64_t value;
-  if (right_slot != no_slot) {
-    const Integer* integer = Small_integer_of(memory.values[static_cast<size_t>(right_slot)]);
-    if (!integer) return false;
-    value = integer->small;
-  } else {
-    const Word_info& info = Info(right);
-    if (!Is_small_integer(info)) return false;
-    value = Small_value(info);
+  Value* const target = left_slot != no_slot ? &memory.values[static_cast<size_t>(left_slot)] : nullptr;
+  int64_t value, r;
+  if (target && target->kind == Value_kind::small && Small_operand(right, value) &&
+      Small_result(Kind_of(op), Small_of(*target), value, r)) [[likely]] {
+    target->bits = static_cast<uint64_t>(r);
+    return;
   }
-  int64_t r;
-  if (!Small_result(op, target->small, value, r)) return false;  // an overflow, or a quotient
-  target->small = r;
-  return true;
+  Other_operation(left, right, op, target);
 }

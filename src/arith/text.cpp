@@ -15,7 +15,7 @@ namespace {
 // text cut and grown again and again does not hold ever more memory.
 bool Can_extend(const Text& a) {
   if (!a.buffer || (a.offset > a.size && a.offset > 4096)) return false;
-  return a.offset + a.size == a.buffer->bytes.size() || a.buffer.use_count() == 1;
+  return a.offset + a.size == a.buffer->bytes.size() || a.buffer.Sole();
 }
 
 // A text whose buffer holds a's bytes with room for extra more, ending
@@ -42,7 +42,7 @@ Text Growable_copy(const Text& a, uint64_t extra) {
     return a;
   }
   Text t;
-  t.buffer = std::make_shared<Text_buffer>();
+  t.buffer = Make_handle<Text_buffer>();
   t.buffer->bytes.reserve(a.size + extra);
   t.buffer->bytes.append(Text_bytes(a));
   t.size = a.size;
@@ -56,7 +56,8 @@ Text Text_from_string(std::string bytes) {
   Text t;
   t.size = static_cast<uint32_t>(bytes.size());
   t.length = static_cast<uint32_t>(Count_code_points(bytes));
-  t.buffer = std::make_shared<Text_buffer>(Text_buffer{std::move(bytes)});
+  t.buffer = Make_handle<Text_buffer>();
+  t.buffer->bytes = std::move(bytes);
   return t;
 }
 
@@ -68,7 +69,7 @@ Text Text_concatenate(const Text& a, const Text& b) {
   t.buffer->bytes.append(Text_bytes(b));
   t.size = a.size + b.size;
   t.length = a.length + b.length;
-  t.word = no_word;
+  t.word = unsought_word;
   return t;
 }
 
@@ -78,7 +79,7 @@ Text Text_pad(const Text& a, uint64_t n) {
   t.buffer->bytes.append(n, ' ');
   t.size = static_cast<uint32_t>(a.size + n);
   t.length = static_cast<uint32_t>(a.length + n);
-  t.word = no_word;
+  t.word = unsought_word;
   return t;
 }
 
@@ -97,7 +98,7 @@ Text Text_repeat(const Text& a, uint64_t n) {
   }
   t.size = static_cast<uint32_t>(total);
   t.length = static_cast<uint32_t>(a.length * n);
-  t.word = no_word;
+  t.word = unsought_word;
   return t;
 }
 
@@ -106,7 +107,7 @@ Text Text_first(const Text& a, uint64_t n) {
   Text t = a;
   t.size = static_cast<uint32_t>(Offset_of_code_point(Text_bytes(a), a.length, n));
   t.length = static_cast<uint32_t>(n);
-  t.word = no_word;
+  t.word = unsought_word;
   return t;
 }
 
@@ -118,6 +119,6 @@ Text Text_last(const Text& a, uint64_t n) {
   else t.fixed += skip;
   t.size = static_cast<uint32_t>(a.size - skip);
   t.length = static_cast<uint32_t>(n);
-  t.word = no_word;
+  t.word = unsought_word;
   return t;
 }

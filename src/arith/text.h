@@ -3,26 +3,30 @@
 // is added.
 #pragma once
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 
+#include "base/handle.h"
 #include "base/word.h"
 
 // Bytes that texts share. Bytes are only ever appended, never changed, so
 // every text that views a part of the buffer keeps its value.
 struct Text_buffer {
+  mutable uint32_t refs = 1;
   std::string bytes;
 };
 
+// Not yet looked for: the script word with a text's bytes is found when
+// first needed, and kept with the text.
+constexpr uint32_t unsought_word = no_word - 1;
 
 struct Text {
-  std::shared_ptr<Text_buffer> buffer;  // empty: the bytes are at fixed
+  Handle<Text_buffer> buffer;           // empty: the bytes are at fixed
   const char* fixed = nullptr;          // bytes that outlive the run (the script)
   uint64_t offset = 0;                  // start within the buffer
   uint32_t size = 0;                    // bytes
   uint32_t length = 0;                  // code points
-  uint32_t word = no_word;              // the script word with these bytes, if any
+  mutable uint32_t word = unsought_word;  // the script word with these bytes, no_word for none
 };
 
 inline std::string_view Text_bytes(const Text& t) {

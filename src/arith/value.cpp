@@ -1,10 +1,35 @@
-// The display form of values.
+// Values: the handles they hold, and texts stored in place.
 #include "arith/value.h"
 
-#include "arith/fraction.h"
+void Value::Release() const {
+  if (kind == Value_kind::big) Handle<const Big_integer>::Release(&Big_of(*this));
+  else Handle<const Text_cell>::Release(&Cell_of(*this));
+}
 
-void Append_display(std::string& out, const Value& v) {
-  if (const auto* text = std::get_if<Text>(&v)) out.append(Text_bytes(*text));
-  else if (const auto* integer = std::get_if<Integer>(&v)) Append_integer(out, *integer);
-  else Append_fraction(out, std::get<double>(v));
+Value Integer_value(Integer integer) {
+  if (!integer.big) return Small_integer_value(integer.small);
+  Value v;
+  v.bits = reinterpret_cast<uint64_t>(integer.big.Give_up());
+  v.kind = Value_kind::big;
+  return v;
+}
+
+Value Text_value(Text text) {
+  auto* cell = new Text_cell;
+  cell->text = std::move(text);
+  Value v;
+  v.bits = reinterpret_cast<uint64_t>(cell);
+  v.kind = Value_kind::text;
+  return v;
+}
+
+void Store_text(Value& v, Text text) {
+  if (v.kind == Value_kind::text && Cell_of(v).refs == 1) {
+    auto& cell = const_cast<Text_cell&>(Cell_of(v));
+    cell.text = std::move(text);
+    cell.reading = Reading::unread;
+    cell.integer = Integer{};
+    return;
+  }
+  v = Text_value(std::move(text));
 }

@@ -1,16 +1,93 @@
-// What a variable holds: a text, an integer or a fraction, and how each
-// is shown when printed.
+// What a variable holds, in 16 bytes: a small integer or a fraction in
+// place, a script word by its id, or a handle to a big integer or a text.
 #pragma once
-#include <string>
-#include <variant>
+#include <bit>
+#include <cstdint>
 
 #include "arith/integer.h"
 #include "arith/text.h"
 
-using Value = std::variant<Text, Integer, double>;
-
 // The three type names a variable can have.
 enum class Type_name : uint8_t { int_type, str_type, arr_type };
 
-// Appends the display form of v.
-void Append_display(std::string& out, const Value& v);
+// A text a value holds, with its reading as an integer once that was
+// needed: the bytes never change, so neither does the reading.
+enum class Reading : uint8_t { unread, no_integer, integer };
+
+struct Text_cell {
+  mutable uint32_t refs = 1;
+  mutable Reading reading = Reading::unread;
+  Text text;
+  mutable Integer integer;  // when reading is integer
+};
+
+enum class Value_kind : uint8_t {
+  small,     // an integer of 64 bits
+  fraction,  // a double
+  word,      // the text of a script word
+  big,       // a Big_integer
+  text,      // a Text_cell
+};
+
+struct Value {
+  uint64_t bits = 0;
+  Value_kind kind = Value_kind::small;
+
+  Value() = default;
+  Value(const Value& other) : bits(other.bits), kind(other.kind) { Retain(); }
+  Value(Value&& other) noexcept : bits(other.bits), kind(other.kind) { other.kind = Value_kind::small; }
+  Value& operator=(Value other) noexcept {
+    std::swap(bits, other.bits);
+    std::swap(kind, other.kind);
+    return *this;
+  }
+  ~Value() {
+    if (kind >= Value_kind::big) Release();
+  }
+
+ private:
+  void Retain() const;
+  void Release() const;
+};
+
+inline int64_t Small_of(const Value& v) { return static_cast<int64_t>(v.bits); }
+inline double Fraction_of(const Value& v) { return std::bit_cast<double>(v.bits); }
+inline uint32_t Word_of(const Value& v) { return static_cast<uint32_t>(v.bits); }
+inline const Big_integer& Big_of(const Value& v) { return *reinterpret_cast<const Big_integer*>(v.bits); }
+inline const Text_cell& Cell_of(const Value& v) { return *reinterpret_cast<const Text_cell*>(v.bits); }
+
+inline Value Small_integer_value(int64_t n) {
+  Value v;
+  v.bits = static_cast<uint64_t>(n);
+  return v;
+}
+inline Value Fraction_value(double d) {
+  Value v;
+  v.bits = std::bit_cast<uint64_t>(d);
+  v.kind = Value_kind::fraction;
+  return v;
+}
+inline Value Word_value(uint32_t word_id) {
+  Value v;
+  v.bits = word_id;
+  v.kind = Value_kind::word;
+  return v;
+}
+Value Integer_value(Integer integer);
+Value Text_value(Text text);
+
+// The value as an Integer: its own small value or a share of its big one
+// (v holds an integer).
+inline Integer Integer_of(const Value& v) {
+  if (v.kind == Value_kind::small) return Small_integer(Small_of(v));
+  return Integer{0, Handle<const Big_integer>::Share(&Big_of(v))};
+}
+
+// Makes v the text: in v's own cell when nothing else holds it, so that a
+// variable's text grows without a new cell.
+void Store_text(Value& v, Text text);
+
+inline void Value::Retain() const {
+  if (kind == Value_kind::big) ++Big_of(*this).refs;
+  else if (kind == Value_kind::text) ++Cell_of(*this).refs;
+}

@@ -21,9 +21,3 @@ void Declare(uint32_t word_id, Type_name type, Value value) {
   memory.types[static_cast<size_t>(slot)] = type;
   memory.values[static_cast<size_t>(slot)] = std::move(value);
 }
-
-int32_t Variable_slot_of_text(const Text& text) {
-  // Every name is a script word, so a text that is no word names nothing.
-  const uint32_t id = text.word != no_word ? text.word : Find_word(word_dictionary, Text_bytes(text));
-  return id == no_word ? no_slot : Variable_slot(id);
-}

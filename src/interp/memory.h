@@ -31,6 +31,3 @@ void Declare(uint32_t word_id, Type_name type, Value value);
 
 // The slot of the variable named by the word (no_slot when there is none).
 inline int32_t Variable_slot(uint32_t word_id) { return memory.slot_of_word[word_id]; }
-
-// The slot of the variable whose name is the text's bytes.
-int32_t Variable_slot_of_text(const Text& text);

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "arith/fraction.h"
+
 std::string_view Statement_under_way() {
   if (!run_under_way || word_counter >= file_words.size()) return "file";
   return Word_bytes(file_words[word_counter]);
@@ -20,10 +22,15 @@ void Memory_exhausted() {
 }
 
 void Write_other_value_line(const Value& value) {
-  // Only print statements write values.
-  if (const auto* integer = std::get_if<Integer>(&value)) Need_memory(Decimal_bytes(*integer), "owo");
+  // Only print statements write values. A big integer's digits are made
+  // once and kept with it.
+  if (value.kind == Value_kind::big) {
+    const Big_integer& big = Big_of(value);
+    if (big.digits.empty()) Need_memory(Decimal_bytes(Integer_of(value)), "owo");
+    return Write_run_line(Big_integer_digits(big));
+  }
   std::string shown;
-  Append_display(shown, value);
+  Append_fraction(shown, Fraction_of(value));
   Write_run_line(shown);
 }
 

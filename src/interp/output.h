@@ -23,22 +23,24 @@ inline void Write_run_line(std::string_view line) {
   if (console.output_check) Check_run_output();
 }
 
-// Writes the display form of a value that is no text and no small
-// integer as a line of the run's output.
+// Writes the display form of a big integer or a fraction as a line of
+// the run's output.
 void Write_other_value_line(const Value& value);
 
 // Writes the display form of a value as a line of the run's output. Texts
 // and small integers, the common values, go straight into the output
 // buffer.
 [[gnu::always_inline]] inline void Write_value_line(const Value& value) {
-  if (const auto* text = std::get_if<Text>(&value)) {
-    Write_line(console, Text_bytes(*text));
-  } else if (const auto* integer = std::get_if<Integer>(&value); integer && !integer->big) {
-    char* end = Write_small_decimal(Output_room(console, max_small_decimal + 1), integer->small);
-    *end++ = '\n';
-    Commit_output(console, end);
-  } else {
-    return Write_other_value_line(value);
+  switch (value.kind) {
+    case Value_kind::text: Write_line(console, Text_bytes(Cell_of(value).text)); break;
+    case Value_kind::word: Write_line(console, Word_bytes(word_dictionary, word_dictionary.infos[Word_of(value)])); break;
+    case Value_kind::small: {
+      char* end = Write_small_decimal(Output_room(console, max_small_decimal + 1), Small_of(value));
+      *end++ = '\n';
+      Commit_output(console, end);
+      break;
+    }
+    default: return Write_other_value_line(value);
   }
   if (console.output_check) Check_run_output();
 }

@@ -61,7 +61,7 @@ void Declaration() {
   const Word* value = Word_at(word_counter + 3);
   if (!value) Fail(Word_bytes(keyword), "missing value");
   const Word& name = file_words[word_counter + 1];
-  Declare(name.id, Declared_type(Kind_of(keyword)), Word_text(*value));
+  Declare(name.id, Declared_type(Kind_of(keyword)), Word_value(value->id));
   word_counter += 4;
 }
 
@@ -101,25 +101,33 @@ void Read() {
   }
   const auto slot = static_cast<size_t>(Variable_slot(x->id));
   if (!Is_parenthesised(prompt)) {
-    memory.values[slot] = Text_from_string(std::string(Read_line(">>>")));
+    Store_text(memory.values[slot], Text_from_string(std::string(Read_line(">>>"))));
     word_counter += 2;
     return;
   }
   const std::string_view line = Read_line(Inner_text(*prompt));
   switch (memory.types[slot]) {
     case Type_name::str_type:
-      memory.values[slot] = Text_from_string(std::string(line));
+      Store_text(memory.values[slot], Text_from_string(std::string(line)));
       break;
     case Type_name::int_type: {
       Integer_reading reading;
       if (!Read_integer(line, reading)) Fail("uwu", "man, you are in the mute");
-      memory.values[slot] = Read_number(reading, "uwu");
+      memory.values[slot] = Integer_value(Read_number(reading, "uwu"));
       break;
     }
     case Type_name::arr_type:
       break;  // the line is dropped
   }
   word_counter += 3;
+}
+
+// The operator at position p of the words (the position), between its
+// left word (the last word of the script for an operator that comes
+// first) and its right one, which the run then passes.
+[[gnu::always_inline]] inline void Operator_statement(const Word* words, size_t word_count, size_t p) {
+  if (p + 1 >= word_count) Fail(Word_bytes(words[p]), "missing right operand");
+  Operation(words[p == 0 ? word_count - 1 : p - 1], words[p + 1], words[p]);
 }
 
 }  // namespace
@@ -160,27 +168,19 @@ void Run_statements() {
       Set_limit();
       continue;
     }
-    if (Is_other_word(words[p])) {
-      // Passed over; but the commonest statement is a word and an operator
-      // with its right operand, taken here at once.
-      const size_t next = p + 1;
-      if (next >= limit || !Is_operator_word(words[next])) {
-        p = next;
-        continue;
-      }
-      if (next + 1 < word_count &&
-          Small_integer_statement(words[p], static_cast<Word_kind>(words[next].id), words[next + 1])) [[likely]] {
-        p = next + 2;
-        continue;
-      }
-      word_counter = next;
-      Operator_statement();
-      p = word_counter;
+    const Word word = words[p];
+    if (Is_other_word(word)) {
+      ++p;  // passed over
       continue;
     }
     word_counter = p;
-    const Word_kind kind = static_cast<Word_kind>(words[p].id);  // a keyword's id is its kind
-    switch (kind) {
+    if (Is_operator_word(word)) {
+      // The commonest statement, tested before the others.
+      Operator_statement(words, word_count, p);
+      p += 2;
+      continue;
+    }
+    switch (static_cast<Word_kind>(word.id)) {  // a keyword's id is its kind
       case Word_kind::yan:
       case Word_kind::shyan:
       case Word_kind::cheh: {
@@ -203,14 +203,7 @@ void Run_statements() {
       case Word_kind::plus:
       case Word_kind::minus:
       case Word_kind::times:
-      case Word_kind::divide:
-        if (p + 1 < word_count &&
-            Small_integer_statement(words[p == 0 ? word_count - 1 : p - 1], kind, words[p + 1])) {
-          p += 2;
-          continue;
-        }
-        Operator_statement();
-        break;
+      case Word_kind::divide:  // taken above
       case Word_kind::other:  // passed over above
       case Word_kind::equals: ++word_counter; break;
     }
