@@ -141,6 +141,12 @@ INSTANTIATE_TEST_SUITE_P(
         Script_case{"negative_fraction_count", "_yan_ h = -5 h / 2 _shyan_ t = abcdef t / h owo t", "", "ef\n", 0}),
     Name_of());
 
+std::string Times(const std::string& text, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += text;
+  return out;
+}
+
 // Lengths, cuts and repetition count code points, never bytes. u has four
 // characters of two, three, three and four bytes.
 const std::string u4 = xs + "_shyan_ u = é日本😀 ";
@@ -167,6 +173,11 @@ INSTANTIATE_TEST_SUITE_P(
                     // A thumb with a skin tone is two code points.
                     Script_case{"emoji_with_modifier", u4 + "x + 👍🏽 owo x", "", "9\n", 0},
                     // e and a combining acute accent: two code points.
+                    // Long words, cut through the index of the script's code points.
+                    Script_case{"long_word_cut_first", "_shyan_ v = " + Times("é", 700) + Times("a", 700) +
+                                    " v / 701 owo v v - 600 owo v", "", Times("a", 699) + "\n" + Times("a", 99) + "\n", 0},
+                    Script_case{"long_word_keep_last", "_shyan_ v = " + Times("日", 1500) + "b v / -1 owo v v + 1 owo v", "",
+                                "b\nb \n", 0},
                     Script_case{"combining_mark", "_shyan_ w = e\xcc\x81 w - 1 owo w", "", "e\n", 0},
                     Script_case{"line_read", "_shyan_ r = q uwu r r / 1 owo r", "日本語\n", ">>>本語\n", 0}),
     Name_of());

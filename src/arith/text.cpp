@@ -6,7 +6,24 @@
 #include "base/budget.h"
 #include "base/utf8.h"
 
+Fixed_texts fixed_texts;
+
 namespace {
+
+// Texts shorter than this are cut by a scan of their own bytes.
+constexpr uint64_t indexed_text_bytes = 1024;
+
+// The byte offset of a's code point n: in ASCII at once, in a short text
+// by a scan, in a long one from the index of the bytes it views.
+uint64_t Offset_in(const Text& a, uint64_t n) {
+  if (a.size == a.length || a.size < indexed_text_bytes) return Offset_of_code_point(Text_bytes(a), a.length, n);
+  if (a.buffer) return Offset_after(a.buffer->code_points, a.buffer->bytes, a.offset, n) - a.offset;
+  const std::string_view region = fixed_texts.bytes;
+  if (a.fixed < region.data() || a.fixed > region.data() + region.size())
+    return Offset_of_code_point(Text_bytes(a), a.length, n);
+  const auto from = static_cast<uint64_t>(a.fixed - region.data());
+  return Offset_after(fixed_texts.code_points, region, from, n) - from;
+}
 
 // A text can be extended in place when nothing else views the bytes after
 // it: it is the last thing in its buffer, or the only text of its buffer
@@ -24,6 +41,7 @@ Text Growable_copy(const Text& a, uint64_t extra) {
   if (Can_extend(a)) {
     std::string& bytes = a.buffer->bytes;
     bytes.resize(a.offset + a.size);
+    Cut_index(a.buffer->code_points, bytes.size());
     const uint64_t needed = a.offset + a.size + extra;
     if (needed > bytes.capacity()) {
       // Twice the room, so that a text grown a bit at a time is copied only
@@ -105,7 +123,7 @@ Text Text_repeat(const Text& a, uint64_t n) {
 Text Text_first(const Text& a, uint64_t n) {
   if (n == a.length) return a;
   Text t = a;
-  t.size = static_cast<uint32_t>(Offset_of_code_point(Text_bytes(a), a.length, n));
+  t.size = static_cast<uint32_t>(Offset_in(a, n));
   t.length = static_cast<uint32_t>(n);
   t.word = unsought_word;
   return t;
@@ -113,7 +131,7 @@ Text Text_first(const Text& a, uint64_t n) {
 
 Text Text_last(const Text& a, uint64_t n) {
   if (n == a.length) return a;
-  const auto skip = Offset_of_code_point(Text_bytes(a), a.length, a.length - n);
+  const auto skip = Offset_in(a, a.length - n);
   Text t = a;
   if (t.buffer) t.offset += skip;
   else t.fixed += skip;

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "arith/text_index.h"
 #include "base/handle.h"
 #include "base/word.h"
 
@@ -14,7 +15,15 @@
 struct Text_buffer {
   mutable uint32_t refs = 1;
   std::string bytes;
+  Code_point_index code_points;
 };
+
+// The bytes that fixed texts view (the script's words), with their index.
+struct Fixed_texts {
+  std::string_view bytes;
+  Code_point_index code_points;
+};
+extern Fixed_texts fixed_texts;
 
 // Not yet looked for: the script word with a text's bytes is found when
 // first needed, and kept with the text.

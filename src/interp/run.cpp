@@ -221,6 +221,7 @@ void Run() {
     Under_way() { run_under_way = true; }
     ~Under_way() { run_under_way = false; }
   } under_way;
+  fixed_texts = Fixed_texts{word_dictionary.text, {}};
   // An allocation that the budget refuses ends the statement under way
   // with its line.
   try {
