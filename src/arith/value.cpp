@@ -23,13 +23,4 @@ Value Text_value(Text text) {
   return v;
 }
 
-void Store_text(Value& v, Text text) {
-  if (v.kind == Value_kind::text && Cell_of(v).refs == 1) {
-    auto& cell = const_cast<Text_cell&>(Cell_of(v));
-    cell.text = std::move(text);
-    cell.reading = Reading::unread;
-    cell.integer = Integer{};
-    return;
-  }
-  v = Text_value(std::move(text));
-}
+void Store_text_in_new_cell(Value& v, Text&& text) { v = Text_value(std::move(text)); }

@@ -85,7 +85,20 @@ inline Integer Integer_of(const Value& v) {
 
 // Makes v the text: in v's own cell when nothing else holds it, so that a
 // variable's text grows without a new cell.
-void Store_text(Value& v, Text text);
+void Store_text_in_new_cell(Value& v, Text&& text);
+inline void Store_text(Value& v, Text&& text) {
+  if (v.kind == Value_kind::text && Cell_of(v).refs == 1) [[likely]] {
+    // A cell that v alone holds is v's to change.
+    auto& cell = const_cast<Text_cell&>(Cell_of(v));
+    cell.text = std::move(text);
+    if (cell.reading != Reading::unread) {
+      cell.reading = Reading::unread;
+      cell.integer = Integer{};
+    }
+    return;
+  }
+  Store_text_in_new_cell(v, std::move(text));
+}
 
 inline void Value::Retain() const {
   if (kind == Value_kind::big) ++Big_of(*this).refs;
