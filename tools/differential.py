@@ -241,6 +241,24 @@ def Operator(rng, state):
         Emit(state, ["owo", left])
 
 
+def Scaled_number(rng, most_digits):
+    """A number of a random size: a few leading digits and zeros after them."""
+    return (rng.choice(["", "-"]) + str(rng.choice([1, 2, 3, 5, 7, 9, 12, 333, 4567]))
+            + "0" * rng.randint(0, most_digits))
+
+
+def Fraction_display(rng, state):
+    """A quotient of a random size, printed: both notations and their edges."""
+    name = Name(rng, state)
+    numerator = Scaled_number(rng, rng.choice([22, 22, 330]))
+    if rng.random() < 0.1:
+        numerator = rng.choice(["0", "-0", "1", "-1"])
+    divisor = Scaled_number(rng, 22)
+    Emit(state, ["_yan_", name, "=", numerator, name, "/", divisor, "owo", name])
+    state["types"][name] = "int"
+    state["tags"]["fraction display"] += 1
+
+
 def Overflow_edge(rng, state):
     name = Name(rng, state)
     start, op, right = rng.choice([
@@ -312,7 +330,8 @@ def Wow(rng, state):
 
 
 STATEMENTS = [(Declaration, 14), (Print, 12), (Read, 8), (Operator, 30),
-              (Overflow_edge, 3), (Empty_text, 2), (Named_by_text, 3),
+              (Overflow_edge, 3),
+              (Fraction_display, 3), (Empty_text, 2), (Named_by_text, 3),
               (Chain, 2), (Malformed, 4), (Repeat, 8), (Stray_marker, 1),
               (Wow, 0.4)]
 
@@ -468,9 +487,10 @@ def Check_case(index):
     if not agree:
         result["where"] = Save_difference(index, script, input_bytes, mode,
                                           exists, old, new)
-        result["script"] = script[:600].decode("utf-8", "replace")
-        result["old_out"] = old[0][-400:].decode("utf-8", "replace")
-        result["new_out"] = new[0][-400:].decode("utf-8", "replace")
+        # Python's white space is glorp's, so split() gives glorp's words.
+        result["words"] = script.decode("utf-8", "replace").split()
+        result["old_out"] = old[0][-300:].decode("utf-8", "replace")
+        result["new_out"] = new[0][-300:].decode("utf-8", "replace")
     return result
 
 
@@ -490,9 +510,10 @@ def Print_counts(title, counter):
 
 def Print_difference(result):
     print("--- case %d (%s mode): %s" % (result["index"], result["mode"], result["where"]))
-    print("script: %r" % result["script"])
-    print("old status %s, output ends: %r" % (result["old_status"], result["old_out"]))
-    print("new status %s, output ends: %r" % (result["new_status"], result["new_out"]))
+    words = result["words"]
+    print("words: %s%s" % (" ".join(words[:80]), " ..." if len(words) > 80 else ""))
+    print("OLD status %s, output ends: %r" % (result["old_status"], result["old_out"]))
+    print("NEW status %s, output ends: %r" % (result["new_status"], result["new_out"]))
 
 
 def Main():
