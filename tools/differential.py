@@ -111,8 +111,7 @@ def Static_type(state, word):
     knows: reads, repeats and cut-off statements can make it otherwise."""
     if word in state["types"]:
         return state["types"][word]
-    body = word.strip()
-    if re.fullmatch(r"[+-]?\d+(_\d+)*", body):
+    if re.fullmatch(r"[+-]?\d+(_\d+)*", word):
         return "int"
     return "str"
 
@@ -372,10 +371,11 @@ def Make_case(seed, index):
     """The script bytes, input bytes, mode, whether the path exists, and tags."""
     rng = random.Random(f"{seed}:{index}")
     names = rng.sample(ORDINARY_NAMES, rng.randint(2, 5))
-    if rng.random() < 0.5:
-        names.append(rng.choice(ODD_NAMES))
     state = {"names": names, "types": {}, "words": [], "reads": 0,
              "depth": 0, "tags": collections.Counter()}
+    if rng.random() < 0.5:
+        names.append(rng.choice(ODD_NAMES))
+        state["tags"]["a name that is a keyword, number or (word)"] += 1
     target = rng.randint(3, 55)
     if rng.random() < 0.03:
         Emit(state, [rng.choice(OPERATORS)])
