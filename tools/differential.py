@@ -548,15 +548,18 @@ def Main():
     settings = {"old": os.path.abspath(args.old), "new": os.path.abspath(args.new),
                 "seed": args.seed, "seconds": args.seconds,
                 "memory": args.memory << 20, "out": args.out, "work": work}
-    modes, old_statuses, old_kinds = (collections.Counter() for _ in range(3))
-    tags = collections.Counter()
+    modes, tags = collections.Counter(), collections.Counter()
+    statuses = {"OLD": collections.Counter(), "NEW": collections.Counter()}
+    kinds = {"OLD": collections.Counter(), "NEW": collections.Counter()}
+    chunk = max(1, min(32, args.count // (args.jobs * 4)))
     differences = []
     try:
         with multiprocessing.Pool(args.jobs, Start_worker, (settings,)) as pool:
-            for result in pool.imap_unordered(Check_case, range(args.count), chunksize=32):
+            for result in pool.imap_unordered(Check_case, range(args.count), chunk):
                 modes[result["mode"]] += 1
-                old_statuses[result["old_status"]] += 1
-                old_kinds[result["old_kind"]] += 1
+                for side in ("OLD", "NEW"):
+                    statuses[side][result[side.lower() + "_status"]] += 1
+                    kinds[side][result[side.lower() + "_kind"]] += 1
                 tags.update(result["tags"].keys())
                 if not result["agree"]:
                     differences.append(result)
@@ -569,8 +572,13 @@ def Main():
     timeouts = sum("timeout" in (r["old_status"], r["new_status"]) for r in differences)
     if timeouts:
         print("timed out (old or new): %d" % timeouts)
-    Print_counts("exit status of OLD:", old_statuses)
-    Print_counts("last line of OLD (error line kind):", old_kinds)
+    # NEW's counts are shown only where they are not OLD's.
+    for side in ("OLD", "NEW"):
+        if side == "OLD" or statuses["NEW"] != statuses["OLD"]:
+            Print_counts("exit status of %s:" % side, statuses[side])
+    for side in ("OLD", "NEW"):
+        if side == "OLD" or kinds["NEW"] != kinds["OLD"]:
+            Print_counts("last line of %s (error line kind):" % side, kinds[side])
     Print_counts("scripts made with (as written; a run can go otherwise):", tags)
     for result in differences[:args.show]:
         Print_difference(result)
