@@ -15,6 +15,10 @@ struct Memory_budget {
   // Bytes allocated and not yet given back. Only a count: the threads that
   // split a big script allocate too.
   std::atomic<int64_t> used{0};
+  // Threads other than the main one are at work: the count is then
+  // changed by atomic additions, otherwise by a plain load and store (set
+  // before the threads start and cleared once they have ended).
+  bool shared = false;
 };
 
 extern Memory_budget memory_budget;
@@ -44,12 +48,15 @@ inline uint64_t Budget_left() {
 
 inline bool Budget_allows(uint64_t bytes) { return bytes <= Budget_left(); }
 
-inline void Budget_take(uint64_t bytes) {
-  memory_budget.used.fetch_add(static_cast<int64_t>(bytes), std::memory_order_relaxed);
+inline void Budget_change(int64_t bytes) {
+  if (memory_budget.shared) {
+    memory_budget.used.fetch_add(bytes, std::memory_order_relaxed);
+  } else {
+    memory_budget.used.store(memory_budget.used.load(std::memory_order_relaxed) + bytes, std::memory_order_relaxed);
+  }
 }
-inline void Budget_give(uint64_t bytes) {
-  memory_budget.used.fetch_sub(static_cast<int64_t>(bytes), std::memory_order_relaxed);
-}
+inline void Budget_take(uint64_t bytes) { Budget_change(static_cast<int64_t>(bytes)); }
+inline void Budget_give(uint64_t bytes) { Budget_change(-static_cast<int64_t>(bytes)); }
 
 // An array of trivially copyable elements in one block of the C
 // allocator, counted in the budget by the bytes it asks for. Resizing

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/budget.h"
 #include "base/limits.h"
 
 // The processors this process may run on.
@@ -47,6 +48,7 @@ void Run_in_parallel(size_t count, Job job) {
   pthread_attr_t attributes;
   const bool sized = pthread_attr_init(&attributes) == 0;
   if (sized) pthread_attr_setstacksize(&attributes, splitter_stack_bytes);
+  memory_budget.shared = thread_count > 1;
   for (size_t t = 1; t < thread_count; ++t) {
     jobs[t].second = t;
     started[t] = pthread_create(&threads[t], sized ? &attributes : nullptr, parallel_detail::Run_share<decltype(Share)>, &jobs[t]) == 0;
@@ -56,5 +58,6 @@ void Run_in_parallel(size_t count, Job job) {
   Share(0);
   for (size_t t = 1; t < thread_count; ++t)
     if (started[t]) pthread_join(threads[t], nullptr);
+  memory_budget.shared = false;
   if (failure) std::rethrow_exception(failure);
 }
