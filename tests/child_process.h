@@ -32,7 +32,9 @@ Child_stream Stream_null();
 struct Child_setup {
   std::vector<std::string> argv = {GLORP_BINARY};  // argv[0] is the file executed
   std::vector<std::string> environment = {};       // when set, the whole environment
-  Child_stream input = {}, output = {}, errors = {};
+  Child_stream input = Stream_pipe();
+  Child_stream output = Stream_pipe();
+  Child_stream errors = Stream_pipe();
   std::vector<int> ignored_signals = {};  // ignored from the start, as in a background job
   std::chrono::milliseconds time_limit{10000};
   uint64_t address_space_kib = 0;  // when set, the child's RLIMIT_AS (as `ulimit -v` sets it)
