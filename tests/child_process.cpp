@@ -78,7 +78,7 @@ void Write_typed(Child& child) {
   if (child.typed.empty() && child.typing_done) Close(child.input_pipe);
 }
 
-// The test's environment, or the one asked for, as execve takes it.
+// Words as execve takes them: pointers to each, then a null one.
 std::vector<char*> Pointers(const std::vector<std::string>& words) {
   std::vector<char*> pointers;
   for (const std::string& word : words) pointers.push_back(const_cast<char*>(word.c_str()));

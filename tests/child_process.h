@@ -23,7 +23,11 @@ struct Child_stream {
 
 // A pipe between the test and the child.
 Child_stream Stream_pipe(bool nonblocking = false);
-// The pseudo-terminal that every stream on a terminal shares.
+// The pseudo-terminal that every stream on a terminal shares. It neither
+// echoes what is typed nor changes line ends (as long as the child leaves
+// its modes alone): what is read from it is exactly what the child wrote
+// there. The child leads a session of its own with it as its controlling
+// terminal.
 Child_stream Stream_terminal();
 Child_stream Stream_file(std::string path);
 Child_stream Stream_descriptor(int fd);
@@ -36,14 +40,12 @@ struct Child_setup {
   Child_stream output = Stream_pipe();
   Child_stream errors = Stream_pipe();
   std::vector<int> ignored_signals = {};  // ignored from the start, as in a background job
-  std::chrono::milliseconds time_limit{10000};
+  std::chrono::milliseconds time_limit{10000};  // the deadline, from the start
   uint64_t address_space_kib = 0;  // when set, the child's RLIMIT_AS (as `ulimit -v` sets it)
 };
 
-// The terminal neither echoes what is typed nor changes line ends (as long
-// as the child leaves its modes alone): what is read from it is exactly
-// what the child wrote there. One that a test leaves without Finish (an
-// assertion failed) is killed.
+// A child that a test leaves without Finish (an assertion failed) is
+// killed.
 struct Child {
   pid_t pid = -1;              // -1 once reaped
   int master = -1;             // the terminal's master, when a stream is on it
@@ -77,8 +79,8 @@ void Type(Child& child, std::string_view text);
 
 // Reads what has come (at most max_bytes from each read end) and writes
 // what standard input takes of what was typed, waiting up to wait_ms for
-// something, never past the deadline. False once there is nothing left to
-// read or write, or the deadline has passed.
+// something, never past the deadline. False once every read end is closed
+// and nothing typed waits for standard input, or the deadline has passed.
 bool Read_some(Child& child, int wait_ms, size_t max_bytes = SIZE_MAX);
 
 // Reads until what the sink holds ends with text; fails the test when it

@@ -67,10 +67,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Error_note_place, Is_not_written_for_a_script_that_cannot_be_read) {
   const Temp_dir dir;
   const Child run = Run_on_terminal({.input_on_terminal = false,
-                                            .output_on_terminal = false,
-                                            .errors_on_terminal = true,
-                                            .arguments = {dir.path + "/none.glorp"}},
-                                           "");
+                                     .output_on_terminal = false,
+                                     .errors_on_terminal = true,
+                                     .arguments = {dir.path + "/none.glorp"}},
+                                    "");
   EXPECT_EQ(run.output, "Error in file: cannot read " + dir.path + "/none.glorp: No such file or directory\n");
   EXPECT_EQ(run.terminal, "");
   EXPECT_EQ(run.status, 1);
