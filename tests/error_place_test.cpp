@@ -31,7 +31,7 @@ TEST_P(Error_note, Follows_the_error_line_on_standard_error) {
   const Temp_dir dir;
   const std::string path = dir.path + "/script.glorp";
   Write_file(path, c.script);
-  const Terminal_run run = Run_on_terminal(
+  const Child run = Run_on_terminal(
       {.input_on_terminal = false, .output_on_terminal = false, .errors_on_terminal = true, .arguments = {path}},
       c.input);
   const std::string note = Substituted(c.note, dir.path);
@@ -66,11 +66,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Error_note_place, Is_not_written_for_a_script_that_cannot_be_read) {
   const Temp_dir dir;
-  const Terminal_run run = Run_on_terminal({.input_on_terminal = false,
-                                            .output_on_terminal = false,
-                                            .errors_on_terminal = true,
-                                            .arguments = {dir.path + "/none.glorp"}},
-                                           "");
+  const Child run = Run_on_terminal({.input_on_terminal = false,
+                                     .output_on_terminal = false,
+                                     .errors_on_terminal = true,
+                                     .arguments = {dir.path + "/none.glorp"}},
+                                    "");
   EXPECT_EQ(run.output, "Error in file: cannot read " + dir.path + "/none.glorp: No such file or directory\n");
   EXPECT_EQ(run.terminal, "");
   EXPECT_EQ(run.status, 1);

@@ -32,16 +32,15 @@ TEST(Terminal_end_of_input, Puts_a_line_break_after_the_prompt) {
                         Case{{{"File directory: ", path + "\n"}, {"Say:", "\x04"}}, "File directory: Say:\n",
                              "Error in uwu: no input\n"}}) {
     SCOPED_TRACE(c.terminal);
-    Terminal_process process = Start_on_terminal(true, true);
-    Terminal_run run;
+    Child process = Start_on_terminal(true, true);
     for (const auto& [prompt, line] : c.prompts_and_lines) {
-      ASSERT_TRUE(Read_until(process, run, &Terminal_run::errors, prompt));
+      ASSERT_TRUE(Read_until(process, &Child::errors, prompt));
       Type(process, line);
     }
-    Finish(process, run);
-    EXPECT_EQ(run.errors, c.errors);
-    EXPECT_EQ(run.terminal, c.terminal);
-    EXPECT_EQ(run.status, 1);
+    Finish(process);
+    EXPECT_EQ(process.errors, c.errors);
+    EXPECT_EQ(process.terminal, c.terminal);
+    EXPECT_EQ(process.status, 1);
   }
 }
 
@@ -51,20 +50,19 @@ TEST(Terminal_end_of_input, Puts_a_line_break_after_the_prompt) {
 // drawn. What line editing draws is its own business; what the script
 // writes after the lines tells which lines were read.
 struct Edited_dialogue {
-  Terminal_process process;
-  Terminal_run run;
+  Child process;
   // The terminal's text without carriage returns: line editing may leave
   // the terminal turning each line feed into CR LF.
   std::string Shown() const {
     std::string shown;
-    for (const char c : run.terminal)
+    for (const char c : process.terminal)
       if (c != '\r') shown.push_back(c);
     return shown;
   }
   explicit Edited_dialogue(std::vector<std::string> arguments = {})
       : process(Start_on_terminal({.errors_on_terminal = true, .arguments = std::move(arguments)})) {}
   bool Answer(const std::string& prompt, const std::string& keys) {
-    if (!Read_until(process, run, &Terminal_run::terminal, prompt) || !Wait_for_raw_mode(process)) return false;
+    if (!Read_until(process, &Child::terminal, prompt) || !Wait_for_raw_mode(process)) return false;
     Type(process, keys);
     return true;
   }
@@ -80,11 +78,11 @@ TEST(Line_editing, Reads_the_line_as_corrected_with_arrows_home_and_end) {
   for (int i = 0; i < 10; ++i) Type(dialogue.process, left);
   Type(dialogue.process, "c\r");
   ASSERT_TRUE(dialogue.Answer("Say:", "elo" + left + "l" + home + "h" + end + "!\r"));
-  Finish(dialogue.process, dialogue.run);
+  Finish(dialogue.process);
   const std::string shown = dialogue.Shown();
   EXPECT_NE(shown.find("got\nhello!\n"), std::string::npos) << shown;
   EXPECT_EQ(shown.find("Error in"), std::string::npos) << shown;
-  EXPECT_EQ(dialogue.run.status, 0);
+  EXPECT_EQ(dialogue.process.status, 0);
 }
 
 TEST(Line_editing, Tab_completes_file_names_at_the_path_prompt) {
@@ -94,13 +92,13 @@ TEST(Line_editing, Tab_completes_file_names_at_the_path_prompt) {
   Edited_dialogue dialogue;
   // The directory, then the one file in it, spaces and all.
   ASSERT_TRUE(dialogue.Answer("File directory: ", dir.path + "/s\t"));
-  ASSERT_TRUE(Read_until(dialogue.process, dialogue.run, &Terminal_run::terminal, "ub/"));
+  ASSERT_TRUE(Read_until(dialogue.process, &Child::terminal, "ub/"));
   Type(dialogue.process, "\t");
-  ASSERT_TRUE(Read_until(dialogue.process, dialogue.run, &Terminal_run::terminal, "script.glorp"));
+  ASSERT_TRUE(Read_until(dialogue.process, &Child::terminal, "script.glorp"));
   Type(dialogue.process, "\r");
-  Finish(dialogue.process, dialogue.run);
-  EXPECT_NE(dialogue.Shown().find("completed\n"), std::string::npos) << dialogue.run.terminal;
-  EXPECT_EQ(dialogue.run.status, 0);
+  Finish(dialogue.process);
+  EXPECT_NE(dialogue.Shown().find("completed\n"), std::string::npos) << dialogue.process.terminal;
+  EXPECT_EQ(dialogue.process.status, 0);
 }
 
 // Characters beyond ASCII are read as the bytes typed: Arabic-Indic
@@ -111,20 +109,20 @@ TEST(Line_editing, Reads_utf8_as_typed) {
   Write_file(path, "_yan_ n = 0 uwu n (N:) n + 1 owo (got) owo n");
   Edited_dialogue dialogue({path});
   ASSERT_TRUE(dialogue.Answer("N:", "\xd9\xa4\xd9\xa2\r"));
-  Finish(dialogue.process, dialogue.run);
-  EXPECT_NE(dialogue.Shown().find("got\n43\n"), std::string::npos) << dialogue.run.terminal;
-  EXPECT_EQ(dialogue.run.status, 0);
+  Finish(dialogue.process);
+  EXPECT_NE(dialogue.Shown().find("got\n43\n"), std::string::npos) << dialogue.process.terminal;
+  EXPECT_EQ(dialogue.process.status, 0);
 }
 
 TEST(Line_editing, End_of_input_ends_the_prompts_line) {
   Edited_dialogue dialogue;
   ASSERT_TRUE(dialogue.Answer("File directory: ", "\x04"));
-  Finish(dialogue.process, dialogue.run);
+  Finish(dialogue.process);
   const std::string shown = dialogue.Shown();
   const std::string error = "\nError in file: no path given\n";
   ASSERT_GE(shown.size(), error.size());
   EXPECT_EQ(shown.substr(shown.size() - error.size()), error) << shown;
-  EXPECT_EQ(dialogue.run.status, 1);
+  EXPECT_EQ(dialogue.process.status, 1);
 }
 
 // Without a terminal type that can be drawn on, lines are read as they
@@ -135,7 +133,7 @@ TEST(Line_editing, Is_off_for_a_dumb_or_unnamed_terminal) {
   Write_file(path, "owo (hi) _shyan_ s = x uwu s (Name:) owo s");
   for (const char* term : {"dumb", ""}) {
     SCOPED_TRACE(term);
-    const Terminal_run run = Run_on_terminal({.errors_on_terminal = true, .term = term}, path + "\nBob\n");
+    const Child run = Run_on_terminal({.errors_on_terminal = true, .term = term}, path + "\nBob\n");
     EXPECT_EQ(run.terminal, "File directory: hi\nName:Bob\n");
     EXPECT_EQ(run.status, 0);
   }

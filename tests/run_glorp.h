@@ -21,7 +21,7 @@ struct Glorp_run {
   std::string errors;      // standard error
   int status = -1;         // exit status, or 128 + signal
   bool signalled = false;  // ended by a signal
-  bool ended = true;       // false: killed at the time limit
+  bool ended = true;       // false: killed at the time limit (the test has failed)
 };
 
 // How Spawn_glorp runs glorp.
@@ -29,7 +29,7 @@ struct Spawn_options {
   std::string_view input = {};              // written to standard input through a pipe
   std::string input_file = {};              // when set, standard input is this file instead
   size_t close_output_after = SIZE_MAX;     // bytes read before the output pipe is closed
-  std::chrono::milliseconds time_limit{120000};  // killed when not ended by then; 0: no limit
+  std::chrono::milliseconds time_limit{120000};  // killed when not ended by then, and the test fails
   std::vector<std::string> arguments = {};  // after the program's name
   std::string program = {};                 // the file executed, when not GLORP_BINARY
   std::vector<std::string> environment = {};  // when set, the whole environment
@@ -37,12 +37,13 @@ struct Spawn_options {
 };
 
 // Starts glorp with its standard streams on pipes (standard input on a file
-// when asked) and collects what it writes until it ends.
+// when asked), every signal at its default, and collects what it writes
+// until it ends.
 Glorp_run Spawn_glorp(const Spawn_options& options);
 
 // A shell command's standard output and standard error (in that order)
 // and its exit status. The command has no input, and is killed at the
-// time limit.
+// time limit (and the test fails).
 struct Command_run {
   std::string output;
   int status = -1;

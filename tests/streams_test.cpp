@@ -4,21 +4,16 @@
 // file handed on to the next program, prompts that reach a pipe before
 // the read that waits for them, and a script read from a FIFO.
 #include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -26,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include "child_process.h"
 #include "run_glorp.h"
 
 namespace {
@@ -33,162 +29,20 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-// Every child is killed when it has not ended by then.
-constexpr auto time_limit = 10s;
-
 enum class Output_kind { pipe, terminal };
 
-// A glorp (or a shell) started with its standard streams as a test wants
-// them. Standard input is the read end of a pipe that the test types
-// into, or a file descriptor the test opened; standard output a pipe or
-// a pseudo-terminal; standard error a pipe.
-struct Child {
-  pid_t pid = -1;
-  int typing = -1;  // the write end of standard input's pipe, when it is one
-  int output = -1;  // the read end of standard output (the terminal's master)
-  int errors = -1;
-  std::string out, err;
-  Clock::time_point deadline = Clock::now() + time_limit;
-  int status = -1;  // as a shell shows it: the exit status, or 128 + signal
-  bool signalled = false;
-};
-
-struct Start_options {
-  Output_kind output = Output_kind::pipe;
-  int input_fd = -1;            // standard input; -1: a pipe to type into
-  bool nonblocking_output = false;  // O_NONBLOCK on glorp's end of the output pipe
-  bool nonblocking_input = false;   // O_NONBLOCK on glorp's end of the input pipe
-  std::vector<int> ignored_signals = {};  // ignored from the start, as in a background job
-  std::vector<std::string> argv = {GLORP_BINARY};
-};
-
-void Close(int& fd) {
-  if (fd >= 0) close(fd);
-  fd = -1;
-}
-
-Child Start(const Start_options& options) {
-  signal(SIGPIPE, SIG_IGN);
-  Child child;
-  int in[2] = {-1, -1}, out[2] = {-1, -1}, err[2] = {-1, -1}, master = -1, slave = -1;
-  if (options.input_fd < 0 && pipe(in) != 0) ADD_FAILURE() << "pipe failed";
-  if (pipe(err) != 0) ADD_FAILURE() << "pipe failed";
-  if (options.output == Output_kind::pipe) {
-    if (pipe(out) != 0) ADD_FAILURE() << "pipe failed";
-  } else {
-    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) ADD_FAILURE() << "openpty failed";
-    // What is read from the master is exactly what glorp wrote.
-    termios modes;
-    tcgetattr(slave, &modes);
-    modes.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-    tcsetattr(slave, TCSANOW, &modes);
-  }
-  if (options.nonblocking_output) fcntl(out[1], F_SETFL, fcntl(out[1], F_GETFL) | O_NONBLOCK);
-  if (options.nonblocking_input) fcntl(in[0], F_SETFL, fcntl(in[0], F_GETFL) | O_NONBLOCK);
-  std::vector<char*> argv;
-  for (const auto& arg : options.argv) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-
-  child.pid = fork();
-  if (child.pid == 0) {
-    // The test may run with these ignored or blocked; glorp keeps an
-    // ignored one ignored, so they are set back to their defaults here.
-    sigset_t end_signals;
-    sigemptyset(&end_signals);
-    for (int number : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
-      signal(number, SIG_DFL);
-      sigaddset(&end_signals, number);
+// Reads until the sink holds at least size bytes.
+bool Read_at_least(Child& child, std::string Child::*sink, size_t size) {
+  while ((child.*sink).size() < size)
+    if (!Read_some(child, 100)) {
+      ADD_FAILURE() << "only " << (child.*sink).size() << " of " << size << " bytes arrived";
+      return false;
     }
-    sigprocmask(SIG_UNBLOCK, &end_signals, nullptr);
-    for (int number : options.ignored_signals) signal(number, SIG_IGN);
-    if (slave >= 0) {
-      setsid();
-      ioctl(slave, TIOCSCTTY, 0);
-    }
-    dup2(options.input_fd >= 0 ? options.input_fd : in[0], 0);
-    dup2(slave >= 0 ? slave : out[1], 1);
-    dup2(err[1], 2);
-    close_range(3, ~0U, 0);  // nothing else of the test's: no other end of a pipe or socket
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  for (int* fd : {&in[0], &out[1], &err[1], &slave}) Close(*fd);
-  child.typing = in[1];
-  child.output = master >= 0 ? master : out[0];
-  child.errors = err[0];
-  return child;
-}
-
-// Reads what has come on standard output and standard error, waiting up
-// to wait_ms for something (bounded by the deadline). False when both
-// are closed or the deadline has passed.
-bool Read_some(Child& child, int wait_ms, size_t max_bytes = SIZE_MAX) {
-  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(child.deadline - Clock::now()).count();
-  if (left <= 0 || (child.output < 0 && child.errors < 0)) return false;
-  pollfd polled[2] = {{child.output, POLLIN, 0}, {child.errors, POLLIN, 0}};
-  poll(polled, 2, static_cast<int>(std::min<long long>(left, wait_ms)));
-  for (int i = 0; i < 2; ++i) {
-    int& fd = i == 0 ? child.output : child.errors;
-    if (fd < 0 || !(polled[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-    char buffer[65536];
-    const ssize_t got = read(fd, buffer, std::min(sizeof buffer, max_bytes));
-    if (got > 0) (i == 0 ? child.out : child.err).append(buffer, static_cast<size_t>(got));
-    else if (got == 0 || errno != EINTR) Close(fd);  // a terminal's master reads EIO at the end
-  }
   return true;
 }
 
 bool Ends_with(std::string_view text, std::string_view end) {
   return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
-}
-
-// Reads until standard output ends with text; false (and a failure) when
-// it never does.
-bool Read_until(Child& child, std::string_view text) {
-  while (!Ends_with(child.out, text))
-    if (!Read_some(child, 100)) {
-      ADD_FAILURE() << "never arrived: [" << text << "], have [" << child.out.substr(0, 200) << "]";
-      return false;
-    }
-  return true;
-}
-
-// Reads until standard output holds at least size bytes.
-bool Read_at_least(Child& child, size_t size) {
-  while (child.out.size() < size)
-    if (!Read_some(child, 100)) {
-      ADD_FAILURE() << "only " << child.out.size() << " of " << size << " bytes arrived";
-      return false;
-    }
-  return true;
-}
-
-void Type(Child& child, std::string_view text) {
-  // Short texts: they fit in the pipe.
-  if (write(child.typing, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
-    ADD_FAILURE() << "write failed";
-}
-
-// Stops typing, reads everything to the end and reaps the child, which is
-// killed if it has not ended by the deadline.
-void Finish(Child& child) {
-  Close(child.typing);
-  while (Read_some(child, 100)) {
-  }
-  int wait_status = 0;
-  while (waitpid(child.pid, &wait_status, WNOHANG) == 0) {
-    if (Clock::now() >= child.deadline) {
-      ADD_FAILURE() << "killed at the time limit";
-      kill(child.pid, SIGKILL);
-      waitpid(child.pid, &wait_status, 0);
-      break;
-    }
-    std::this_thread::sleep_for(5ms);
-  }
-  Close(child.output);
-  Close(child.errors);
-  child.signalled = WIFSIGNALED(wait_status);
-  child.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
 }
 
 // A script file in a directory of its own.
@@ -231,13 +85,13 @@ struct Exchange {
 
 // Runs the script, typing its path once the path prompt has arrived and
 // each later answer once what it answers has.
-Child Dialogue(const Start_options& options, std::string_view script_text, const std::vector<Exchange>& exchanges) {
+Child Dialogue(const Child_setup& setup, std::string_view script_text, const std::vector<Exchange>& exchanges) {
   const Script script(script_text);
-  Child child = Start(options);
-  Read_until(child, "File directory: ");
+  Child child = Start_child(setup);
+  Read_until(child, &Child::output, "File directory: ");
   Type(child, script.path + "\n");
   for (const Exchange& exchange : exchanges) {
-    Read_until(child, exchange.shown);
+    Read_until(child, &Child::output, exchange.shown);
     Type(child, exchange.typed);
   }
   Finish(child);
@@ -250,14 +104,14 @@ Child Dialogue(const Start_options& options, std::string_view script_text, const
 // time the pipe is full and every byte arrives.
 TEST(Nonblocking_output, Slow_reader_gets_every_byte) {
   const Script script(Nested("owo (Hello,_world_of_pipes_that_do_not_wait!)", 13));
-  Child child = Start({.nonblocking_output = true});
+  Child child = Start_child({.output = Stream_pipe(true)});
   Type(child, script.path + "\n");
   while (Read_some(child, 100, 4096)) std::this_thread::sleep_for(std::chrono::microseconds(200));
   Finish(child);
   const std::string expected = Nested_output("Hello,_world_of_pipes_that_do_not_wait!\n", 13);
   EXPECT_GT(expected.size(), 300'000u);
-  Expect_output(child.out, "File directory: " + expected);
-  EXPECT_EQ(child.err, "");
+  Expect_output(child.output, "File directory: " + expected);
+  EXPECT_EQ(child.errors, "");
   EXPECT_EQ(child.status, 0);
 }
 
@@ -271,11 +125,11 @@ TEST(Unreadable_input, Directory_at_the_path_prompt) {
   const Temp_dir dir;
   const int directory = open(dir.path.c_str(), O_RDONLY | O_DIRECTORY);
   ASSERT_GE(directory, 0);
-  Child child = Start({.input_fd = directory});
+  Child child = Start_child({.input = Stream_descriptor(directory)});
   close(directory);
   Finish(child);
-  EXPECT_EQ(child.out, "File directory: Error in file: cannot read standard input: Is a directory\n");
-  EXPECT_EQ(child.err, "");
+  EXPECT_EQ(child.output, "File directory: Error in file: cannot read standard input: Is a directory\n");
+  EXPECT_EQ(child.errors, "");
   EXPECT_EQ(child.status, 1);
 }
 
@@ -297,25 +151,25 @@ TEST(Unreadable_input, Connection_reset_at_each_kind_of_read) {
     SCOPED_TRACE(c.name);
     int ends[2];
     ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
-    Child child = Start({.input_fd = ends[1]});
+    Child child = Start_child({.input = Stream_descriptor(ends[1])});
     ASSERT_EQ(write(ends[0], c.typed.data(), c.typed.size()), static_cast<ssize_t>(c.typed.size()));
-    Read_until(child, c.shown);
+    Read_until(child, &Child::output, c.shown);
     ASSERT_EQ(write(ends[1], "x", 1), 1);  // a byte that ends[0] never reads
     close(ends[0]);
     close(ends[1]);
     Finish(child);
-    EXPECT_TRUE(Ends_with(child.out, c.shown + c.error)) << child.out;
-    EXPECT_EQ(child.err, "");
+    EXPECT_TRUE(Ends_with(child.output, c.shown + c.error)) << child.output;
+    EXPECT_EQ(child.errors, "");
     EXPECT_EQ(child.status, 1);
   }
 }
 
 // A standard input that does not block: glorp waits for each line.
 TEST(Nonblocking_input, Each_line_waited_for) {
-  const Child child = Dialogue({.nonblocking_input = true}, "_shyan_ s = x uwu s (Name:) owo s uwu owo (end)",
+  const Child child = Dialogue({.input = Stream_pipe(true)}, "_shyan_ s = x uwu s (Name:) owo s uwu owo (end)",
                                {{"Name:", "Bob\n"}, {">>>", "\n"}});
-  EXPECT_EQ(child.out, "File directory: Name:Bob\n>>>end\n");
-  EXPECT_EQ(child.err, "");
+  EXPECT_EQ(child.output, "File directory: Name:Bob\n>>>end\n");
+  EXPECT_EQ(child.errors, "");
   EXPECT_EQ(child.status, 0);
 }
 
@@ -354,12 +208,12 @@ TEST(Input_handed_on, Next_program_reads_the_rest) {
     const std::string path = c.script.empty() ? script.dir.path + "/none.glorp" : script.path;
     const std::string input = script.dir.path + "/input.txt";
     Write_file(input, path + "\n" + c.lines);
-    Child child = Start({.argv = {"/bin/sh", "-c", "{ \"$0\"; echo \"status $?\"; cat; } < \"$1\"", GLORP_BINARY, input}});
+    Child child = Start_child({.argv = {"/bin/sh", "-c", "{ \"$0\"; echo \"status $?\"; cat; } < \"$1\"", GLORP_BINARY, input}});
     Finish(child);
     std::string expected = "File directory: " + c.output;
     if (const size_t at = expected.find("{path}"); at != std::string::npos) expected.replace(at, 6, path);
-    Expect_output(child.out, expected);
-    EXPECT_EQ(child.err, "");
+    Expect_output(child.output, expected);
+    EXPECT_EQ(child.errors, "");
     EXPECT_EQ(child.status, 0);
   }
 }
@@ -375,8 +229,8 @@ namespace {
 TEST(Prompts_on_a_pipe, Each_prompt_arrives_before_its_read_waits) {
   const Child child = Dialogue({}, "owo (hi) _shyan_ s = x uwu s (Name:) owo s uwu s owo s uwu owo (end)",
                                {{"hi\nName:", "Bob\n"}, {"Bob\n>>>", "x\n"}, {"x\n>>>", "\n"}});
-  EXPECT_EQ(child.out, "File directory: hi\nName:Bob\n>>>x\n>>>end\n");
-  EXPECT_EQ(child.err, "");
+  EXPECT_EQ(child.output, "File directory: hi\nName:Bob\n>>>x\n>>>end\n");
+  EXPECT_EQ(child.errors, "");
   EXPECT_EQ(child.status, 0);
 }
 
@@ -392,13 +246,13 @@ long Writes_made(pid_t pid) {
 // read that waits.
 TEST(Prompts_on_a_pipe, Lines_read_ahead_cost_no_write) {
   const Script script("_shyan_ s = x " + Nested("uwu s (P:)", 10) + " uwu owo (end)");
-  Child child = Start({});
-  Read_until(child, "File directory: ");
+  Child child = Start_child({});
+  Read_until(child, &Child::output, "File directory: ");
   Type(child, script.path + "\n");
-  Read_until(child, "P:");  // glorp waits at the first prompt
+  Read_until(child, &Child::output, "P:");  // glorp waits at the first prompt
   const long writes_before = Writes_made(child.pid);
   Type(child, Repeat("1\n", 1024));  // one write, within the pipe's atomic size
-  Read_until(child, "33333333333333\nP:>>>");
+  Read_until(child, &Child::output, "33333333333333\nP:>>>");
   const long writes = Writes_made(child.pid) - writes_before;
   Type(child, "\n");
   Finish(child);
@@ -406,7 +260,7 @@ TEST(Prompts_on_a_pipe, Lines_read_ahead_cost_no_write) {
   // One before the last read, which waits, where a write per prompt would
   // make a thousand. (A sanitizer's run-time makes a few writes of its own.)
   EXPECT_LT(writes, 16);
-  Expect_output(child.out, "File directory: " + Nested_output("P:", 10) + ">>>end\n");
+  Expect_output(child.output, "File directory: " + Nested_output("P:", 10) + ">>>end\n");
   EXPECT_EQ(child.status, 0);
 }
 
@@ -423,13 +277,13 @@ const std::string long_computation = "_yan_ x = 3 " + Repeat("x * x ", 27);
 // On a terminal each line shows when it ends, while the run goes on.
 TEST(Terminal_output, Each_line_shows_as_it_ends) {
   const Script script("owo (started) owo (still) " + long_computation + " owo (end)");
-  Child child = Start({.output = Output_kind::terminal});
+  Child child = Start_child({.output = Stream_terminal()});
   Type(child, script.path + "\n");
-  Read_until(child, "File directory: started\nstill\n");
-  EXPECT_EQ(waitpid(child.pid, nullptr, WNOHANG), 0) << "the run has ended already";
-  kill(child.pid, SIGKILL);
+  Read_until(child, &Child::terminal, "File directory: started\nstill\n");
+  EXPECT_FALSE(Wait_for_end(child, 0ms)) << "the run has ended already";
+  Send_signal(child, SIGKILL);
   Finish(child);
-  EXPECT_EQ(child.out, "File directory: started\nstill\n");
+  EXPECT_EQ(child.terminal, "File directory: started\nstill\n");
   EXPECT_EQ(child.status, 128 + SIGKILL);
 }
 
@@ -501,49 +355,51 @@ TEST_P(Signal_at, Writes_out_the_complete_lines_and_ends_by_it) {
       break;
   }
   const Script script(script_text);
-  Child child = Start({.output = c.output});
+  Child child = Start_child({.output = terminal ? Stream_terminal() : Stream_pipe()});
+  std::string Child::*const out = terminal ? &Child::terminal : &Child::output;
   Type(child, script.path + "\n");
   size_t seen = 0;  // bytes in the pipe when the signal was sent, glorp waiting to write more
   switch (c.moment) {
     case Moment::waiting_at_a_read:
-      ASSERT_TRUE(Read_until(child, "Name:"));
+      ASSERT_TRUE(Read_until(child, out, "Name:"));
       break;
     case Moment::computing_after_lines:
       if (terminal) {
-        ASSERT_TRUE(Read_until(child, "started\n"));
+        ASSERT_TRUE(Read_until(child, out, "started\n"));
       } else {
-        ASSERT_TRUE(Read_at_least(child, prompt.size() + 1));
+        ASSERT_TRUE(Read_at_least(child, out, prompt.size() + 1));
         // The rest of the lines take a millisecond, with the pipe read.
         for (const auto until = Clock::now() + 300ms; Clock::now() < until;) Read_some(child, 10);
       }
       break;
     case Moment::printing_in_a_loop:
-      ASSERT_TRUE(Read_at_least(child, terminal ? 2000 : 200'000));
+      ASSERT_TRUE(Read_at_least(child, out, terminal ? 2000 : 200'000));
       break;
     case Moment::blocked_on_a_full_pipe: {
       // Nothing is read until the pipe is full, so glorp waits in a write.
-      const auto capacity = static_cast<size_t>(fcntl(child.output, F_GETPIPE_SZ));
-      while (Pipe_fill(child.output) + 4096 < capacity && Clock::now() < child.deadline)
+      const auto capacity = static_cast<size_t>(fcntl(child.output_pipe, F_GETPIPE_SZ));
+      while (Pipe_fill(child.output_pipe) + 4096 < capacity && Clock::now() < child.deadline)
         std::this_thread::sleep_for(2ms);
       std::this_thread::sleep_for(50ms);
-      seen = Pipe_fill(child.output);
+      seen = Pipe_fill(child.output_pipe);
       ASSERT_GE(seen + 4096, capacity);
       break;
     }
   }
-  ASSERT_EQ(kill(child.pid, c.signal_number), 0);
+  ASSERT_TRUE(Send_signal(child, c.signal_number));
   Finish(child);
   EXPECT_TRUE(child.signalled);
   EXPECT_EQ(child.status, 128 + c.signal_number);
-  EXPECT_EQ(child.err, "");
-  if (!kept.empty()) return Expect_output(child.out, kept);
-  ASSERT_TRUE(child.out.starts_with(prompt));
-  EXPECT_TRUE(Starts_repetition(std::string_view(child.out).substr(prompt.size()), loop_unit))
+  EXPECT_EQ(child.errors, "");
+  const std::string& output = child.*out;
+  if (!kept.empty()) return Expect_output(output, kept);
+  ASSERT_TRUE(output.starts_with(prompt));
+  EXPECT_TRUE(Starts_repetition(std::string_view(output).substr(prompt.size()), loop_unit))
       << "a line is written twice, lost or cut";
-  EXPECT_TRUE(Ends_with(child.out, "\n")) << "the output ends mid-line";
+  EXPECT_TRUE(Ends_with(output, "\n")) << "the output ends mid-line";
   // Blocked in a write, glorp still held lines when the signal came.
   if (c.moment == Moment::blocked_on_a_full_pipe) {
-    EXPECT_GT(child.out.size(), seen) << "the lines waiting to be written are lost";
+    EXPECT_GT(output.size(), seen) << "the lines waiting to be written are lost";
   }
 }
 
@@ -571,13 +427,13 @@ INSTANTIATE_TEST_SUITE_P(Each_signal, Signal_at, testing::ValuesIn(Signal_cases(
 // A signal ignored from the start, as in a background job, stays ignored.
 TEST(Signals, Ignored_from_the_start_stays_ignored) {
   const Script script("owo (one) _shyan_ s = x uwu s (Name:) owo s");
-  Child child = Start({.ignored_signals = {SIGINT, SIGTERM, SIGHUP}});
+  Child child = Start_child({.ignored_signals = {SIGINT, SIGTERM, SIGHUP}});
   Type(child, script.path + "\n");
-  Read_until(child, "Name:");
-  for (int number : {SIGINT, SIGTERM, SIGHUP}) kill(child.pid, number);
+  Read_until(child, &Child::output, "Name:");
+  for (int number : {SIGINT, SIGTERM, SIGHUP}) Send_signal(child, number);
   Type(child, "Bob\n");
   Finish(child);
-  EXPECT_EQ(child.out, "File directory: one\nName:Bob\n");
+  EXPECT_EQ(child.output, "File directory: one\nName:Bob\n");
   EXPECT_EQ(child.status, 0);
 }
 
@@ -585,18 +441,17 @@ TEST(Signals, Ignored_from_the_start_stays_ignored) {
 // ends the process at once.
 TEST(Signals, Second_signal_ends_at_once) {
   const Script script(Nested("owo (line)", 26));
-  Child child = Start({});
+  Child child = Start_child({});
   Type(child, script.path + "\n");
-  const auto capacity = static_cast<size_t>(fcntl(child.output, F_GETPIPE_SZ));
-  while (Pipe_fill(child.output) + 4096 < capacity && Clock::now() < child.deadline)
+  const auto capacity = static_cast<size_t>(fcntl(child.output_pipe, F_GETPIPE_SZ));
+  while (Pipe_fill(child.output_pipe) + 4096 < capacity && Clock::now() < child.deadline)
     std::this_thread::sleep_for(2ms);
-  kill(child.pid, SIGTERM);
+  Send_signal(child, SIGTERM);
   std::this_thread::sleep_for(50ms);
-  EXPECT_EQ(waitpid(child.pid, nullptr, WNOHANG), 0) << "ended with its lines not yet taken";
-  kill(child.pid, SIGINT);
-  int wait_status = 0;
-  for (int i = 0; i < 500 && waitpid(child.pid, &wait_status, WNOHANG) == 0; ++i) std::this_thread::sleep_for(2ms);
-  EXPECT_TRUE(WIFSIGNALED(wait_status) && WTERMSIG(wait_status) == SIGINT) << "not ended at once by the second";
+  EXPECT_FALSE(Wait_for_end(child, 0ms)) << "ended with its lines not yet taken";
+  Send_signal(child, SIGINT);
+  EXPECT_TRUE(Wait_for_end(child, 1s) && child.signalled && child.status == 128 + SIGINT)
+      << "not ended at once by the second";
   Finish(child);
 }
 
@@ -630,13 +485,13 @@ TEST(Script_from_a_fifo, Runs_whole) {
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   const std::string filler = Repeat("(passed_over) ", 300'000);  // 4.2 MB
   const std::string script = "_shyan_ s = a owo (first) " + filler + "s + b owo s " + filler + "owo (last)";
-  Child child = Start({});
+  Child child = Start_child({});
   std::thread feeder(Feed_fifo, fifo, script, child.deadline);
   Type(child, fifo + "\n");
   Finish(child);
   feeder.join();
-  EXPECT_EQ(child.out, "File directory: first\nab\nlast\n");
-  EXPECT_EQ(child.err, "");
+  EXPECT_EQ(child.output, "File directory: first\nab\nlast\n");
+  EXPECT_EQ(child.errors, "");
   EXPECT_EQ(child.status, 0);
 }
 

@@ -22,7 +22,7 @@ std::string Script_input(const Temp_dir& dir) {
 
 TEST(Terminal, Both_ends_terminal_prompts_on_standard_error) {
   const Temp_dir dir;
-  const Terminal_run run = Run_on_terminal(true, true, Script_input(dir));
+  const Child run = Run_on_terminal(true, true, Script_input(dir));
   EXPECT_EQ(run.terminal, "hi\nBob\nend\n");
   EXPECT_EQ(run.errors, "File directory: Name:>>>");
   EXPECT_EQ(run.status, 0);
@@ -30,7 +30,7 @@ TEST(Terminal, Both_ends_terminal_prompts_on_standard_error) {
 
 TEST(Terminal, Output_a_pipe_prompts_on_standard_output) {
   const Temp_dir dir;
-  const Terminal_run run = Run_on_terminal(true, false, Script_input(dir));
+  const Child run = Run_on_terminal(true, false, Script_input(dir));
   EXPECT_EQ(run.output, "File directory: hi\nName:Bob\n>>>end\n");
   EXPECT_EQ(run.terminal, "");
   EXPECT_EQ(run.errors, "");
@@ -39,7 +39,7 @@ TEST(Terminal, Output_a_pipe_prompts_on_standard_output) {
 
 TEST(Terminal, Input_a_pipe_prompts_on_standard_output) {
   const Temp_dir dir;
-  const Terminal_run run = Run_on_terminal(false, true, Script_input(dir));
+  const Child run = Run_on_terminal(false, true, Script_input(dir));
   EXPECT_EQ(run.terminal, "File directory: hi\nName:Bob\n>>>end\n");
   EXPECT_EQ(run.errors, "");
   EXPECT_EQ(run.status, 0);
@@ -51,20 +51,19 @@ TEST(Terminal, Dialogue_output_shown_before_each_prompt) {
   const Temp_dir dir;
   const std::string path = dir.path + "/script.glorp";
   Write_file(path, script);
-  Terminal_process process = Start_on_terminal(true, true);
-  Terminal_run run;
-  ASSERT_TRUE(Read_until(process, run, &Terminal_run::errors, "File directory: "));
+  Child process = Start_on_terminal(true, true);
+  ASSERT_TRUE(Read_until(process, &Child::errors, "File directory: "));
   Type(process, path + "\n");
-  ASSERT_TRUE(Read_until(process, run, &Terminal_run::errors, "Name:"));
-  ASSERT_TRUE(Read_until(process, run, &Terminal_run::terminal, "hi\n"));
+  ASSERT_TRUE(Read_until(process, &Child::errors, "Name:"));
+  ASSERT_TRUE(Read_until(process, &Child::terminal, "hi\n"));
   Type(process, "Bob\n");
-  ASSERT_TRUE(Read_until(process, run, &Terminal_run::errors, ">>>"));
-  ASSERT_TRUE(Read_until(process, run, &Terminal_run::terminal, "Bob\n"));
+  ASSERT_TRUE(Read_until(process, &Child::errors, ">>>"));
+  ASSERT_TRUE(Read_until(process, &Child::terminal, "Bob\n"));
   Type(process, "\n");
-  Finish(process, run);
-  EXPECT_EQ(run.terminal, "hi\nBob\nend\n");
-  EXPECT_EQ(run.errors, "File directory: Name:>>>");
-  EXPECT_EQ(run.status, 0);
+  Finish(process);
+  EXPECT_EQ(process.terminal, "hi\nBob\nend\n");
+  EXPECT_EQ(process.errors, "File directory: Name:>>>");
+  EXPECT_EQ(process.status, 0);
 }
 
 }  // namespace
