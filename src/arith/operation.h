@@ -28,42 +28,68 @@ inline Integer Read_number(const Integer_reading& reading, std::string_view what
 // the left word names none, which is an error once the result is known).
 void Other_operation(const Word& left, const Word& right, const Word& op, Value* target);
 
-// The right word as an int operand when it is a small integer that
-// needs nothing made: a variable holding one, an int variable holding a
-// small integer word that names no variable, or such a word itself. True
-// with the value in out; false for every other operand.
-[[gnu::always_inline]] inline bool Small_operand(const Word& word, int64_t& out) {
+// What the right word counts for a small integer on the left, when that
+// is known without making or reading anything: an int operand's value
+// when it is a small integer, a str operand's length. True with it in
+// out; false when it takes more (a long number, a fraction, a text read
+// as an integer for the first time or one that may name a variable, an
+// arr operand).
+[[gnu::always_inline]] inline bool Small_right_operand(const Word& word, int64_t& out) {
   const int32_t slot = Variable_slot(word.id);
-  uint32_t id = word.id;
-  if (slot != no_slot) {
-    const Value& v = memory.values[static_cast<size_t>(slot)];
-    if (v.kind == Value_kind::small) [[likely]] {
-      out = Small_of(v);
+  if (slot == no_slot) {
+    // The word itself: an int operand exactly when it is an integer.
+    const Word_info& info = Info(word);
+    if (Is_small_integer(info)) [[likely]] {
+      out = Small_value(info);
       return true;
     }
-    if (v.kind != Value_kind::word || memory.types[static_cast<size_t>(slot)] != Type_name::int_type) return false;
-    id = Word_of(v);
-    if (Variable_slot(id) != no_slot) return false;  // it names a variable
+    out = Length_of(info);
+    return !Is_integer(info);
   }
-  const Word_info& info = word_dictionary.infos[id];
-  out = Small_value(info);
-  return Is_small_integer(info);
+  const Value& v = memory.values[static_cast<size_t>(slot)];
+  if (v.kind == Value_kind::small) [[likely]] {
+    out = Small_of(v);  // only int variables hold integers
+    return true;
+  }
+  const Type_name type = memory.types[static_cast<size_t>(slot)];
+  if (v.kind == Value_kind::word) {
+    const uint32_t id = Word_of(v);
+    const Word_info& info = word_dictionary.infos[id];
+    if (type == Type_name::str_type) {
+      out = Length_of(info);
+      return true;
+    }
+    // An int variable's word: itself when it names no variable.
+    out = Small_value(info);
+    return type == Type_name::int_type && Is_small_integer(info) && Variable_slot(id) == no_slot;
+  }
+  if (v.kind != Value_kind::text) return false;
+  const Text_cell& cell = Cell_of(v);
+  if (type == Type_name::str_type) {
+    out = cell.text.length;
+    return true;
+  }
+  // An int variable's text, read before, that is no word and so names no
+  // variable.
+  out = cell.integer.small;
+  return type == Type_name::int_type && cell.text.word == no_word && cell.reading == Reading::integer &&
+         !cell.integer.big;
 }
 
 // Applies the operator to the two words and stores the result in the left
 // word's variable. Writes the operator's error line and ends the run where
 // the operands do not fit, or where the left word names no variable.
 //
-// A small integer updated by a small integer with + - or * is done in
-// place, first: only int variables ever hold integers (a declaration or a
-// read into a str stores a text, and an operator stores an integer only
-// into an int variable), so a variable holding a small integer is an int
-// operand.
+// A small integer updated with + - or * by a small integer or a length
+// is done in place, first: only int variables ever hold integers (a
+// declaration or a read into a str stores a text, and an operator stores
+// an integer only into an int variable), so a variable holding a small
+// integer is an int operand.
 inline void Operation(const Word& left, const Word& right, const Word& op) {
   const int32_t left_slot = Variable_slot(left.id);
   Value* const target = left_slot != no_slot ? &memory.values[static_cast<size_t>(left_slot)] : nullptr;
   int64_t value, r;
-  if (target && target->kind == Value_kind::small && Small_operand(right, value) &&
+  if (target && target->kind == Value_kind::small && Small_right_operand(right, value) &&
       Small_result(Kind_of(op), Small_of(*target), value, r)) [[likely]] {
     target->bits = static_cast<uint64_t>(r);
     return;
