@@ -2,7 +2,6 @@
 #include "arith/operation.h"
 
 #include <cmath>
-#include <optional>
 
 #include "arith/fraction.h"
 #include "arith/integer_rule.h"
@@ -18,16 +17,26 @@ Type_name Define_type(const Word& word) {
 
 namespace {
 
-// A resolved operand: int operands carry an integer, str and arr a text.
-// The text is the variable's own, not a copy, so that a text that only its
-// variable holds can grow in place; a word's text is made only when a word
-// is a text operand.
+// A resolved operand: int operands carry an integer, str and arr a text:
+// the value's own, not a copy, so that a text that only its variable holds
+// can grow in place, or a word's, made only when its bytes are needed.
 struct Operand {
   Type_name type = Type_name::str_type;
-  Integer integer;
-  const Text* text = nullptr;
-  std::optional<Text> word_text;
+  uint32_t word = no_word;     // a text operand that is this word's text
+  const Text* text = nullptr;  // or a value's text
+  Integer integer;             // an int operand
 };
+
+// A text operand's text: the value's own, or the word's made in room.
+const Text& Text_of(const Operand& operand, Text& room) {
+  if (operand.text) return *operand.text;
+  room = Word_text(Word{operand.word});
+  return room;
+}
+
+uint32_t Length_of(const Operand& operand) {
+  return operand.text ? operand.text->length : Length_of(word_dictionary.infos[operand.word]);
+}
 
 // The operator's text, for its error lines.
 std::string_view Op_text(const Word& op) { return Word_bytes(op); }
@@ -106,14 +115,16 @@ bool Cell_integer(const Text_cell& cell, const Word& op, Integer& out) {
   return text.word == no_word ? no_slot : Variable_slot(text.word);
 }
 
-// The text that a str or arr variable holds (always a text).
-const Text& Text_held(const Value& value, Operand& operand) {
-  if (value.kind == Value_kind::word) return operand.word_text.emplace(Word_text(Word{Word_of(value)}));
-  return Cell_of(value).text;
+// A value that holds a text as a text operand.
+void Text_operand(const Value& value, Operand& operand) {
+  if (value.kind == Value_kind::word) operand.word = Word_of(value);
+  else operand.text = &Cell_of(value).text;
 }
 
 [[noreturn, gnu::cold]] void Not_an_integer(const Value& value, const Word& op, Operand& operand) {
-  Fail(Op_text(op), Text_bytes(Text_held(value, operand)), " is not an integer");
+  Text_operand(value, operand);
+  Text room;
+  Fail(Op_text(op), Text_bytes(Text_of(operand, room)), " is not an integer");
 }
 
 // An int variable's value that is a text: one step of indirection, a text
@@ -135,14 +146,14 @@ const Text& Text_held(const Value& value, Operand& operand) {
       Word_integer(word.id, op, operand.integer);
     } else {
       operand.type = Type_name::str_type;
-      operand.text = &operand.word_text.emplace(Word_text(word));
+      operand.word = word.id;
     }
     return;
   }
   operand.type = memory.types[static_cast<size_t>(slot)];
   const Value& value = memory.values[static_cast<size_t>(slot)];
   if (operand.type != Type_name::int_type) {
-    operand.text = &Text_held(value, operand);
+    Text_operand(value, operand);  // a str or arr variable always holds a text
   } else if (value.kind == Value_kind::word || value.kind == Value_kind::text) {
     Text_as_integer(value, op, operand);
   } else {
@@ -194,27 +205,38 @@ Value Fraction(const Integer& a, const Integer& b) {
 }
 
 // Text on the left, an integer count n on the right. A result equal to
-// the left text leaves the value as it is.
+// the left text leaves the value as it is; the variable's own text, which
+// only it holds, is changed in place.
 void Text_by_count(const Word& op, const Text& a, const Integer& count, Value& result) {
   const int64_t n = Integer_clamped(count);
   const auto k = static_cast<int64_t>(a.length);
+  Text* const own = Own_text(result, a);
+  const auto Keep_first = [&](int64_t m) {
+    if (own) return Text_keep_first(*own, static_cast<uint64_t>(m));
+    Store_text(result, Text_first(a, static_cast<uint64_t>(m)));
+  };
+  const auto Keep_last = [&](int64_t m) {
+    if (own) return Text_keep_last(*own, static_cast<uint64_t>(m));
+    Store_text(result, Text_last(a, static_cast<uint64_t>(m)));
+  };
   switch (Kind_of(op)) {
     case Word_kind::plus:
       if (n <= 0) return;
       if (a.size + static_cast<uint64_t>(n) > max_text_bytes) Too_large(op);
+      if (own) return Text_append_spaces(*own, static_cast<uint64_t>(n));
       return Store_text(result, Text_pad(a, static_cast<uint64_t>(n)));
     case Word_kind::minus:
       // Cutting n or more characters leaves nothing.
       if (n < 0) return;
-      if (k > n) return Store_text(result, Text_first(a, static_cast<uint64_t>(k - n)));
+      if (k > n) return Keep_first(k - n);
       return Store_text(result, Text{});
     case Word_kind::times:
       if (n <= 0) return Store_text(result, Text{});
       if (a.size != 0 && static_cast<uint64_t>(n) > max_text_bytes / a.size) Too_large(op);
       return Store_text(result, Text_repeat(a, static_cast<uint64_t>(n)));
     default:
-      if (n < 0) return n <= -k ? void() : Store_text(result, Text_last(a, static_cast<uint64_t>(-n)));
-      if (k > n) return Store_text(result, Text_last(a, static_cast<uint64_t>(k - n)));
+      if (n < 0) return n <= -k ? void() : Keep_last(-n);
+      if (k > n) return Keep_last(k - n);
       Fail("/", "_shyan_ variable is too short");
   }
 }
@@ -223,6 +245,7 @@ void Two_texts(const Word& op, const Text& a, const Text& b, Value& result) {
   switch (Kind_of(op)) {
     case Word_kind::plus:
       if (uint64_t{a.size} + b.size > max_text_bytes) Too_large(op);
+      if (Text* const own = Own_text(result, a)) return Text_append(*own, b);
       return Store_text(result, Text_concatenate(a, b));
     case Word_kind::times:
       if (a.size != 0 && b.length > max_text_bytes / a.size) Too_large(op);
@@ -235,10 +258,11 @@ void Two_texts(const Word& op, const Text& a, const Text& b, Value& result) {
 [[gnu::always_inline]] inline void Compute(const Word& op, const Operand& a, const Operand& b, Value& result) {
   if (a.type == Type_name::int_type) {
     if (b.type == Type_name::int_type) return Integer_operation(op, a.integer, b.integer, result);
-    if (b.type == Type_name::str_type) return Integer_operation(op, a.integer, Small_integer(b.text->length), result);
+    if (b.type == Type_name::str_type) return Integer_operation(op, a.integer, Small_integer(Length_of(b)), result);
   } else if (a.type == Type_name::str_type) {
-    if (b.type == Type_name::int_type) return Text_by_count(op, *a.text, b.integer, result);
-    if (b.type == Type_name::str_type) return Two_texts(op, *a.text, *b.text, result);
+    Text room_a, room_b;
+    if (b.type == Type_name::int_type) return Text_by_count(op, Text_of(a, room_a), b.integer, result);
+    if (b.type == Type_name::str_type) return Two_texts(op, Text_of(a, room_a), Text_of(b, room_b), result);
   }
   // Every pair with an arr operand.
   Fail(Kind_of(op) == Word_kind::divide ? "/ Killer Bee" : Op_text(op));

@@ -35,28 +35,33 @@ bool Can_extend(const Text& a) {
   return a.offset + a.size == a.buffer->bytes.size() || a.buffer.Sole();
 }
 
+// Makes room for extra more bytes after a, which can be extended: its
+// buffer then ends with its bytes.
+void Make_room(const Text& a, uint64_t extra) {
+  std::string& bytes = a.buffer->bytes;
+  bytes.resize(a.offset + a.size);
+  Cut_index(a.buffer->code_points, bytes.size());
+  const uint64_t needed = a.offset + a.size + extra;
+  if (needed <= bytes.capacity()) return;
+  // Twice the room, so that a text grown a bit at a time is copied only a
+  // few times (the library then gives exactly that); just what is needed
+  // when the budget has no room for more.
+  const uint64_t doubled = std::max<uint64_t>(needed, 2 * uint64_t{bytes.capacity()});
+  if (Budget_allows(doubled + 1)) {
+    bytes.reserve(doubled);
+  } else {
+    std::string exact;
+    exact.reserve(needed);
+    exact.append(bytes);
+    bytes.swap(exact);
+  }
+}
+
 // A text whose buffer holds a's bytes with room for extra more, ending
 // with those bytes, ready for appending.
 Text Growable_copy(const Text& a, uint64_t extra) {
   if (Can_extend(a)) {
-    std::string& bytes = a.buffer->bytes;
-    bytes.resize(a.offset + a.size);
-    Cut_index(a.buffer->code_points, bytes.size());
-    const uint64_t needed = a.offset + a.size + extra;
-    if (needed > bytes.capacity()) {
-      // Twice the room, so that a text grown a bit at a time is copied only
-      // a few times (the library then gives exactly that); just what is
-      // needed when the budget has no room for more.
-      const uint64_t doubled = std::max<uint64_t>(needed, 2 * uint64_t{bytes.capacity()});
-      if (Budget_allows(doubled + 1)) {
-        bytes.reserve(doubled);
-      } else {
-        std::string exact;
-        exact.reserve(needed);
-        exact.append(bytes);
-        bytes.swap(exact);
-      }
-    }
+    Make_room(a, extra);
     return a;
   }
   Text t;
@@ -91,6 +96,21 @@ Text Text_concatenate(const Text& a, const Text& b) {
   return t;
 }
 
+void Text_append(Text& a, const Text& b) {
+  if (b.size == 0) return;
+  if (a.size == 0) {
+    a = b;
+    return;
+  }
+  const uint32_t size = b.size, length = b.length;  // b may be a
+  if (Can_extend(a)) Make_room(a, size);
+  else a = Growable_copy(a, size);
+  a.buffer->bytes.append(Text_bytes(b));
+  a.size += size;
+  a.length += length;
+  a.word = unsought_word;
+}
+
 Text Text_pad(const Text& a, uint64_t n) {
   if (n == 0) return a;
   Text t = Growable_copy(a, n);
@@ -99,6 +119,16 @@ Text Text_pad(const Text& a, uint64_t n) {
   t.length = static_cast<uint32_t>(a.length + n);
   t.word = unsought_word;
   return t;
+}
+
+void Text_append_spaces(Text& a, uint64_t n) {
+  if (n == 0) return;
+  if (Can_extend(a)) Make_room(a, n);
+  else a = Growable_copy(a, n);
+  a.buffer->bytes.append(n, ' ');
+  a.size = static_cast<uint32_t>(a.size + n);
+  a.length = static_cast<uint32_t>(a.length + n);
+  a.word = unsought_word;
 }
 
 Text Text_repeat(const Text& a, uint64_t n) {
@@ -120,23 +150,31 @@ Text Text_repeat(const Text& a, uint64_t n) {
   return t;
 }
 
+void Text_keep_first(Text& a, uint64_t n) {
+  if (n == a.length) return;
+  a.size = static_cast<uint32_t>(Offset_in(a, n));
+  a.length = static_cast<uint32_t>(n);
+  a.word = unsought_word;
+}
+
+void Text_keep_last(Text& a, uint64_t n) {
+  if (n == a.length) return;
+  const auto skip = Offset_in(a, a.length - n);
+  if (a.buffer) a.offset += skip;
+  else a.fixed += skip;
+  a.size = static_cast<uint32_t>(a.size - skip);
+  a.length = static_cast<uint32_t>(n);
+  a.word = unsought_word;
+}
+
 Text Text_first(const Text& a, uint64_t n) {
-  if (n == a.length) return a;
   Text t = a;
-  t.size = static_cast<uint32_t>(Offset_in(a, n));
-  t.length = static_cast<uint32_t>(n);
-  t.word = unsought_word;
+  Text_keep_first(t, n);
   return t;
 }
 
 Text Text_last(const Text& a, uint64_t n) {
-  if (n == a.length) return a;
-  const auto skip = Offset_in(a, a.length - n);
   Text t = a;
-  if (t.buffer) t.offset += skip;
-  else t.fixed += skip;
-  t.size = static_cast<uint32_t>(a.size - skip);
-  t.length = static_cast<uint32_t>(n);
-  t.word = unsought_word;
+  Text_keep_last(t, n);
   return t;
 }

@@ -58,3 +58,11 @@ Text Text_repeat(const Text& a, uint64_t n);
 // The first n code points of a, and the last n (n <= a.length).
 Text Text_first(const Text& a, uint64_t n);
 Text Text_last(const Text& a, uint64_t n);
+
+// The same in a's place, for a text that its holder alone changes: a
+// followed by b, or by n spaces (checked as above); a cut to its first
+// or last n code points.
+void Text_append(Text& a, const Text& b);
+void Text_append_spaces(Text& a, uint64_t n);
+void Text_keep_first(Text& a, uint64_t n);
+void Text_keep_last(Text& a, uint64_t n);

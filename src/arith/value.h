@@ -83,18 +83,33 @@ inline Integer Integer_of(const Value& v) {
   return Integer{0, Handle<const Big_integer>::Share(&Big_of(v))};
 }
 
+// v's cell when v alone holds it, ready to change: the reading kept for
+// its old text is dropped. Null otherwise.
+inline Text_cell* Sole_cell(Value& v) {
+  if (v.kind != Value_kind::text || Cell_of(v).refs != 1) return nullptr;
+  auto& cell = const_cast<Text_cell&>(Cell_of(v));  // v's alone to change
+  if (cell.reading != Reading::unread) {
+    cell.reading = Reading::unread;
+    cell.integer = Integer{};
+  }
+  return &cell;
+}
+
+// The text a, to change in place, when it is the text of a cell that v
+// alone holds (an operator's left operand that its variable alone holds);
+// null otherwise.
+inline Text* Own_text(Value& v, const Text& a) {
+  if (v.kind != Value_kind::text || &Cell_of(v).text != &a) return nullptr;
+  Text_cell* cell = Sole_cell(v);
+  return cell ? &cell->text : nullptr;
+}
+
 // Makes v the text: in v's own cell when nothing else holds it, so that a
-// variable's text grows without a new cell.
+// variable's text changes without a new cell.
 void Store_text_in_new_cell(Value& v, Text&& text);
 inline void Store_text(Value& v, Text&& text) {
-  if (v.kind == Value_kind::text && Cell_of(v).refs == 1) [[likely]] {
-    // A cell that v alone holds is v's to change.
-    auto& cell = const_cast<Text_cell&>(Cell_of(v));
-    cell.text = std::move(text);
-    if (cell.reading != Reading::unread) {
-      cell.reading = Reading::unread;
-      cell.integer = Integer{};
-    }
+  if (Text_cell* cell = Sole_cell(v)) [[likely]] {
+    cell->text = std::move(text);
     return;
   }
   Store_text_in_new_cell(v, std::move(text));

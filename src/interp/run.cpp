@@ -132,16 +132,6 @@ void Read() {
 
 }  // namespace
 
-Text Word_text(const Word& w) {
-  const Word_info& info = Info(w);
-  Text t;
-  t.fixed = word_dictionary.text.data() + Offset_of(info);
-  t.size = info.size;
-  t.length = Length_of(info);
-  t.word = w.id;
-  return t;
-}
-
 namespace {
 
 void Run_statements() {

@@ -30,8 +30,16 @@ extern bool run_under_way;                 // Run is executing the script
 inline const Word_info& Info(const Word& w) { return word_dictionary.infos[w.id]; }
 inline std::string_view Word_bytes(const Word& w) { return Word_bytes(word_dictionary, Info(w)); }
 
-// The word's bytes as a text value (a view into the script).
-Text Word_text(const Word& w);
+// The word's bytes as a text (a view into the script).
+inline Text Word_text(const Word& w) {
+  const Word_info& info = Info(w);
+  Text t;
+  t.fixed = word_dictionary.text.data() + Offset_of(info);
+  t.size = info.size;
+  t.length = Length_of(info);
+  t.word = w.id;
+  return t;
+}
 
 // Empties the run state for a new script.
 void Reset_run_state();
