@@ -217,6 +217,22 @@ std::vector<Script_case> Arr_cases() {
   return cases;
 }
 
+// Texts that two variables share, changed in place where only one holds
+// them: the other keeps its value.
+INSTANTIATE_TEST_SUITE_P(
+    Shared_texts, Operator,
+    testing::Values(
+        Script_case{"append_to_a_shared_word", "_shyan_ t = ab _shyan_ u = x u - 1 u + t u + cd t + ef owo t owo u", "",
+                    "abef\nabcd\n", 0},
+        Script_case{"append_to_a_shared_buffer", "_shyan_ t = a t + b _shyan_ u = x u - 1 u + t u + c t + d owo t owo u",
+                    "", "abd\nabc\n", 0},
+        Script_case{"cut_a_shared_buffer", "_shyan_ t = abc t + d _shyan_ u = x u - 1 u + t u - 1 t + e owo t owo u", "",
+                    "abcde\nabc\n", 0},
+        Script_case{"cut_then_grow_alone", "_shyan_ t = abc t + d t - 2 t + x owo t", "", "abx\n", 0},
+        Script_case{"append_itself", "_shyan_ s = ab s + c s + s s + s owo s", "", "abcabcabcabc\n", 0},
+        Script_case{"pad_and_keep_last", "_shyan_ s = ab s + 2 s / -3 s + z owo s", "", "b  z\n", 0}),
+    Name_of());
+
 INSTANTIATE_TEST_SUITE_P(Arr, Operator, testing::ValuesIn(Arr_cases()), Name_of());
 
 // How each operand's type and value are settled.
