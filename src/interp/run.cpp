@@ -24,6 +24,7 @@ void Reset_run_state() {
   run_under_way = false;
   file_words.clear();
   word_dictionary = Word_dictionary{};
+  fixed_texts = Fixed_texts{};
   word_counter = 0;
   Clear_memory(0);
   // The stacks' room is made to the bound of the script they serve: it
