@@ -365,7 +365,7 @@ def stmt_rows(b, attempt, rows):
                            target, judge(ns), "")
             text = "%s/%s" % (fmt_ns(ns[1]), unit)
             extra = note(ns)
-            return Row(label, len(g), g, "x + 1 %.2f ns/stmt" % ns[0], "%.2fx" % (ns[1] / ns[0]), target,
+            return Row(label, len(g), g, "x + 1 %.2f ns/stmt" % ns[0], fmt_ratio(ns[1] / ns[0]), target,
                        judge(ns), text + ("; " + extra if extra else ""))
         rows[key] = attempt(key, fn)
         return key
@@ -394,14 +394,14 @@ def stmt_rows(b, attempt, rows):
             note=lambda ns: "after a prompted read (n an integer): %s/stmt" % fmt_ns(ns[2])),
         row("stmt_cut_utf8", "stmt: cut of %d non-ASCII characters" % cut_chars, "<= 200 ns/cut",
             lambda ns: ns[1] <= 200, unit="cut", refs=["stmt_cut_ascii"],
-            note=lambda ns: "pure ASCII: %s/cut (non-ASCII %.2fx ASCII)" % (fmt_ns(ns[2]), ns[1] / ns[2])),
+            note=lambda ns: "pure ASCII: %s/cut (non-ASCII %s ASCII)" % (fmt_ns(ns[2]), fmt_ratio(ns[1] / ns[2]))),
         row("stmt_print_bigint", "stmt: owo x, %d-digit integer" % spec["stmt_print_text"]["digits"],
             "<= 2x printing a text",
             lambda ns: ns[1] <= 2 * ns[2], unit="print", refs=["stmt_print_text"],
-            note=lambda ns: "the same digits as a text: %s/print (%.2fx)" % (fmt_ns(ns[2]), ns[1] / ns[2])),
+            note=lambda ns: "the same digits as a text: %s/print (%s)" % (fmt_ns(ns[2]), fmt_ratio(ns[1] / ns[2]))),
         row("stmt_read_pipe", "stmt: uwu s from a pipe", "pipe <= 1.5x file", lambda ns: ns[1] <= 1.5 * ns[2],
             unit="read", refs=["stmt_read_pipe"], runners=[None, pipe_input, file_input],
-            note=lambda ns: "from the file: %s/read (pipe %.2fx file)" % (fmt_ns(ns[2]), ns[1] / ns[2])),
+            note=lambda ns: "from the file: %s/read (pipe %s file)" % (fmt_ns(ns[2]), fmt_ratio(ns[1] / ns[2]))),
     ]
 
 
@@ -409,6 +409,10 @@ def fmt_ns(ns):
     if ns < 1e3:
         return "%.1f ns" % ns
     return "%.1f µs" % (ns / 1e3) if ns < 1e5 else "%.0f µs" % (ns / 1e3)
+
+
+def fmt_ratio(r):
+    return "%.2fx" % r if abs(r) < 100 else "%.0fx" % r
 
 
 def machine():
