@@ -348,8 +348,9 @@ def stmt_rows(b, attempt, rows):
         return (min(seconds(large)) - min(seconds(small))) * 1e9 / spec[key]["extra"]
 
     def measure(keys, runners=None):
-        """ns per statement of each key, the counter's first, and the runs
-        of the larger script of the second key (the row's own)."""
+        """The ns a statement of each key, timed in the same rounds, and the
+        runs of the larger script of the row's own key (the second, or the
+        counter's when it is alone)."""
         runners = runners or [None] * len(keys)
         commands = [c for key, runner in zip(keys, runners) for c in pair(key, runner)]
         results = b.series(b.rounds(5), commands, slow=1.5)
@@ -396,8 +397,7 @@ def stmt_rows(b, attempt, rows):
             lambda ns: ns[1] <= 200, unit="cut", refs=["stmt_cut_ascii"],
             note=lambda ns: "pure ASCII: %s/cut (non-ASCII %s ASCII)" % (fmt_ns(ns[2]), fmt_ratio(ns[1] / ns[2]))),
         row("stmt_print_bigint", "stmt: owo x, %d-digit integer" % spec["stmt_print_text"]["digits"],
-            "<= 2x printing a text",
-            lambda ns: ns[1] <= 2 * ns[2], unit="print", refs=["stmt_print_text"],
+            "<= 2x printing a text", lambda ns: ns[1] <= 2 * ns[2], unit="print", refs=["stmt_print_text"],
             note=lambda ns: "the same digits as a text: %s/print (%s)" % (fmt_ns(ns[2]), fmt_ratio(ns[1] / ns[2]))),
         row("stmt_read_pipe", "stmt: uwu s from a pipe", "pipe <= 1.5x file", lambda ns: ns[1] <= 1.5 * ns[2],
             unit="read", refs=["stmt_read_pipe"], runners=[None, pipe_input, file_input],
