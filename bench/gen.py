@@ -11,7 +11,11 @@ worked out here from the language's rules, independently of glorp.
 import json
 import os
 import random
+import re
 import sys
+
+if hasattr(sys, "set_int_max_str_digits"):
+    sys.set_int_max_str_digits(0)  # the big integers are printed in full
 
 PROMPT = b"File directory: "
 MARKER = b"33333333333333\n"  # written by each _Qo_ that sends the position back
@@ -26,6 +30,11 @@ FULL = dict(
     var_ints=8000, var_strs=2000, var_body=31_250, var_pairs=3,
     input_pairs=16,
     fifo_bytes=64 << 20,
+    # Statement rows: nested pairs of the smaller script, by row.
+    stmt_pairs=dict(counter=19, int_var_10=17, int_var_20k=17, mixed=17, text_append=16, int_str=17,
+                    fraction=17, redeclare=19, read_int=16, read_long=6, read_long_parsed=13, cut_utf8=3,
+                    cut_ascii=16, print_bigint=6, print_text=10, read_pipe=15),
+    stmt_variables=20_000, read_digits=10_000, cut_repeats=100_000, print_squares=16,
 )
 TINY = dict(
     dispatch_pairs=10,
@@ -37,6 +46,10 @@ TINY = dict(
     var_ints=800, var_strs=200, var_body=625, var_pairs=3,
     input_pairs=10,
     fifo_bytes=512 << 10,
+    stmt_pairs=dict(counter=8, int_var_10=6, int_var_20k=6, mixed=6, text_append=5, int_str=6, fraction=6,
+                    redeclare=8, read_int=6, read_long=3, read_long_parsed=5, cut_utf8=3, cut_ascii=6,
+                    print_bigint=3, print_text=5, read_pipe=5),
+    stmt_variables=2000, read_digits=200, cut_repeats=1000, print_squares=10,
 )
 
 # Primes for checking big results without printing them in Python.
@@ -66,6 +79,7 @@ class Writer:
     def __init__(self, out_dir):
         self.dir = out_dir
         self.entries = {}
+        self.stmt_rows = {}
 
     def path(self, name):
         return os.path.join(self.dir, name)
@@ -429,16 +443,225 @@ def gen_fifo_script(w, p):
     e["fifo_input"] = w.file("fifo_script.fifo.in", e["fifo"].encode() + b"\n")
 
 
+# Statement rows: each is a pair of scripts whose nest differs by one
+# pair, so the body runs 2^pairs and 2^(pairs+1) times; the suite divides
+# the difference of their times by the statements the larger one runs more.
+# Their outputs come from Model, which executes straight-line words by the
+# language's rules.
+
+WHITE = " \t\n\v\f\r\x85\xa0\u1680\u2000\u2001\u2002\u2003\u2004\u2005\u2006\u2007\u2008\u2009\u200a" \
+        "\u2028\u2029\u202f\u205f\u3000"
+INTEGER = re.compile(r"[+-]?\d+(?:_\d+)*")
+
+
+def integer_rule(text):
+    """The integer a text reads as, or None. Python's int() takes every
+    Unicode decimal digit and single underscores between digits, as the
+    rule does; the white space around may not hold the separators 0x1C-0x1F."""
+    inner = text.strip(WHITE)
+    return int(inner) if INTEGER.fullmatch(inner) else None
+
+
+class Model:
+    """The variables of a run and what straight-line words do to them:
+    declarations, print, read and operators (no repeat markers)."""
+
+    def __init__(self, lines=()):
+        self.vars = {}              # name -> [type name, value]
+        self.lines = iter(lines)    # what reads take, without line ends
+
+    def type_of(self, word):
+        if word in self.vars:
+            return self.vars[word][0]
+        return "int" if integer_rule(word) is not None else "str"
+
+    def operand(self, word):
+        kind = self.type_of(word)
+        value = self.vars[word][1] if word in self.vars else word
+        if kind == "int":
+            if isinstance(value, str) and value in self.vars:
+                named = self.convert(self.vars[value][1])
+                if named is not None:
+                    return kind, named
+            value = self.convert(value)
+            assert value is not None, "an int operand that does not convert"
+        return kind, value
+
+    @staticmethod
+    def convert(value):
+        if isinstance(value, float):
+            return int(value)   # cut toward zero
+        return value if isinstance(value, int) else integer_rule(value)
+
+    def operation(self, left, op, right):
+        (lt, a), (rt, b) = self.operand(left), self.operand(right)
+        assert left in self.vars and "arr" not in (lt, rt), (left, op, right)
+        if lt == "int":
+            n = b if rt == "int" else len(b)
+            # Python's true division of integers rounds the exact quotient.
+            return a + n if op == "+" else a - n if op == "-" else a * n if op == "*" else a / n
+        if rt == "str":
+            assert op in "+*", "Error in %s" % op
+            return a + b if op == "+" else a * len(b)
+        k = len(a)
+        if op == "+":
+            return a + " " * max(b, 0)
+        if op == "*":
+            return a * max(b, 0)
+        assert k > b >= 0, (op, k, b)
+        return a[:k - b] if op == "-" else a[b:]
+
+    def display(self, value):
+        assert not isinstance(value, float), "fractions are not printed here"
+        return str(value).encode()
+
+    def run(self, words):
+        """Executes the words; returns what they print."""
+        out = []
+        i = 0
+        while i < len(words):
+            word = words[i]
+            if word in ("_yan_", "_shyan_", "_cheh_") and i + 2 < len(words) and words[i + 2] == "=":
+                kind = {"_yan_": "int", "_shyan_": "str", "_cheh_": "arr"}[word]
+                self.vars[words[i + 1]] = [kind, words[i + 3]]
+                i += 4
+            elif word == "owo":
+                x = words[i + 1]
+                if len(x) > 1 and x[0] == "(" and x[-1] == ")":
+                    out.append(x[1:-1].encode() + b"\n")
+                else:
+                    out.append(self.display(self.vars[x][1]) + b"\n")
+                i += 2
+            elif word == "uwu":
+                x = words[i + 1]
+                prompt = words[i + 2] if i + 2 < len(words) else ""
+                assert x in self.vars, "a read into a word that is no variable"
+                if len(prompt) > 1 and prompt[0] == "(" and prompt[-1] == ")":
+                    out.append(prompt[1:-1].encode())
+                    line = next(self.lines)
+                    if self.vars[x][0] == "int":
+                        value = integer_rule(line)
+                        assert value is not None, "Error in uwu"
+                        self.vars[x][1] = value
+                    elif self.vars[x][0] == "str":
+                        self.vars[x][1] = line
+                    i += 3
+                else:
+                    out.append(b">>>")
+                    self.vars[x][1] = next(self.lines)
+                    i += 2
+            elif word in ("+", "-", "*", "/"):
+                self.vars[words[i - 1]][1] = self.operation(words[i - 1], word, words[i + 1])
+                i += 2
+            else:
+                assert word not in ("_Glorp_", "_Qo_", "_wow_"), word
+                i += 1
+        return b"".join(out)
+
+    def repeat(self, body, runs):
+        """Runs body `runs` times without doing each: an integer that
+        changes must change by the same amount every run, everything else
+        must come back the same. Returns what one run prints."""
+        states, outputs = [], []
+        for _ in range(3):
+            outputs.append(self.run(body))
+            states.append({name: list(v) for name, v in self.vars.items()})
+        assert outputs[0] == outputs[1] == outputs[2], "the body prints differently from run to run"
+        for name in states[2]:
+            v1, v2, v3 = (state[name][1] for state in states)
+            if v1 == v2 == v3:
+                continue
+            assert all(type(v) is int for v in (v1, v2, v3)) and v3 - v2 == v2 - v1, name
+            self.vars[name][1] = v1 + (runs - 1) * (v2 - v1)
+        return outputs[0]
+
+
+def stmt_script(w, key, pairs, head, body, tail, stmts, lines=(), **info):
+    """Writes the two scripts of one statement row, KEY_small with the body
+    run 2^pairs times and KEY_large with 2^(pairs+1), and its entry in
+    stmt_rows: `extra` is the statements (or cuts, prints, reads) that the
+    larger one runs more, stmts being those of one run of the body."""
+    names = []
+    for name, n in ((key + "_small", pairs), (key + "_large", pairs + 1)):
+        model = Model(lines)
+        out = model.run(head)
+        once = model.repeat(body, 1 << n)
+        out += nest_output(once, n) + model.run(tail)
+        w.add(name, head + nest(body, n) + tail, PROMPT + out, lines=[(l + "\n").encode() for l in lines])
+        names.append(name)
+    w.stmt_rows[key] = dict(small=names[0], large=names[1], extra=stmts << pairs, **info)
+
+
+def gen_stmt(w, p):
+    rng = random.Random(1010)
+
+    def row(key, head, group, copies, tail, per_group=1, **info):
+        stmt_script(w, key, p["stmt_pairs"][key[len("stmt_"):]], head, group * copies, tail, per_group * copies,
+                    **info)
+
+    row("stmt_counter", "_yan_ x = 0".split(), "x + 1".split(), 64, "owo x".split())
+    for label, count in (("10", 10), ("20k", p["stmt_variables"])):
+        head = [x for i in range(count - 2) for x in ("_yan_", "v%d" % i, "=", str(i))]
+        head += "_yan_ k = 5 _yan_ acc = 0".split()
+        row("stmt_int_var_" + label, head, "acc + k".split(), 64, "owo acc".split(), variables=count)
+    # 12 literal, 3 int-variable and 5 text-variable right operands; s and u
+    # come back to what they were.
+    mixed = ("x + 1 y + k z + s x - 2 u + s y * 1 s + 1 z - k x + s s - 1 "
+             "y - 3 z + 2 u - 3 x * 1 y + s z - s x + k y + 4 z * 1 x - 1").split()
+    row("stmt_mixed", "_yan_ x = 0 _yan_ y = 0 _yan_ z = 0 _yan_ k = 3 _shyan_ s = abc _shyan_ u = uv".split(),
+        mixed, 3, "owo x owo y owo z owo s owo u".split(), len(mixed) // 3)
+    # s is declared anew at the start of each run of the body, then grows
+    # by 64 appends to 129 characters.
+    row("stmt_text_append", "_shyan_ s = x".split(), "_shyan_ s = x".split() + "s + ab".split() * 64, 1,
+        "owo s".split(), 64)
+    row("stmt_int_str", "_yan_ n = 0 _shyan_ s = abc".split(), "n + s".split(), 64, "owo n".split())
+    # 700 / 7 is the fraction 100.0, which x * 7 cuts to 100 and makes 700.
+    row("stmt_fraction", "_yan_ x = 700".split(), "x / 7 x * 7".split(), 32, "owo x".split(), 2)
+    row("stmt_redeclare", [], "_yan_ x = 5".split(), 64, "owo x".split())
+    long_digits = str(rng.randrange(1, 10)) + "".join(str(rng.randrange(10)) for _ in range(p["read_digits"] - 1))
+    for key, digits in (("stmt_read_int", "12345"), ("stmt_read_long", long_digits)):
+        # A read without a prompt word leaves the line in n as text, and n
+        # is an int, so every t + n reads that text as an integer.
+        row(key, "_yan_ t = 0 _yan_ n = 0 uwu n".split(), "t + n".split(), 64, "owo t".split(),
+            lines=[digits], digits=len(digits))
+    # The same after a prompted read, which stores the integer itself.
+    row("stmt_read_long_parsed", "_yan_ t = 0 _yan_ n = 0 uwu n (n:)".split(), "t + n".split(), 64, "owo t".split(),
+        lines=[long_digits], digits=len(long_digits))
+    for variant, unit in TEXT_UNITS.items():
+        # u is made the whole text again (emptied, then t appended) before
+        # each cut in its middle.
+        chars = len(unit) * p["cut_repeats"]
+        head = ["_shyan_", "t", "=", unit, "t", "*", str(p["cut_repeats"]), "_shyan_", "u", "=", "x"]
+        row("stmt_cut_" + variant, head, ("u * 0 u + t u / %d" % (chars // 2)).split(), 16, "owo u".split(),
+            chars=chars)
+    # 3^(2^squares) printed again and again (31,269 digits in full), and
+    # the same digits as a text.
+    head = "_yan_ x = 3".split() + "x * x".split() * p["print_squares"]
+    row("stmt_print_bigint", head, "owo x".split(), 8, [])
+    digits = str(3 ** (1 << p["print_squares"]))
+    row("stmt_print_text", ["_shyan_", "x", "=", digits], "owo x".split(), 8, [], digits=len(digits))
+    # Reads into a text, of a line each; the suite feeds the input from
+    # its file or through a pipe. s is the line last read.
+    pairs = p["stmt_pairs"]["read_pipe"]
+    for name, n in (("stmt_read_pipe_small", pairs), ("stmt_read_pipe_large", pairs + 1)):
+        lines = ["line %d of the input" % i for i in range(64 << n)]
+        expected = PROMPT + nest_output(b">>>" * 64, n) + lines[-1].encode() + b"\n"
+        w.add(name, "_shyan_ s = x".split() + nest("uwu s".split() * 64, n) + "owo s".split(), expected,
+              lines=[(l + "\n").encode() for l in lines])
+    w.stmt_rows["stmt_read_pipe"] = dict(small="stmt_read_pipe_small", large="stmt_read_pipe_large",
+                                         extra=64 << pairs)
+
+
 def main():
     out_dir = os.path.abspath(sys.argv[1])
     params = TINY if "--tiny" in sys.argv[2:] else FULL
     os.makedirs(out_dir, exist_ok=True)
     w = Writer(out_dir)
     for gen in (gen_dispatch, gen_big_script, gen_distinct_words, gen_output, gen_text, gen_bigint, gen_startup,
-                gen_variables, gen_input, gen_fifo_script):
+                gen_variables, gen_input, gen_fifo_script, gen_stmt):
         gen(w, params)
     with open(os.path.join(out_dir, "manifest.json"), "w") as f:
-        json.dump(dict(params=params, workloads=w.entries), f, indent=1)
+        json.dump(dict(params=params, workloads=w.entries, stmt_rows=w.stmt_rows), f, indent=1)
 
 
 if __name__ == "__main__":

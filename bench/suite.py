@@ -7,7 +7,10 @@ OUT_DIR/results.md).
 
 BENCH_ONLY=key,key... runs only the rows whose key starts with one of them
 (startup, dispatch, big_script, distinct_words, output, text_cut, text_pad,
-bigint_add, bigint_square, variables, input, fifo_script).
+bigint_add, bigint_square, variables, input, fifo_script, and the statement
+rows stmt_counter, stmt_int_var, stmt_mixed, stmt_text_append, stmt_int_str,
+stmt_fraction, stmt_redeclare, stmt_read_int, stmt_read_long, stmt_cut_utf8,
+stmt_print_bigint, stmt_read_pipe: BENCH_ONLY=stmt runs them all).
 
 OUT_DIR holds what gen.py wrote, plus the compiled timed_run and
 gmp_direct. Exits 1 when any run failed or wrote the wrong output; a missed
@@ -39,6 +42,7 @@ class Bench:
             manifest = json.load(f)
         self.w = manifest["workloads"]
         self.params = manifest["params"]
+        self.stmt = manifest["stmt_rows"]
         self.failures = []
 
     def rounds(self, full):
@@ -321,9 +325,94 @@ def run_rows(b):
                    "<= 2x the file", ratio <= 2, "%s through a FIFO" % fmt_bytes(w["script_bytes"]))
     rows["fifo_script"] = attempt("fifo_script", fifo_script)
 
+    stmt_keys = stmt_rows(b, attempt, rows)
     order = ["dispatch", "big_script", "distinct_words", "output"] + text_keys + [
-        "bigint_add", "bigint_square", "startup", "variables", "input", "fifo_script"]
+        "bigint_add", "bigint_square", "startup", "variables", "input", "fifo_script"] + stmt_keys
     return [rows[k] for k in order if rows.get(k) is not None]
+
+
+def stmt_rows(b, attempt, rows):
+    """The statement rows: the time of one statement of a kind, as the
+    difference between the script whose body runs 2^(p+1) times and the one
+    whose body runs 2^p times, over the statements the larger runs more,
+    against x + 1 timed in the same rounds. Adds them to rows; returns
+    their keys in order."""
+    spec = b.stmt
+
+    def pair(key, runner=None):
+        entry = spec[key]
+        make = runner or b.glorp_command
+        return [make(entry["small"]), make(entry["large"])]
+
+    def per(key, small, large):
+        return (min(seconds(large)) - min(seconds(small))) * 1e9 / spec[key]["extra"]
+
+    def measure(keys, runners=None):
+        """The ns a statement of each key, timed in the same rounds, and the
+        runs of the larger script of the row's own key (the second, or the
+        counter's when it is alone)."""
+        runners = runners or [None] * len(keys)
+        commands = [c for key, runner in zip(keys, runners) for c in pair(key, runner)]
+        results = b.series(b.rounds(5), commands, slow=1.5)
+        ns = [per(key, results[2 * i], results[2 * i + 1]) for i, key in enumerate(keys)]
+        return ns, results[3 if len(keys) > 1 else 1]
+
+    def row(key, label, target, judge, unit="stmt", refs=(), note=lambda ns: "", runners=None):
+        def fn():
+            keys = ["stmt_counter"] + ([key] if key != "stmt_counter" else []) + list(refs)
+            ns, g = measure(keys, runners)
+            if key == "stmt_counter":
+                return Row(label, len(g), g, "%d statements more" % spec[key]["extra"], "%.2f ns/stmt" % ns[0],
+                           target, judge(ns), "")
+            text = "%s/%s" % (fmt_ns(ns[1]), unit)
+            extra = note(ns)
+            return Row(label, len(g), g, "x + 1 %.2f ns/stmt" % ns[0], fmt_ratio(ns[1] / ns[0]), target,
+                       judge(ns), text + ("; " + extra if extra else ""))
+        rows[key] = attempt(key, fn)
+        return key
+
+    def twice_counter(ns):
+        return ns[1] <= 2 * ns[0]
+
+    pipe_input = lambda key: Command(b, ["sh", "-c", 'cat "$1" | "$0"', b.glorp, b.w[key]["input"]],
+                                     expected=b.w[key]["expected"])
+    file_input = lambda key: Command(b, ["sh", "-c", 'exec "$0" < "$1"', b.glorp, b.w[key]["input"]],
+                                     expected=b.w[key]["expected"])
+    cut_chars = spec["stmt_cut_utf8"]["chars"]
+    return [
+        row("stmt_counter", "stmt: x + 1", "<= 2.5 ns/stmt", lambda ns: ns[0] <= 2.5),
+        row("stmt_int_var_10", "stmt: acc + k, 10 variables", "<= 2x x + 1", twice_counter),
+        row("stmt_int_var_20k", "stmt: acc + k, %d variables" % spec["stmt_int_var_20k"]["variables"],
+            "<= 2x x + 1", twice_counter),
+        row("stmt_mixed", "stmt: mixed body of 20", "<= 2x x + 1", twice_counter),
+        row("stmt_text_append", "stmt: s + ab", "<= 2x x + 1", twice_counter),
+        row("stmt_int_str", "stmt: n + s", "<= 2x x + 1", twice_counter),
+        row("stmt_fraction", "stmt: x / 7 x * 7", "<= 4x x + 1", lambda ns: ns[1] <= 4 * ns[0]),
+        row("stmt_redeclare", "stmt: _yan_ x = 5", "<= 2x x + 1", twice_counter),
+        row("stmt_read_int", "stmt: t + n, n read as text", "<= 2x x + 1", twice_counter),
+        row("stmt_read_long", "stmt: t + n, %d-digit text" % spec["stmt_read_long"]["digits"], "<= 2x x + 1",
+            twice_counter, refs=["stmt_read_long_parsed"],
+            note=lambda ns: "after a prompted read (n an integer): %s/stmt" % fmt_ns(ns[2])),
+        row("stmt_cut_utf8", "stmt: cut of %d non-ASCII characters" % cut_chars, "<= 200 ns/cut",
+            lambda ns: ns[1] <= 200, unit="cut", refs=["stmt_cut_ascii"],
+            note=lambda ns: "pure ASCII: %s/cut (non-ASCII %s ASCII)" % (fmt_ns(ns[2]), fmt_ratio(ns[1] / ns[2]))),
+        row("stmt_print_bigint", "stmt: owo x, %d-digit integer" % spec["stmt_print_text"]["digits"],
+            "<= 2x printing a text", lambda ns: ns[1] <= 2 * ns[2], unit="print", refs=["stmt_print_text"],
+            note=lambda ns: "the same digits as a text: %s/print (%s)" % (fmt_ns(ns[2]), fmt_ratio(ns[1] / ns[2]))),
+        row("stmt_read_pipe", "stmt: uwu s from a pipe", "pipe <= 1.5x file", lambda ns: ns[1] <= 1.5 * ns[2],
+            unit="read", refs=["stmt_read_pipe"], runners=[None, pipe_input, file_input],
+            note=lambda ns: "from the file: %s/read (pipe %s file)" % (fmt_ns(ns[2]), fmt_ratio(ns[1] / ns[2]))),
+    ]
+
+
+def fmt_ns(ns):
+    if ns < 1e3:
+        return "%.1f ns" % ns
+    return "%.1f µs" % (ns / 1e3) if ns < 1e5 else "%.0f µs" % (ns / 1e3)
+
+
+def fmt_ratio(r):
+    return "%.2fx" % r if abs(r) < 100 else "%.0fx" % r
 
 
 def machine():
