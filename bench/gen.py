@@ -32,8 +32,8 @@ FULL = dict(
     fifo_bytes=64 << 20,
     # Statement rows: nested pairs of the smaller script, by row.
     stmt_pairs=dict(counter=19, int_var_10=17, int_var_20k=17, mixed=17, text_append=16, int_str=17,
-                    fraction=17, redeclare=19, read_int=16, read_long=6, read_long_parsed=13, cut_utf8=3,
-                    cut_ascii=16, print_bigint=6, print_text=10, read_pipe=15),
+                    fraction=17, redeclare=19, read_int=16, read_long=11, read_long_parsed=11, cut_utf8=14,
+                    cut_ascii=14, print_bigint=8, print_text=8, read_pipe=15),
     stmt_variables=20_000, read_digits=10_000, cut_repeats=100_000, print_squares=16,
 )
 TINY = dict(

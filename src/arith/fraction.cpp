@@ -57,8 +57,7 @@ std::optional<double> Rounded_quotient(const mpz_t a, const mpz_t b) {
 }  // namespace
 
 std::optional<double> Exact_quotient(const Integer& a, const Integer& b) {
-  if (Is_exact_double(a) && Is_exact_double(b))
-    return static_cast<double>(a.small) / static_cast<double>(b.small);
+  if (double quotient; !a.big && !b.big && Small_quotient(a.small, b.small, quotient)) return quotient;
   const bool negative = (Integer_sign(a) < 0) != (Integer_sign(b) < 0);
   if (Integer_sign(a) == 0) return negative ? -0.0 : 0.0;
   mpz_t x, y;

@@ -7,6 +7,15 @@
 
 #include "arith/integer.h"
 
+// The quotient of two small integers, when b is not zero and both are
+// exact doubles: one division then rounds it exactly.
+inline bool Small_quotient(int64_t a, int64_t b, double& quotient) {
+  constexpr int64_t limit = int64_t{1} << 53;
+  if (b == 0 || a <= -limit || a >= limit || b <= -limit || b >= limit) return false;
+  quotient = static_cast<double>(a) / static_cast<double>(b);
+  return true;
+}
+
 // a / b rounded to the nearest double, ties to even; b is not zero. Empty
 // when the quotient is too large for a double. A zero or underflowed
 // quotient carries the sign of the operands (0 / -5 is -0.0).

@@ -59,8 +59,8 @@ Integer Integer_from_digits(std::string_view digits, bool negative) {
 }
 
 Integer Integer_from_double(double d) {
+  if (int64_t whole; Small_whole(d, whole)) return Small_integer(whole);
   d = std::trunc(d);
-  if (d >= -0x1p63 && d < 0x1p63) return Small_integer(static_cast<int64_t>(d));
   auto big = Make_handle<Big_integer>();
   mpz_set_d(big->z, d);  // exact: d is already a whole number
   return Kept(std::move(big));

@@ -47,6 +47,13 @@ Integer Integer_from_digits(std::string_view digits, bool negative);
 
 // The value cut toward zero; d must be finite.
 Integer Integer_from_double(double d);
+// The same when it fits in 64 bits.
+inline bool Small_whole(double d, int64_t& out) {
+  d = __builtin_trunc(d);
+  if (!(d >= -0x1p63 && d < 0x1p63)) return false;
+  out = static_cast<int64_t>(d);
+  return true;
+}
 
 // The most bytes that Integer_from_double holds for a value beyond 64
 // bits: GMP's 1024 bits at most, and what holds them.

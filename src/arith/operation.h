@@ -5,6 +5,7 @@
 // fractions and texts. It stands on base and reads the run state of
 // interp: the one tie that runs both ways, as Run calls Operation.
 #pragma once
+#include "arith/fraction.h"
 #include "arith/integer_rule.h"
 #include "arith/value.h"
 #include "base/word.h"
@@ -76,23 +77,41 @@ void Other_operation(const Word& left, const Word& right, const Word& op, Value*
          !cell.integer.big;
 }
 
+// A value of an int variable as a small integer: its own, or a fraction
+// cut toward zero. Only int variables hold numbers.
+[[gnu::always_inline]] inline bool Small_left_operand(const Value& v, int64_t& out) {
+  if (v.kind == Value_kind::small) [[likely]] {
+    out = Small_of(v);
+    return true;
+  }
+  return v.kind == Value_kind::fraction && Small_whole(Fraction_of(v), out);
+}
+
 // Applies the operator to the two words and stores the result in the left
 // word's variable. Writes the operator's error line and ends the run where
 // the operands do not fit, or where the left word names no variable.
 //
-// A small integer updated with + - or * by a small integer or a length
-// is done in place, first: only int variables ever hold integers (a
-// declaration or a read into a str stores a text, and an operator stores
-// an integer only into an int variable), so a variable holding a small
-// integer is an int operand.
+// A small integer on the left, updated by a small integer or a length, is
+// done in place first: + - and * when the result fits in 64 bits, / when
+// one division rounds the quotient exactly.
 inline void Operation(const Word& left, const Word& right, const Word& op) {
   const int32_t left_slot = Variable_slot(left.id);
   Value* const target = left_slot != no_slot ? &memory.values[static_cast<size_t>(left_slot)] : nullptr;
-  int64_t value, r;
-  if (target && target->kind == Value_kind::small && Small_right_operand(right, value) &&
-      Small_result(Kind_of(op), Small_of(*target), value, r)) [[likely]] {
-    target->bits = static_cast<uint64_t>(r);
-    return;
+  int64_t a, b;
+  if (target && Small_left_operand(*target, a) && Small_right_operand(right, b)) [[likely]] {
+    const Word_kind kind = Kind_of(op);
+    int64_t r;
+    // The value holds a number, no handle: it is written over as it is.
+    if (Small_result(kind, a, b, r)) [[likely]] {
+      target->bits = static_cast<uint64_t>(r);
+      target->kind = Value_kind::small;
+      return;
+    }
+    if (double quotient; kind == Word_kind::divide && Small_quotient(a, b, quotient)) {
+      target->bits = std::bit_cast<uint64_t>(quotient);
+      target->kind = Value_kind::fraction;
+      return;
+    }
   }
   Other_operation(left, right, op, target);
 }
