@@ -39,8 +39,10 @@ bool Can_extend(const Text& a) {
 // buffer then ends with its bytes.
 void Make_room(const Text& a, uint64_t extra) {
   std::string& bytes = a.buffer->bytes;
-  bytes.resize(a.offset + a.size);
-  Cut_index(a.buffer->code_points, bytes.size());
+  if (bytes.size() != a.offset + a.size) {
+    bytes.resize(a.offset + a.size);
+    Cut_index(a.buffer->code_points, bytes.size());
+  }
   const uint64_t needed = a.offset + a.size + extra;
   if (needed <= bytes.capacity()) return;
   // Twice the room, so that a text grown a bit at a time is copied only a

@@ -57,8 +57,7 @@ uint64_t Offset_after(Code_point_index& index, std::string_view region, uint64_t
   return static_cast<uint64_t>(Step(begin + index.starts[j], target - j * code_point_step) - begin);
 }
 
-void Cut_index(Code_point_index& index, uint64_t size) {
-  if (index.bytes <= size) return;
+void Forget_past(Code_point_index& index, uint64_t size) {
   while (index.starts.size() > 1 && index.starts.back() > size) index.starts.pop_back();
   index.bytes = index.starts.back();
   index.points = (index.starts.size() - 1) * code_point_step;

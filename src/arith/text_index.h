@@ -23,4 +23,7 @@ struct Code_point_index {
 uint64_t Offset_after(Code_point_index& index, std::string_view region, uint64_t from, uint64_t n);
 
 // Forgets what lies past byte size: the region was cut back to it.
-void Cut_index(Code_point_index& index, uint64_t size);
+void Forget_past(Code_point_index& index, uint64_t size);
+inline void Cut_index(Code_point_index& index, uint64_t size) {
+  if (index.bytes > size) Forget_past(index, size);
+}

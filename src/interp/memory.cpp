@@ -9,15 +9,8 @@ void Clear_memory(size_t word_count) {
   memory.slot_of_word.assign_zeros(word_count);
 }
 
-void Declare(uint32_t word_id, Type_name type, Value value) {
-  const int32_t slot = Variable_slot(word_id);
-  if (slot == no_slot) {
-    const auto new_slot = static_cast<int32_t>(memory.types.size());
-    memory.types.push_back(type);
-    memory.values.push_back(std::move(value));
-    memory.slot_of_word[word_id] = new_slot;
-    return;
-  }
-  memory.types[static_cast<size_t>(slot)] = type;
-  memory.values[static_cast<size_t>(slot)] = std::move(value);
+void Declare_new(uint32_t word_id, Type_name type, Value&& value) {
+  memory.types.push_back(type);
+  memory.values.push_back(std::move(value));
+  memory.slot_of_word[word_id] = static_cast<int32_t>(memory.types.size() - 1);
 }

@@ -26,8 +26,16 @@ extern Memory memory;
 // Prepares the store for a dictionary of word_count distinct words.
 void Clear_memory(size_t word_count);
 
-// Creates the variable, or re-types and overwrites it in place.
-void Declare(uint32_t word_id, Type_name type, Value value);
-
 // The slot of the variable named by the word (no_slot when there is none).
 inline int32_t Variable_slot(uint32_t word_id) { return memory.slot_of_word[word_id]; }
+
+// Creates the variable named by the word.
+void Declare_new(uint32_t word_id, Type_name type, Value&& value);
+
+// Creates the variable, or re-types and overwrites it in place.
+inline void Declare(uint32_t word_id, Type_name type, Value&& value) {
+  const int32_t slot = Variable_slot(word_id);
+  if (slot == no_slot) return Declare_new(word_id, type, std::move(value));
+  memory.types[static_cast<size_t>(slot)] = type;
+  memory.values[static_cast<size_t>(slot)] = std::move(value);
+}
