@@ -87,9 +87,10 @@ void Other_operation(const Word& left, const Word& right, const Word& op, Value*
   return v.kind == Value_kind::fraction && Small_whole(Fraction_of(v), out);
 }
 
-// Applies the operator to the two words and stores the result in the left
-// word's variable. Writes the operator's error line and ends the run where
-// the operands do not fit, or where the left word names no variable.
+// Applies the operator to the two words of file_words and stores the
+// result in the left word's variable. Writes the operator's error line and
+// ends the run where the operands do not fit, or where the left word names
+// no variable.
 //
 // A small integer on the left, updated by a small integer or a length, is
 // done in place first: + - and * when the result fits in 64 bits, / when
@@ -104,7 +105,7 @@ inline void Operation(const Word& left, const Word& right, const Word& op) {
     // The value holds a number, no handle: it is written over as it is.
     if (Small_result(kind, a, b, r)) [[likely]] {
       target->bits = static_cast<uint64_t>(r);
-      target->kind = Value_kind::small;
+      if (target->kind != Value_kind::small) target->kind = Value_kind::small;
       return;
     }
     if (double quotient; kind == Word_kind::divide && Small_quotient(a, b, quotient)) {
@@ -113,5 +114,8 @@ inline void Operation(const Word& left, const Word& right, const Word& op) {
       return;
     }
   }
+  // Beyond the first branch an error line may name the statement: the
+  // position is the operator's.
+  word_counter = static_cast<size_t>(&op - file_words.data());
   Other_operation(left, right, op, target);
 }

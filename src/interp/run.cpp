@@ -127,7 +127,10 @@ void Read() {
 // left word (the last word of the script for an operator that comes
 // first) and its right one, which the run then passes.
 [[gnu::always_inline]] inline void Operator_statement(const Word* words, size_t word_count, size_t p) {
-  if (p + 1 >= word_count) Fail(Word_bytes(words[p]), "missing right operand");
+  if (p + 1 >= word_count) {
+    word_counter = p;
+    Fail(Word_bytes(words[p]), "missing right operand");
+  }
   Operation(words[p == 0 ? word_count - 1 : p - 1], words[p + 1], words[p]);
 }
 
@@ -159,18 +162,21 @@ void Run_statements() {
       Set_limit();
       continue;
     }
-    const Word word = words[p];
-    if (Is_other_word(word)) {
-      ++p;  // passed over
-      continue;
+    if (Is_other_word(words[p])) {
+      // Passed over; when a statement's first word follows, as an operator
+      // follows its left operand, that statement is taken at once.
+      ++p;
+      if (p >= limit || Is_other_word(words[p])) continue;
     }
-    word_counter = p;
+    const Word word = words[p];
     if (Is_operator_word(word)) {
-      // The commonest statement, tested before the others.
+      // The commonest statement, tested before the others. It sets the
+      // position itself, only where it may be named in an error line.
       Operator_statement(words, word_count, p);
       p += 2;
       continue;
     }
+    word_counter = p;
     switch (static_cast<Word_kind>(word.id)) {  // a keyword's id is its kind
       case Word_kind::yan:
       case Word_kind::shyan:
