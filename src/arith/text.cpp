@@ -14,9 +14,12 @@ namespace {
 constexpr uint64_t indexed_text_bytes = 1024;
 
 // The byte offset of a's code point n: in ASCII at once, in a short text
-// by a scan, in a long one from the index of the bytes it views.
+// or near either end by a scan from the nearer end, elsewhere in a long
+// text from the index of the bytes it views (whose search and scans cost
+// about as much as a scan of two steps).
 uint64_t Offset_in(const Text& a, uint64_t n) {
-  if (a.size == a.length || a.size < indexed_text_bytes) return Offset_of_code_point(Text_bytes(a), a.length, n);
+  if (a.size == a.length || a.size < indexed_text_bytes || std::min<uint64_t>(n, a.length - n) <= 2 * code_point_step)
+    return Offset_of_code_point(Text_bytes(a), a.length, n);
   if (a.buffer) return Offset_after(a.buffer->code_points, a.buffer->bytes, a.offset, n) - a.offset;
   const std::string_view region = fixed_texts.bytes;
   if (a.fixed < region.data() || a.fixed > region.data() + region.size())
