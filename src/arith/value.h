@@ -50,6 +50,8 @@ struct Value {
   void Release() const;
 };
 
+static_assert(sizeof(Value) == 16, "a value is two machine words");
+
 inline int64_t Small_of(const Value& v) { return static_cast<int64_t>(v.bits); }
 inline double Fraction_of(const Value& v) { return std::bit_cast<double>(v.bits); }
 inline uint32_t Word_of(const Value& v) { return static_cast<uint32_t>(v.bits); }
