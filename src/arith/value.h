@@ -10,10 +10,11 @@
 // The three type names a variable can have.
 enum class Type_name : uint8_t { int_type, str_type, arr_type };
 
-// A text a value holds, with its reading as an integer once that was
-// needed: the bytes never change, so neither does the reading.
 enum class Reading : uint8_t { unread, no_integer, integer };
 
+// A text a value holds, with its reading as an integer once that was
+// needed: the bytes never change, so neither does the reading (a cell
+// whose text is changed in place drops it).
 struct Text_cell {
   mutable uint32_t refs = 1;
   mutable Reading reading = Reading::unread;
