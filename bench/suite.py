@@ -337,15 +337,15 @@ def stmt_rows(b, attempt, rows):
     whose body runs 2^p times, over the statements the larger runs more,
     against x + 1 timed in the same rounds. Adds them to rows; returns
     their keys in order."""
-    pairs_of = b.stmt
+    row_scripts = b.stmt
 
     def pair(key, runner=None):
-        entry = pairs_of[key]
+        entry = row_scripts[key]
         make = runner or b.glorp_command
         return [make(entry["small"]), make(entry["large"])]
 
     def per(key, small, large):
-        return (min(seconds(large)) - min(seconds(small))) * 1e9 / pairs_of[key]["extra"]
+        return (min(seconds(large)) - min(seconds(small))) * 1e9 / row_scripts[key]["extra"]
 
     def measure(keys, runners=None):
         """The ns a statement of each key, timed in the same rounds, and the
@@ -362,7 +362,7 @@ def stmt_rows(b, attempt, rows):
             keys = ["stmt_counter"] + ([key] if key != "stmt_counter" else []) + list(refs)
             ns, g = measure(keys, runners)
             if key == "stmt_counter":
-                return Row(label, len(g), g, "%d statements more" % pairs_of[key]["extra"], "%.2f ns/stmt" % ns[0],
+                return Row(label, len(g), g, "%d statements more" % row_scripts[key]["extra"], "%.2f ns/stmt" % ns[0],
                            target, judge(ns), "")
             text = "%s/%s" % (fmt_ns(ns[1]), unit)
             extra = note(ns)
@@ -378,11 +378,11 @@ def stmt_rows(b, attempt, rows):
                                      expected=b.w[key]["expected"])
     file_input = lambda key: Command(b, ["sh", "-c", 'exec "$0" < "$1"', b.glorp, b.w[key]["input"]],
                                      expected=b.w[key]["expected"])
-    cut_chars = pairs_of["stmt_cut_utf8"]["chars"]
+    cut_chars = row_scripts["stmt_cut_utf8"]["chars"]
     return [
         row("stmt_counter", "stmt: x + 1", "<= 2.5 ns/stmt", lambda ns: ns[0] <= 2.5),
         row("stmt_int_var_10", "stmt: acc + k, 10 variables", "<= 2x x + 1", twice_counter),
-        row("stmt_int_var_20k", "stmt: acc + k, %d variables" % pairs_of["stmt_int_var_20k"]["variables"],
+        row("stmt_int_var_20k", "stmt: acc + k, %d variables" % row_scripts["stmt_int_var_20k"]["variables"],
             "<= 2x x + 1", twice_counter),
         row("stmt_mixed", "stmt: mixed body of 20", "<= 2x x + 1", twice_counter),
         row("stmt_text_append", "stmt: s + ab", "<= 2x x + 1", twice_counter),
@@ -390,13 +390,13 @@ def stmt_rows(b, attempt, rows):
         row("stmt_fraction", "stmt: x / 7 x * 7", "<= 4x x + 1", lambda ns: ns[1] <= 4 * ns[0]),
         row("stmt_redeclare", "stmt: _yan_ x = 5", "<= 2x x + 1", twice_counter),
         row("stmt_read_int", "stmt: t + n, n read as text", "<= 2x x + 1", twice_counter),
-        row("stmt_read_long", "stmt: t + n, %d-digit text" % pairs_of["stmt_read_long"]["digits"], "<= 2x x + 1",
+        row("stmt_read_long", "stmt: t + n, %d-digit text" % row_scripts["stmt_read_long"]["digits"], "<= 2x x + 1",
             twice_counter, refs=["stmt_read_long_parsed"],
             note=lambda ns: "after a prompted read (n an integer): %s/stmt" % fmt_ns(ns[2])),
         row("stmt_cut_utf8", "stmt: cut of %d non-ASCII characters" % cut_chars, "<= 200 ns/cut",
             lambda ns: ns[1] <= 200, unit="cut", refs=["stmt_cut_ascii"],
             note=lambda ns: "pure ASCII: %s/cut (non-ASCII %s ASCII)" % (fmt_ns(ns[2]), fmt_ratio(ns[1] / ns[2]))),
-        row("stmt_print_bigint", "stmt: owo x, %d-digit integer" % pairs_of["stmt_print_text"]["digits"],
+        row("stmt_print_bigint", "stmt: owo x, %d-digit integer" % row_scripts["stmt_print_text"]["digits"],
             "<= 2x printing a text", lambda ns: ns[1] <= 2 * ns[2], unit="print", refs=["stmt_print_text"],
             note=lambda ns: "the same digits as a text: %s/print (%s)" % (fmt_ns(ns[2]), fmt_ratio(ns[1] / ns[2]))),
         row("stmt_read_pipe", "stmt: uwu s from a pipe", "pipe <= 1.5x file", lambda ns: ns[1] <= 1.5 * ns[2],
