@@ -78,6 +78,31 @@ Text Growable_copy(const Text& a, uint64_t extra) {
   return t;
 }
 
+// Makes a, which its holder alone changes, ready for extra more bytes:
+// in its buffer, or in a copy.
+void Make_growable(Text& a, uint64_t extra) {
+  if (Can_extend(a)) Make_room(a, extra);
+  else a = Growable_copy(a, extra);
+}
+
+// Appends b, or n spaces, to t, whose buffer ends with t's bytes and has
+// room for them. b is read after the room was made: it may view the very
+// buffer that grew, or be t itself.
+void Add_text(Text& t, const Text& b) {
+  const uint32_t size = b.size, length = b.length;
+  t.buffer->bytes.append(Text_bytes(b));
+  t.size += size;
+  t.length += length;
+  t.word = unsought_word;
+}
+
+void Add_spaces(Text& t, uint64_t n) {
+  t.buffer->bytes.append(n, ' ');
+  t.size = static_cast<uint32_t>(t.size + n);
+  t.length = static_cast<uint32_t>(t.length + n);
+  t.word = unsought_word;
+}
+
 }  // namespace
 
 Text Text_from_string(std::string bytes) {
@@ -93,11 +118,7 @@ Text Text_concatenate(const Text& a, const Text& b) {
   if (b.size == 0) return a;
   if (a.size == 0) return b;
   Text t = Growable_copy(a, b.size);
-  // Read b after the reserve: b may view the very buffer that grew.
-  t.buffer->bytes.append(Text_bytes(b));
-  t.size = a.size + b.size;
-  t.length = a.length + b.length;
-  t.word = unsought_word;
+  Add_text(t, b);
   return t;
 }
 
@@ -107,33 +128,21 @@ void Text_append(Text& a, const Text& b) {
     a = b;
     return;
   }
-  const uint32_t size = b.size, length = b.length;  // b may be a
-  if (Can_extend(a)) Make_room(a, size);
-  else a = Growable_copy(a, size);
-  a.buffer->bytes.append(Text_bytes(b));
-  a.size += size;
-  a.length += length;
-  a.word = unsought_word;
+  Make_growable(a, b.size);
+  Add_text(a, b);
 }
 
 Text Text_pad(const Text& a, uint64_t n) {
   if (n == 0) return a;
   Text t = Growable_copy(a, n);
-  t.buffer->bytes.append(n, ' ');
-  t.size = static_cast<uint32_t>(a.size + n);
-  t.length = static_cast<uint32_t>(a.length + n);
-  t.word = unsought_word;
+  Add_spaces(t, n);
   return t;
 }
 
 void Text_append_spaces(Text& a, uint64_t n) {
   if (n == 0) return;
-  if (Can_extend(a)) Make_room(a, n);
-  else a = Growable_copy(a, n);
-  a.buffer->bytes.append(n, ' ');
-  a.size = static_cast<uint32_t>(a.size + n);
-  a.length = static_cast<uint32_t>(a.length + n);
-  a.word = unsought_word;
+  Make_growable(a, n);
+  Add_spaces(a, n);
 }
 
 Text Text_repeat(const Text& a, uint64_t n) {
