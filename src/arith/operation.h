@@ -29,24 +29,13 @@ inline Integer Read_number(const Integer_reading& reading, std::string_view what
 // the left word names none, which is an error once the result is known).
 void Other_operation(const Word& left, const Word& right, const Word& op, Value* target);
 
-// What the right word counts for a small integer on the left, when that
-// is known without making or reading anything: an int operand's value
-// when it is a small integer, a str operand's length. True with it in
-// out; false when it takes more (a long number, a fraction, a text read
-// as an integer for the first time or one that may name a variable, an
-// arr operand).
-[[gnu::always_inline]] inline bool Small_right_operand(const Word& word, int64_t& out) {
-  const int32_t slot = Variable_slot(word.id);
-  if (slot == no_slot) {
-    // The word itself: an int operand exactly when it is an integer.
-    const Word_info& info = Info(word);
-    if (Is_small_integer(info)) [[likely]] {
-      out = Small_value(info);
-      return true;
-    }
-    out = Length_of(info);
-    return !Is_integer(info);
-  }
+// What the variable at slot counts for a small integer on the left as
+// the right operand, when that is known without making or reading
+// anything: an int operand's value when it is a small integer, a str
+// operand's length. True with it in out; false when it takes more (a long
+// number, a fraction, a text read as an integer for the first time or one
+// that may name a variable, an arr operand).
+[[gnu::always_inline]] inline bool Small_variable_operand(int32_t slot, int64_t& out) {
   const Value& v = memory.values[static_cast<size_t>(slot)];
   if (v.kind == Value_kind::small) [[likely]] {
     out = Small_of(v);  // only int variables hold integers
@@ -77,6 +66,20 @@ void Other_operation(const Word& left, const Word& right, const Word& op, Value*
          !cell.integer.big;
 }
 
+// The same for the right word: its variable's, or the word itself.
+[[gnu::always_inline]] inline bool Small_right_operand(const Word& word, int64_t& out) {
+  const int32_t slot = Variable_slot(word.id);
+  if (slot != no_slot) return Small_variable_operand(slot, out);
+  // The word itself: an int operand exactly when it is an integer.
+  const Word_info& info = Info(word);
+  if (Is_small_integer(info)) [[likely]] {
+    out = Small_value(info);
+    return true;
+  }
+  out = Length_of(info);
+  return !Is_integer(info);
+}
+
 // A value of an int variable as a small integer: its own, or a fraction
 // cut toward zero. Only int variables hold numbers.
 [[gnu::always_inline]] inline bool Small_left_operand(const Value& v, int64_t& out) {
@@ -87,10 +90,10 @@ void Other_operation(const Word& left, const Word& right, const Word& op, Value*
   return v.kind == Value_kind::fraction && Small_whole(Fraction_of(v), out);
 }
 
-// Applies the operator to the two words of file_words and stores the
-// result in the left word's variable. Writes the operator's error line and
-// ends the run where the operands do not fit, or where the left word names
-// no variable.
+// Applies the operator to the two words and stores the result in the
+// left word's variable. Writes the operator's error line and ends the run
+// where the operands do not fit, or where the left word names no variable;
+// the position names the statement for it.
 //
 // A small integer on the left, updated by a small integer or a length, is
 // done in place first: + - and * when the result fits in 64 bits, / when
@@ -114,8 +117,5 @@ inline void Operation(const Word& left, const Word& right, const Word& op) {
       return;
     }
   }
-  // Beyond the first branch an error line may name the statement: the
-  // position is the operator's.
-  word_counter = static_cast<size_t>(&op - file_words.data());
   Other_operation(left, right, op, target);
 }

@@ -8,6 +8,7 @@
 
 #include "arith/text_index.h"
 #include "base/handle.h"
+#include "base/limits.h"
 #include "base/word.h"
 
 // Bytes that texts share. Bytes are only ever appended, never changed, so
@@ -66,3 +67,19 @@ void Text_append(Text& a, const Text& b);
 void Text_append_spaces(Text& a, uint64_t n);
 void Text_keep_first(Text& a, uint64_t n);
 void Text_keep_last(Text& a, uint64_t n);
+
+// Appends bytes, of length code points, to a in place when a ends its
+// buffer and the buffer has room for them within the text limit; false,
+// with nothing changed, otherwise. What a holder alone changes, as above.
+inline bool Text_append_in_room(Text& a, std::string_view bytes, uint32_t length) {
+  if (!a.buffer) return false;
+  std::string& buffer = a.buffer->bytes;
+  if (a.offset + a.size != buffer.size() || buffer.capacity() - buffer.size() < bytes.size() ||
+      a.size + bytes.size() > max_text_bytes)
+    return false;
+  buffer.append(bytes);
+  a.size += static_cast<uint32_t>(bytes.size());
+  a.length += length;
+  a.word = unsought_word;
+  return true;
+}

@@ -118,6 +118,19 @@ inline void Store_text(Value& v, Text&& text) {
   Store_text_in_new_cell(v, std::move(text));
 }
 
+// Appends bytes, of length code points, to the text that v alone holds,
+// in its buffer's room; false, with nothing changed, when it cannot.
+inline bool Append_in_place(Value& v, std::string_view bytes, uint32_t length) {
+  if (v.kind != Value_kind::text || Cell_of(v).refs != 1) return false;
+  auto& cell = const_cast<Text_cell&>(Cell_of(v));  // v's alone to change
+  if (!Text_append_in_room(cell.text, bytes, length)) return false;
+  if (cell.reading != Reading::unread) {
+    cell.reading = Reading::unread;
+    cell.integer = Integer{};
+  }
+  return true;
+}
+
 inline void Value::Retain() const {
   if (kind == Value_kind::big) ++Big_of(*this).refs;
   else if (kind == Value_kind::text) ++Cell_of(*this).refs;

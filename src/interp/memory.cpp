@@ -3,6 +3,8 @@
 
 #include "interp/run_state.h"
 
+uint32_t names_epoch = 0;
+
 void Clear_memory(size_t word_count) {
   memory.types.assign(1, Type_name::str_type);
   memory.values.assign(1, Value());
@@ -13,4 +15,5 @@ void Declare_new(uint32_t word_id, Type_name type, Value&& value) {
   memory.types.push_back(type);
   memory.values.push_back(std::move(value));
   memory.slot_of_word[word_id] = static_cast<int32_t>(memory.types.size() - 1);
+  ++names_epoch;
 }

@@ -23,6 +23,10 @@ constexpr int32_t no_slot = 0;
 // The run's variables (one of the run state's parts, interp/run_state.h).
 extern Memory memory;
 
+// Counts the names declared so far: what rests on a word naming no
+// variable holds while it is unchanged.
+extern uint32_t names_epoch;
+
 // Prepares the store for a dictionary of word_count distinct words.
 void Clear_memory(size_t word_count);
 

@@ -18,6 +18,7 @@ size_t word_counter = 0;
 Memory memory;
 std::vector<size_t> loops;
 std::vector<size_t> ignors;
+Statement_table statements;
 bool run_under_way = false;
 
 void Reset_run_state() {
@@ -31,51 +32,17 @@ void Reset_run_state() {
   // goes with them.
   loops = std::vector<size_t>();
   ignors = std::vector<size_t>();
+  Clear_statements(statements, 0);
 }
 
 namespace {
 
-// The word at position p, or null when p is past the last word: a missing
-// word counts as absent.
-const Word* Word_at(size_t p) { return p < file_words.size() ? &file_words[p] : nullptr; }
-
-bool Is_variable(const Word* w) { return w && Variable_slot(w->id) != no_slot; }
-
-bool Is_parenthesised(const Word* w) { return w && Is_parenthesised(Info(*w)); }
+std::string_view Bytes_of(uint32_t word_id) { return Word_bytes(word_dictionary, word_dictionary.infos[word_id]); }
 
 // The text inside a parenthesised word's parentheses.
-std::string_view Inner_text(const Word& w) {
-  const std::string_view text = Word_bytes(w);
+std::string_view Inner_text(uint32_t word_id) {
+  const std::string_view text = Bytes_of(word_id);
   return {text.data() + 1, text.size() - 2};
-}
-
-Type_name Declared_type(Word_kind keyword) {
-  switch (keyword) {
-    case Word_kind::yan: return Type_name::int_type;
-    case Word_kind::shyan: return Type_name::str_type;
-    default: return Type_name::arr_type;
-  }
-}
-
-void Declaration() {
-  const Word& keyword = file_words[word_counter];
-  const Word* value = Word_at(word_counter + 3);
-  if (!value) Fail(Word_bytes(keyword), "missing value");
-  const Word& name = file_words[word_counter + 1];
-  Declare(name.id, Declared_type(Kind_of(keyword)), Word_value(value->id));
-  word_counter += 4;
-}
-
-void Print() {
-  const Word* x = Word_at(word_counter + 1);
-  if (Is_parenthesised(x)) {
-    Write_run_line(Inner_text(*x));
-  } else if (Is_variable(x)) {
-    Write_value_line(memory.values[static_cast<size_t>(Variable_slot(x->id))]);
-  } else {
-    Fail("owo");
-  }
-  word_counter += 2;
 }
 
 // Prompts, reads a line and checks it; the end of input ends the run. The
@@ -92,124 +59,234 @@ std::string_view Read_line(std::string_view prompt) {
   return line;
 }
 
-void Read() {
-  const Word* x = Word_at(word_counter + 1);
-  const Word* prompt = Word_at(word_counter + 2);
-  if (!Is_variable(x)) {
-    Read_line(">>>");  // a pause: the line is dropped
-    word_counter += 1;
-    return;
-  }
-  const auto slot = static_cast<size_t>(Variable_slot(x->id));
-  if (!Is_parenthesised(prompt)) {
-    Store_text(memory.values[slot], Text_from_string(std::string(Read_line(">>>"))));
-    word_counter += 2;
-    return;
-  }
-  const std::string_view line = Read_line(Inner_text(*prompt));
+// A read into the variable at slot without a prompt word: the line as
+// text, whatever the type name.
+void Read_raw(uint32_t slot) { Store_text(memory.values[slot], Text_from_string(std::string(Read_line(">>>")))); }
+
+// A read into the variable at slot after the parenthesised word prompt.
+void Read_prompted(uint32_t slot, uint32_t prompt) {
+  const std::string_view line = Read_line(Inner_text(prompt));
   switch (memory.types[slot]) {
-    case Type_name::str_type:
-      Store_text(memory.values[slot], Text_from_string(std::string(line)));
-      break;
+    case Type_name::str_type: Store_text(memory.values[slot], Text_from_string(std::string(line))); break;
     case Type_name::int_type: {
       Integer_reading reading;
       if (!Read_integer(line, reading)) Fail("uwu", "man, you are in the mute");
       memory.values[slot] = Integer_value(Read_number(reading, "uwu"));
       break;
     }
-    case Type_name::arr_type:
-      break;  // the line is dropped
+    case Type_name::arr_type: break;  // the line is dropped
   }
-  word_counter += 3;
 }
 
-// The operator at position p of the words (the position), between its
-// left word (the last word of the script for an operator that comes
-// first) and its right one, which the run then passes.
-[[gnu::always_inline]] inline void Operator_statement(const Word* words, size_t word_count, size_t p) {
-  if (p + 1 >= word_count) {
-    word_counter = p;
-    Fail(Word_bytes(words[p]), "missing right operand");
-  }
-  Operation(words[p == 0 ? word_count - 1 : p - 1], words[p + 1], words[p]);
+// The error of a statement whose words run past the last one.
+[[noreturn]] void Missing_operand(size_t p) {
+  const Word word = file_words[p];
+  if (Is_operator(Kind_of(word))) Fail(Word_bytes(word), "missing right operand");
+  Fail(Word_bytes(word), "missing value");
 }
 
-}  // namespace
+// The operator at position p between its left word (the last word of the
+// script for an operator that comes first) and its right one.
+void General_operation(size_t p) {
+  const Word* const words = file_words.data();
+  word_counter = p;
+  Operation(words[p == 0 ? file_words.size() - 1 : p - 1], words[p + 1], words[p]);
+}
 
-namespace {
+// a OP b into v when v holds a small integer and the result fits.
+template <Word_kind op>
+[[gnu::always_inline]] inline bool Small_update(Value& v, int64_t b) {
+  if (v.kind != Value_kind::small) return false;
+  int64_t r;
+  bool overflow;
+  if constexpr (op == Word_kind::plus) overflow = __builtin_add_overflow(Small_of(v), b, &r);
+  else if constexpr (op == Word_kind::minus) overflow = __builtin_sub_overflow(Small_of(v), b, &r);
+  else overflow = __builtin_mul_overflow(Small_of(v), b, &r);
+  if (overflow) return false;
+  v.bits = static_cast<uint64_t>(r);
+  return true;
+}
+
+// The loop over the records, one entry a handler: threaded where the
+// compiler takes the address of a label, one switch elsewhere.
+#if defined(__GNUC__)
+#define GLORP_THREADED 1
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpedantic"  // labels as values
+#endif
 
 void Run_statements() {
-  // The position lives in a register while words are passed over, and in
-  // word_counter while a statement runs. Below limit lies neither the end
-  // nor the position to pass over once (the top of ignors, which only a
-  // statement can change; one that an operator's right operand stepped
-  // over waits until the run comes back to it).
-  const Word* const words = file_words.data();
-  const size_t word_count = file_words.size();
-  size_t p = word_counter;
-  size_t limit = 0;
-  const auto Set_limit = [&] {
-    limit = ignors.empty() || ignors.back() < p ? word_count : ignors.back();  // a position of a word
+#if GLORP_THREADED
+  static void* const entries[] = {
+      &&entry_undecoded,      &&entry_end,          &&entry_declare,          &&entry_print_text,
+      &&entry_print_variable, &&entry_print_none,   &&entry_read_pause,       &&entry_read_raw,
+      &&entry_read_prompt,    &&entry_repeat_start, &&entry_repeat_end,       &&entry_wow,
+      &&entry_missing_operand, &&entry_add_count,   &&entry_subtract_count,   &&entry_multiply_count,
+      &&entry_append_word,    &&entry_add_variable, &&entry_subtract_variable, &&entry_multiply_variable,
+      &&entry_operation,
   };
-  Set_limit();
-  for (;;) {
-    if (p >= limit) {
-      if (p >= word_count) break;
-      if (p == ignors.back()) {
-        ignors.pop_back();
-        ++p;
-      }
-      Set_limit();
-      continue;
-    }
-    if (Is_other_word(words[p])) {
-      // Passed over; when a statement's first word follows, as an operator
-      // follows its left operand, that statement is taken at once.
-      ++p;
-      if (p >= limit || Is_other_word(words[p])) continue;
-    }
-    const Word word = words[p];
-    if (Is_operator_word(word)) {
-      // The commonest statement, tested before the others. It sets the
-      // position itself, only where it may be named in an error line.
-      Operator_statement(words, word_count, p);
-      p += 2;
-      continue;
-    }
-    word_counter = p;
-    switch (static_cast<Word_kind>(word.id)) {  // a keyword's id is its kind
-      case Word_kind::yan:
-      case Word_kind::shyan:
-      case Word_kind::cheh: {
-        const Word* equals = Word_at(word_counter + 2);
-        if (equals && Kind_of(*equals) == Word_kind::equals) Declaration();
-        else ++word_counter;
-        break;
-      }
-      case Word_kind::owo: Print(); break;
-      case Word_kind::uwu: Read(); break;
-      case Word_kind::glorp: Repeat_start(); break;
-      case Word_kind::qo:
-        // Back behind the "_Glorp_"; the "_Qo_" is now the next position
-        // to pass over.
-        Repeat_end();
-        p = word_counter;
-        limit = ignors.back();
-        continue;
-      case Word_kind::wow: Fail("_wow_", "go read docs u clown");
-      case Word_kind::plus:
-      case Word_kind::minus:
-      case Word_kind::times:
-      case Word_kind::divide:  // taken above
-      case Word_kind::other:  // passed over above
-      case Word_kind::equals: ++word_counter; break;
-    }
-    // Only a "_Qo_" changes ignors; a statement that steps over its top
-    // makes the top wait, as the check above finds.
-    p = word_counter;
+  static_assert(sizeof(entries) / sizeof(entries[0]) == static_cast<size_t>(Handler::operation) + 1);
+#define Case(name) entry_##name:
+#define Dispatch() goto* entries[static_cast<uint8_t>(s->handler)]
+#else
+#define Case(name) case Handler::name:
+#define Dispatch() continue
+#endif
+  // The record under way, and the bases of the records and of the values,
+  // in registers: reloaded only where they may move.
+  Statement* base = statements.records.data();
+  Statement* s = base + Record_from(0);
+  Value* values = memory.values.data();
+  const auto Reload = [&](uint32_t i) {
+    base = statements.records.data();
+    s = base + i;
+  };
+#define Next()              \
+  do {                      \
+    s = base + s->next;     \
+    Dispatch();             \
+  } while (0)
+  // A record that rests on a word naming no variable is made again once
+  // a new name is declared.
+#define Guard_names() \
+  if (s->epoch != names_epoch) [[unlikely]] goto redecode
+
+#if GLORP_THREADED
+  Dispatch();
+#else
+  for (;;) switch (s->handler) {
+#endif
+  Case(undecoded) {
+  redecode:
+    const auto i = static_cast<uint32_t>(s - base);
+    word_counter = s->position;
+    Decode(i);
+    Reload(i);
+    Dispatch();
   }
-  word_counter = p;
+  Case(end) {
+    word_counter = file_words.size();
+    return;
+  }
+  Case(declare) {
+    word_counter = s->position;
+    Declare(s->a, s->type, Word_value(static_cast<uint32_t>(s->b)));
+    values = memory.values.data();
+    Next();
+  }
+  Case(print_text) {
+    word_counter = s->position;
+    Write_run_line(Inner_text(s->a));
+    Next();
+  }
+  Case(print_variable) {
+    word_counter = s->position;
+    Write_value_line(values[s->a]);
+    Next();
+  }
+  Case(print_none) {
+    Guard_names();
+    word_counter = s->position;
+    Fail("owo");
+  }
+  Case(read_pause) {
+    Guard_names();
+    word_counter = s->position;
+    Read_line(">>>");  // the line is dropped
+    Next();
+  }
+  Case(read_raw) {
+    word_counter = s->position;
+    Read_raw(s->a);
+    Next();
+  }
+  Case(read_prompt) {
+    word_counter = s->position;
+    Read_prompted(s->a, static_cast<uint32_t>(s->b));
+    Next();
+  }
+  Case(repeat_start) {
+    word_counter = s->position;
+    Repeat_start();
+    Next();
+  }
+  Case(repeat_end) {
+    // The second arrival passes over it; the first goes back behind the
+    // latest open "_Glorp_", whose record leads there.
+    if (!ignors.empty() && ignors.back() == s->position) {
+      ignors.pop_back();
+      Next();
+    }
+    word_counter = s->position;
+    Repeat_end();
+    s = base + base[statements.record_at[word_counter - 1]].next;
+    Dispatch();
+  }
+  Case(wow) {
+    word_counter = s->position;
+    Fail("_wow_", "go read docs u clown");
+  }
+  Case(missing_operand) {
+    word_counter = s->position;
+    Missing_operand(s->position);
+  }
+  Case(add_count) {
+    Guard_names();
+    if (Small_update<Word_kind::plus>(values[s->a], s->b)) [[likely]] Next();
+    goto general;
+  }
+  Case(subtract_count) {
+    Guard_names();
+    if (Small_update<Word_kind::minus>(values[s->a], s->b)) [[likely]] Next();
+    goto general;
+  }
+  Case(multiply_count) {
+    Guard_names();
+    if (Small_update<Word_kind::times>(values[s->a], s->b)) [[likely]] Next();
+    goto general;
+  }
+  Case(append_word) {
+    Guard_names();
+    Value& v = values[s->a];
+    const Word_info& info = word_dictionary.infos[static_cast<uint32_t>(s->b)];
+    if (Small_update<Word_kind::plus>(v, Length_of(info))) Next();
+    if (memory.types[s->a] == Type_name::str_type &&
+        Append_in_place(v, Word_bytes(word_dictionary, info), Length_of(info)))
+      Next();
+    goto general;
+  }
+  Case(add_variable) {
+    int64_t b;
+    if (Small_variable_operand(s->b, b) && Small_update<Word_kind::plus>(values[s->a], b)) [[likely]] Next();
+    goto general;
+  }
+  Case(subtract_variable) {
+    int64_t b;
+    if (Small_variable_operand(s->b, b) && Small_update<Word_kind::minus>(values[s->a], b)) [[likely]] Next();
+    goto general;
+  }
+  Case(multiply_variable) {
+    int64_t b;
+    if (Small_variable_operand(s->b, b) && Small_update<Word_kind::times>(values[s->a], b)) [[likely]] Next();
+    goto general;
+  }
+  Case(operation) {
+  general:
+    General_operation(s->position);
+    Next();
+  }
+#if !GLORP_THREADED
+  }
+#endif
+#undef Case
+#undef Dispatch
+#undef Next
+#undef Guard_names
 }
+
+#if GLORP_THREADED
+#pragma GCC diagnostic pop
+#endif
 
 }  // namespace
 
@@ -222,6 +299,7 @@ void Run() {
   // An allocation that the budget refuses ends the statement under way
   // with its line.
   try {
+    Clear_statements(statements, file_words.size());
     Run_statements();
   } catch (const std::bad_alloc&) {
     Fail(Statement_under_way(), "not enough memory");

@@ -18,6 +18,7 @@
 #include "base/word.h"
 #include "interp/dictionary.h"
 #include "interp/memory.h"
+#include "interp/statements.h"
 
 extern Word_list file_words;       // the script's words, fixed after start-up
 extern Word_dictionary word_dictionary;    // every distinct word, by id
@@ -25,6 +26,7 @@ extern size_t word_counter;                // the position in file_words
 extern Memory memory;                      // the variables
 extern std::vector<size_t> loops;          // open "_Glorp_" positions
 extern std::vector<size_t> ignors;         // "_Qo_" positions to pass over once
+extern Statement_table statements;        // the statements decoded so far
 extern bool run_under_way;                 // Run is executing the script
 
 inline const Word_info& Info(const Word& w) { return word_dictionary.infos[w.id]; }

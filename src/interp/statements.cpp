@@ -1,0 +1,172 @@
+// Decoding statements into the records that the statement loop runs.
+#include "interp/statements.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "interp/run_state.h"
+#include "interp/statement_shape.h"
+
+void Clear_statements(Statement_table& table, size_t word_count) {
+  table.records.resize(0);
+  table.records.resize(16);
+  table.records[0] = Statement{};
+  table.records[0].handler = Handler::end;
+  table.records[0].position = static_cast<uint32_t>(word_count);
+  table.count = 1;
+  table.record_at.assign_zeros(word_count);
+}
+
+uint32_t Record_from(size_t p) {
+  p = Next_statement_start(file_words, p);
+  if (p >= file_words.size()) return 0;
+  if (const uint32_t i = statements.record_at[p]) return i;
+  if (statements.count == statements.records.size()) statements.records.resize(2 * statements.records.size());
+  const uint32_t i = statements.count++;
+  statements.records[i] = Statement{};
+  statements.records[i].position = static_cast<uint32_t>(p);
+  statements.record_at[p] = i;
+  return i;
+}
+
+namespace {
+
+bool Names_variable(uint32_t word_id) { return Variable_slot(word_id) != no_slot; }
+
+Type_name Declared_type(Word_kind keyword) {
+  switch (keyword) {
+    case Word_kind::yan: return Type_name::int_type;
+    case Word_kind::shyan: return Type_name::str_type;
+    case Word_kind::cheh: return Type_name::arr_type;
+    case Word_kind::owo:
+    case Word_kind::uwu:
+    case Word_kind::glorp:
+    case Word_kind::qo:
+    case Word_kind::wow:
+    case Word_kind::plus:
+    case Word_kind::minus:
+    case Word_kind::times:
+    case Word_kind::divide:
+    case Word_kind::equals:
+    case Word_kind::other: break;
+  }
+  return Type_name::arr_type;  // not reached: only keywords declare
+}
+
+// The handler of an operation whose left word names a variable, by its
+// operator and right word; the count, slot or word it needs into s.b.
+Handler Operation_handler(Word_kind op, const Word& right, Statement& s) {
+  const int32_t slot = Variable_slot(right.id);
+  const Word_info& info = Info(right);
+  enum { count, text, variable, other } form;
+  if (slot != no_slot) {
+    form = variable;
+    s.b = slot;
+  } else if (Is_small_integer(info) && Small_value(info) >= std::numeric_limits<int32_t>::min() &&
+             Small_value(info) <= std::numeric_limits<int32_t>::max()) {
+    form = count;
+    s.b = static_cast<int32_t>(Small_value(info));
+  } else if (!Is_integer(info) && Length_of(info) <= uint32_t{std::numeric_limits<int32_t>::max()}) {
+    form = text;
+    s.b = static_cast<int32_t>(right.id);
+  } else {
+    form = other;
+  }
+  switch (op) {
+    case Word_kind::plus:
+      switch (form) {
+        case count: return Handler::add_count;
+        case text: return Handler::append_word;
+        case variable: return Handler::add_variable;
+        case other: return Handler::operation;
+      }
+      break;
+    case Word_kind::minus:
+    case Word_kind::times: {
+      const bool minus = op == Word_kind::minus;
+      switch (form) {
+        case text:  // an int's count is the text's length; a str's is no count
+          s.b = static_cast<int32_t>(Length_of(info));
+          [[fallthrough]];
+        case count: return minus ? Handler::subtract_count : Handler::multiply_count;
+        case variable: return minus ? Handler::subtract_variable : Handler::multiply_variable;
+        case other: return Handler::operation;
+      }
+      break;
+    }
+    case Word_kind::divide: return Handler::operation;
+    case Word_kind::yan:
+    case Word_kind::shyan:
+    case Word_kind::cheh:
+    case Word_kind::owo:
+    case Word_kind::uwu:
+    case Word_kind::glorp:
+    case Word_kind::qo:
+    case Word_kind::wow:
+    case Word_kind::equals:
+    case Word_kind::other: break;
+  }
+  return Handler::operation;
+}
+
+}  // namespace
+
+void Decode(uint32_t i) {
+  Statement s;
+  s.position = statements.records[i].position;
+  s.epoch = names_epoch;
+  const size_t p = s.position;
+  const Statement_shape shape = Shape_at(file_words, word_dictionary, p, Names_variable);
+  const Word* const words = file_words.data();
+  switch (shape.kind) {
+    case Statement_kind::declaration:
+      s.handler = shape.complete ? Handler::declare : Handler::missing_operand;
+      s.type = Declared_type(Kind_of(words[p]));
+      if (shape.complete) {
+        s.a = words[p + 1].id;
+        s.b = static_cast<int32_t>(words[p + 3].id);
+      }
+      break;
+    case Statement_kind::print:
+      if (!shape.complete) {
+        s.handler = Handler::print_none;
+      } else if (Is_parenthesised(Info(words[p + 1]))) {
+        s.handler = Handler::print_text;
+        s.a = words[p + 1].id;
+      } else if (const int32_t slot = Variable_slot(words[p + 1].id); slot != no_slot) {
+        s.handler = Handler::print_variable;
+        s.a = static_cast<uint32_t>(slot);
+      } else {
+        s.handler = Handler::print_none;
+      }
+      break;
+    case Statement_kind::read:
+      switch (shape.read) {
+        case Read_form::pause: s.handler = Handler::read_pause; break;
+        case Read_form::raw: s.handler = Handler::read_raw; break;
+        case Read_form::prompt:
+          s.handler = Handler::read_prompt;
+          s.b = static_cast<int32_t>(words[p + 2].id);
+          break;
+      }
+      if (shape.read != Read_form::pause) s.a = static_cast<uint32_t>(Variable_slot(words[p + 1].id));
+      break;
+    case Statement_kind::repeat_start: s.handler = Handler::repeat_start; break;
+    case Statement_kind::repeat_end: s.handler = Handler::repeat_end; break;
+    case Statement_kind::wow: s.handler = Handler::wow; break;
+    case Statement_kind::operation:
+      if (!shape.complete) {
+        s.handler = Handler::missing_operand;
+      } else if (const int32_t left = Variable_slot(words[Left_word_of(shape)].id); left != no_slot) {
+        s.a = static_cast<uint32_t>(left);
+        s.handler = Operation_handler(Kind_of(words[p]), words[p + 1], s);
+      } else {
+        s.handler = Handler::operation;
+      }
+      break;
+  }
+  // The next record is made before this one is stored: making it may move
+  // the records.
+  s.next = Record_from(shape.end);
+  statements.records[i] = s;
+}
