@@ -11,6 +11,7 @@
 #include "interp/output.h"
 #include "interp/repeat.h"
 #include "interp/run_state.h"
+#include "interp/trace.h"
 
 Word_list file_words;
 Word_dictionary word_dictionary;
@@ -36,6 +37,9 @@ void Reset_run_state() {
 }
 
 namespace {
+
+// The record of the statement that a traced run is at.
+uint32_t traced_record = 0;
 
 std::string_view Bytes_of(uint32_t word_id) { return Word_bytes(word_dictionary, word_dictionary.infos[word_id]); }
 
@@ -115,6 +119,7 @@ template <Word_kind op>
 #pragma GCC diagnostic ignored "-Wpedantic"  // labels as values
 #endif
 
+template <bool traced>
 void Run_statements() {
 #if GLORP_THREADED
   static void* const entries[] = {
@@ -127,11 +132,16 @@ void Run_statements() {
   };
   static_assert(sizeof(entries) / sizeof(entries[0]) == static_cast<size_t>(Handler::operation) + 1);
 #define Case(name) entry_##name:
-#define Dispatch() goto* entries[static_cast<uint8_t>(s->handler)]
+#define Jump() goto* entries[static_cast<uint8_t>(s->handler)]
 #else
 #define Case(name) case Handler::name:
-#define Dispatch() continue
+#define Jump() continue
 #endif
+#define Dispatch()                         \
+  do {                                     \
+    if constexpr (traced) Arrive_traced(); \
+    Jump();                                \
+  } while (0)
   // The record under way, and the bases of the records and of the values,
   // in registers: reloaded only where they may move.
   Statement* base = statements.records.data();
@@ -141,10 +151,24 @@ void Run_statements() {
     base = statements.records.data();
     s = base + i;
   };
-#define Next()              \
-  do {                      \
-    s = base + s->next;     \
-    Dispatch();             \
+  // A traced run decodes each statement it arrives at as the variables
+  // now are, and is told of it before it runs.
+  const auto Arrive_traced = [&] {
+    if (s->handler == Handler::end) return;
+    if (s->handler == Handler::undecoded || s->epoch != names_epoch) {
+      const auto i = static_cast<uint32_t>(s - base);
+      word_counter = s->position;
+      Decode(i);
+      Reload(i);
+    }
+    traced_record = static_cast<uint32_t>(s - base);
+    Trace_before(*s);
+  };
+#define Next()                      \
+  do {                              \
+    if constexpr (traced) Trace_after(*s); \
+    s = base + s->next;             \
+    Dispatch();                     \
   } while (0)
   // A record that rests on a word naming no variable is made again once
   // a new name is declared.
@@ -162,7 +186,7 @@ void Run_statements() {
     word_counter = s->position;
     Decode(i);
     Reload(i);
-    Dispatch();
+    Jump();
   }
   Case(end) {
     word_counter = file_words.size();
@@ -219,6 +243,7 @@ void Run_statements() {
     }
     word_counter = s->position;
     Repeat_end();
+    if constexpr (traced) Trace_after(*s);
     s = base + base[statements.record_at[word_counter - 1]].next;
     Dispatch();
   }
@@ -280,6 +305,7 @@ void Run_statements() {
 #endif
 #undef Case
 #undef Dispatch
+#undef Jump
 #undef Next
 #undef Guard_names
 }
@@ -300,7 +326,13 @@ void Run() {
   // with its line.
   try {
     Clear_statements(statements, file_words.size());
-    Run_statements();
+    if (!trace_run) return Run_statements<false>();
+    try {
+      Run_statements<true>();
+    } catch (const Run_ended&) {
+      Trace_error(statements.records[traced_record]);
+      throw;
+    }
   } catch (const std::bad_alloc&) {
     Fail(Statement_under_way(), "not enough memory");
   }
