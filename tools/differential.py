@@ -328,11 +328,424 @@ def Wow(rng, state):
     state["tags"]["_wow_"] += 1
 
 
+# Generators aimed at a statement loop that decodes each statement once
+# and keeps the record for its position: a record that rests on "this word
+# names no variable" must be made again when the word becomes one, a read
+# may consume another number of words on a later pass, and a marker may be
+# taken as an operand. The stretches they open are bounded (see
+# MOST_DEPTH) so that a run stays short.
+
+MOST_DEPTH = 3
+# Words that read as literals until a declaration makes them names.
+LATE_WORDS = ["5", "0", "-3", "007", "٣", "abc", "hello", "(p)", "x1", "=",
+              "9223372036854775807", "2147483648"]
+INT32_EDGES = ["2147483647", "2147483648", "-2147483648", "-2147483649",
+               "-2147483647", "4294967295", "4294967296"]
+
+
+def Count_reads(state, passes=1):
+    """Input lines for reads written at the present depth, each PASSES
+    times on every pass of the stretches around it."""
+    state["reads"] += passes << state["depth"]
+
+
+def Stretch(rng, state, body, nested=False):
+    """_Glorp_, the words BODY emits one level deeper, _Qo_; the markers
+    are left out when the stretches are already as deep as allowed.
+    NESTED puts BODY in a second stretch inside the first. True when at
+    least one stretch was written."""
+    levels = 2 if nested else 1
+    levels = min(levels, MOST_DEPTH - state["depth"])
+    if levels <= 0:
+        body()
+        return False
+    Emit(state, ["_Glorp_"] * levels)
+    state["depth"] += levels
+    body()
+    state["depth"] -= levels
+    Emit(state, ["_Qo_"] * levels)
+    return True
+
+
+def Undeclared_word(rng, state):
+    """A word that names no variable yet: one of the script's names or a
+    literal word; it is also made one of the script's names now and then."""
+    free = [n for n in state["names"] if n not in state["types"]]
+    if free and rng.random() < 0.5:
+        return rng.choice(free)
+    word = rng.choice([w for w in LATE_WORDS if w not in state["types"]] or ["late"])
+    if rng.random() < 0.3 and word not in state["names"]:
+        state["names"].append(word)
+    return word
+
+
+def Declare_words(rng, state, name, kind=None):
+    """The words of a declaration of NAME, recorded as declared."""
+    kind = kind or rng.choices(["int", "str", "arr"], [5, 4, 1])[0]
+    value = Number_word(rng) if kind == "int" and rng.random() < 0.8 else (
+        rng.choice(TEXTS) if rng.random() < 0.7 else Value_word(rng, state))
+    state["types"][name] = kind
+    return [DECLARE[kind], name, "=", value]
+
+
+def Declared_late(rng, state):
+    """A word used as an operand before a declaration makes it a name: on
+    the second pass of a stretch, or later in the script."""
+    word = Undeclared_word(rng, state)
+    op = rng.choice(OPERATORS)
+    role = rng.choice(["left", "right", "right"])
+    if role == "left":
+        use = [word, op, rng.choice(["1", "2", "-1", "ab", "0"])]
+        show = ["owo", word] if rng.random() < 0.15 else []  # fails on the first pass
+    else:
+        other = Variable_of(rng, state, rng.choice(["int", "int", "str"]))
+        use = [other, op, word]
+        show = ["owo", other]
+    kind = rng.choices(["int", "str", "arr"], [5, 4, 1])[0]
+    shape = rng.choice(["stretch", "stretch", "nested after", "nested inside",
+                        "plain"])
+    declaration = Declare_words(rng, state, word, kind)
+    if shape == "plain":
+        Emit(state, use + show + declaration + use + show)
+    elif shape == "stretch":
+        Stretch(rng, state, lambda: Emit(state, use + show + declaration))
+    elif shape == "nested after":
+        # Declared only on the outer stretch's second pass.
+        def Body():
+            Stretch(rng, state, lambda: Emit(state, use + show))
+            Emit(state, declaration)
+        Stretch(rng, state, Body)
+    else:
+        def Body():
+            Emit(state, use)
+            Stretch(rng, state, lambda: Emit(state, declaration + show))
+        Stretch(rng, state, Body)
+    if rng.random() < 0.4:
+        Emit(state, ["owo", word])
+    state["tags"]["late: %s operand declared %s" % (role, shape)] += 1
+
+
+def Read_late(rng, state):
+    """Reads that consume another number of words on a later pass, and
+    reads whose next word is a marker."""
+    shape = rng.choice(["prompt later", "raw later", "marker after",
+                        "marker named", "qo stepped over", "last words"])
+    if shape == "last words" and state["depth"]:
+        shape = "marker after"  # the script can end only outside stretches
+    if shape in ("prompt later", "raw later"):
+        # First a pause, then a read into the name declared in between.
+        name = Undeclared_word(rng, state)
+        after = [rng.choice(PROMPTS)] if shape == "prompt later" else []
+        nested = rng.random() < 0.3
+        declaration = Declare_words(rng, state, name)
+        Stretch(rng, state, lambda: (Emit(state, ["uwu", name] + after + declaration),
+                                     Count_reads(state)), nested)
+    elif shape == "marker after":
+        # uwu before a marker, with or without a variable between.
+        marker = rng.choice(["_Qo_", "_Glorp_"])
+        middle = []
+        if rng.random() < 0.6:
+            middle = [Variable_of(rng, state, rng.choice(["int", "str", "arr"]))]
+        def Body():
+            Emit(state, ["owo", rng.choice(PRINTED[:6]), "uwu"] + middle + [marker])
+            Count_reads(state)
+            if marker == "_Glorp_":
+                Emit(state, ["owo", rng.choice(PRINTED[:6]), "_Qo_"])
+        Stretch(rng, state, Body)
+    elif shape == "marker named":
+        # The marker itself names a variable that a read fills.
+        marker = rng.choice(["_Qo_", "_Glorp_"])
+        kind = rng.choice(["int", "str", "arr"])
+        Emit(state, Declare_words(rng, state, marker, kind))
+        after = [rng.choice(PROMPTS)] if rng.random() < 0.5 else []
+        Stretch(rng, state, lambda: (Emit(state, ["uwu", marker] + after
+                                          + ["owo", marker]), Count_reads(state)))
+    elif shape == "qo stepped over":
+        # The inner _Qo_ is a pause's next word on the inner passes and the
+        # read's operand on the outer second pass, once _Qo_ names a
+        # variable: the read steps over it.
+        kind = rng.choice(["_shyan_", "_yan_", "_cheh_"])
+        state["types"]["_Qo_"] = {v: k for k, v in DECLARE.items()}[kind]
+        def Body():
+            Emit(state, ["owo", rng.choice(PRINTED[:6])])
+            if state["depth"] < MOST_DEPTH:
+                Emit(state, ["_Glorp_", "owo", rng.choice(PRINTED[:6]), "uwu",
+                             "_Qo_", kind, "_Qo_", "=", rng.choice(TEXTS + SMALL_NUMBERS)])
+                Count_reads(state, 4)
+            else:
+                Emit(state, ["uwu", "_Qo_", kind, "_Qo_", "=", "1"])
+                Count_reads(state)
+        Stretch(rng, state, Body)
+    else:
+        # A read among the last words of the script: cut after it.
+        name = rng.choice(list(state["types"]) or ["x"])
+        Emit(state, rng.choice([["uwu"], ["uwu", name], ["uwu", "_Glorp_"],
+                                ["uwu", name, "_Qo_"]]))
+        Count_reads(state)
+        state["end now"] = True
+    state["tags"]["read: " + shape] += 1
+
+
+def Marker_operand(rng, state):
+    """Markers taken as operands and value words, passed over, or left
+    without their partner."""
+    shape = rng.choice(["qo right operand", "marker value word",
+                        "owo declared qo", "glorp left operand",
+                        "qo left operand", "owo undeclared qo",
+                        "qo passed over", "qo none open", "glorp open"])
+    if shape in ("qo passed over", "glorp open") and state["depth"] + 2 > MOST_DEPTH:
+        shape = "qo none open"  # bare _Glorp_s would nest too deep
+    if shape == "qo right operand":
+        left = Variable_of(rng, state, rng.choice(["int", "str"]))
+        op = rng.choice(["+", "*", "-", "+"])
+        Stretch(rng, state, lambda: Emit(state, [left, op, "_Qo_", "owo", left]))
+        Emit(state, ["owo", left])
+    elif shape == "marker value word":
+        name = Name(rng, state)
+        kind = rng.choice(list(DECLARE))
+        state["types"][name] = kind
+        marker = rng.choice(["_Qo_", "_Glorp_"])
+        Stretch(rng, state, lambda: Emit(state, [DECLARE[kind], name, "=", marker,
+                                                 "owo", name]))
+    elif shape == "owo declared qo":
+        Emit(state, Declare_words(rng, state, "_Qo_", rng.choice(["int", "str"])))
+        Stretch(rng, state, lambda: Emit(state, ["owo", "_Qo_"]), rng.random() < 0.3)
+    elif shape == "glorp left operand":
+        # The jump lands on the operator; its left word is the _Glorp_.
+        Emit(state, Declare_words(rng, state, "_Glorp_", rng.choice(["int", "str"])))
+        op = rng.choice(OPERATORS)
+        right = rng.choice(["1", "2", "ab", "-1"])
+        Stretch(rng, state, lambda: Emit(state, [op, right, "owo", "_Glorp_"]))
+    elif shape == "qo left operand":
+        kind = rng.choice(["int", "str"])
+        Emit(state, Declare_words(rng, state, "_Qo_", kind))
+        def Body():
+            Stretch(rng, state, lambda: Emit(state, ["owo", "(in)"]))
+            Emit(state, [rng.choice(OPERATORS), rng.choice(["1", "3", "xy"]),
+                         "owo", "_Qo_"])
+        Stretch(rng, state, Body)
+    elif shape == "owo undeclared qo":
+        Stretch(rng, state, lambda: Emit(state, ["owo", "(a)", "owo", "_Qo_"]))
+    elif shape == "qo passed over":
+        Emit(state, rng.choice([["_Glorp_", "_Qo_", "_Qo_"],
+                                ["_Glorp_", "_Glorp_", "_Qo_", "_Qo_", "_Qo_"],
+                                ["_Glorp_", "owo", "(a)", "_Glorp_", "_Qo_", "owo",
+                                 "(b)", "_Qo_", "owo", "(c)"]]))
+    elif shape == "qo none open":
+        Emit(state, ["owo", "(before)", "_Qo_", "owo", "(after)"])
+    else:
+        Emit(state, ["_Glorp_", "owo", "(open)"])
+    state["tags"]["marker: " + shape] += 1
+
+
+def Indirect_change(rng, state):
+    """An int variable whose text names another variable, whose value or
+    type changes between the passes of a stretch."""
+    target = Name(rng, state)
+    pointer = rng.choice([n for n in state["names"] if n != target] or ["ptr"])
+    if rng.random() < 0.8:
+        Emit(state, Declare_words(rng, state, target, rng.choice(["int", "int", "str"])))
+    Emit(state, ["_yan_", pointer, "=", target])
+    state["types"][pointer] = "int"
+    use = rng.choice(["right", "left"])
+    def Body():
+        if use == "left":
+            Emit(state, ["_yan_", pointer, "=", target, pointer,
+                         rng.choice(OPERATORS), rng.choice(["0", "1", "2"]),
+                         "owo", pointer])
+        else:
+            left = Variable_of(rng, state, rng.choice(["int", "str"]))
+            Emit(state, [left, rng.choice(OPERATORS), pointer, "owo", left])
+        change = rng.choice(["value", "type", "fraction"])
+        if change == "fraction" and state["types"].get(target) == "int":
+            Emit(state, [target, "/", rng.choice(["2", "3", "-4"])])
+        else:
+            Emit(state, Declare_words(rng, state, target))
+    Stretch(rng, state, Body, rng.random() < 0.25)
+    state["tags"]["indirect: %s operand, target changed" % use] += 1
+
+
+def Retyped_in_stretch(rng, state):
+    """A variable declared again with another keyword inside a stretch,
+    between uses as left and right operand."""
+    name = Name(rng, state)
+    other = rng.choice([n for n in state["names"] if n != name] or ["other"])
+    if other not in state["types"]:
+        Emit(state, Declare_words(rng, state, other, rng.choice(["int", "str"])))
+    kinds = rng.sample(["int", "str", "arr"], 3)
+    if rng.random() < 0.7:
+        kinds.remove("arr")
+        kinds.append("arr")  # an arr operand ends the run: last, mostly
+    def Body():
+        for kind in kinds:
+            Emit(state, Declare_words(rng, state, name, kind))
+            if rng.random() < 0.5:
+                Emit(state, [name, rng.choice(OPERATORS),
+                             rng.choice(["1", "2", "ab", other])])
+            else:
+                Emit(state, [other, rng.choice(OPERATORS), name])
+            Emit(state, ["owo", rng.choice([name, other])])
+    Stretch(rng, state, Body)
+    state["tags"]["retyped in a stretch: " + ">".join(kinds)] += 1
+
+
+def Stretch_error(rng, state):
+    """Errors inside repeated stretches, on the first or a later pass, and
+    _wow_ inside a stretch."""
+    shape = rng.choice(["too short later", "absent later", "zero later",
+                        "print first pass", "arr later", "wow", "mute later"])
+    if shape in ("too short later", "absent later"):
+        name = Name(rng, state)
+        text = rng.choice(["abc", "hello", "ñandú", "xy"])
+        Emit(state, ["_shyan_", name, "=", text])
+        state["types"][name] = "str"
+        op = "/" if shape == "too short later" else "-"
+        count = str(rng.randint(1, len(text)))
+        Stretch(rng, state, lambda: Emit(state, ["owo", name, name, op, count]),
+                rng.random() < 0.3)
+        Emit(state, ["owo", name])
+    elif shape == "zero later":
+        divisor = Name(rng, state)
+        Emit(state, ["_yan_", divisor, "=", rng.choice(["1", "2"])])
+        state["types"][divisor] = "int"
+        left = Variable_of(rng, state, "int")
+        Stretch(rng, state, lambda: Emit(state, [left, "/", divisor, "owo", left,
+                                                 divisor, "-", "1"]), True)
+    elif shape == "print first pass":
+        name = Undeclared_word(rng, state)
+        declaration = Declare_words(rng, state, name)
+        Stretch(rng, state, lambda: Emit(state, ["owo", "(a)", "owo", name] + declaration))
+    elif shape == "arr later":
+        name = Variable_of(rng, state, "int")
+        def Body():
+            Stretch(rng, state, lambda: Emit(state, [name, "+", "1"]))
+            Emit(state, ["owo", name, "_cheh_", name, "=", "q"])
+        Stretch(rng, state, Body)
+        state["types"][name] = "arr"
+    elif shape == "wow":
+        Stretch(rng, state, lambda: Emit(state, ["owo", "(a)", "_wow_", "owo", "(b)"]),
+                rng.random() < 0.3)
+    else:
+        name = Variable_of(rng, state, "int")
+        Stretch(rng, state, lambda: (Emit(state, ["uwu", name, "(N:)", "owo", name]),
+                                     Count_reads(state)))
+    state["tags"]["error in a stretch: " + shape] += 1
+
+
+def Int_edge(rng, state):
+    """Results at the 64-bit edges by + - *, stepped over them by the
+    passes of a stretch; int32 edges as literal right operands."""
+    name = Name(rng, state)
+    start, op, right = rng.choice([
+        ("9223372036854775806", "+", "1"), ("9223372036854775805", "+", "1"),
+        ("-9223372036854775807", "-", "1"), ("-9223372036854775806", "-", "1"),
+        ("2305843009213693952", "*", "2"), ("4611686018427387904", "*", "2"),
+        ("-2305843009213693952", "*", "2"), ("-4611686018427387904", "+",
+                                             "-2305843009213693952"),
+        ("3037000499", "*", "1"), ("-1", "*", "-9223372036854775808"),
+        ("9223372036854775807", "-", "-1"), ("-9223372036854775808", "+", "-1"),
+        ("9223372036854775807", "+", "-9223372036854775808"),
+        ("-9223372036854775807", "-", "1"),
+        ("1", "-", "9223372036854775807"), ("4611686018427387903", "+", "x")])
+    if right == "x":
+        right = name  # x + x
+    Emit(state, ["_yan_", name, "=", start])
+    state["types"][name] = "int"
+    if start == "3037000499":
+        Emit(state, [name, "*", "3037000499", "owo", name])
+    Stretch(rng, state, lambda: Emit(state, [name, op, right, "owo", name]),
+            rng.random() < 0.4)
+    state["tags"]["int edge: %s" % op] += 1
+
+
+def Int32_count(rng, state):
+    """An int32 edge as a literal right operand of a text or a number."""
+    count = rng.choice(INT32_EDGES)
+    if rng.random() < 0.5:
+        name = Variable_of(rng, state, "str")
+        op = rng.choice(["-", "/", "-", "/", "+", "*"])
+        if op in "+*" and not count.startswith("-"):
+            Emit(state, [name, "*", "0"])  # an empty text: nothing to build
+        Emit(state, [name, op, count, "owo", name])
+        state["tags"]["int32 count: str %s" % op] += 1
+    else:
+        name = Variable_of(rng, state, "int")
+        op = rng.choice(OPERATORS)
+        Stretch(rng, state, lambda: Emit(state, [name, op, count, "owo", name]))
+        state["tags"]["int32 count: int %s" % op] += 1
+
+
+def Text_growth(rng, state):
+    """A text appended many times inside nested stretches, or appended to
+    after being cut, then printed."""
+    name = Name(rng, state)
+    start = rng.choice(["a", "xy", "ñ", "日本", "(p)"])
+    Emit(state, ["_shyan_", name, "=", start])
+    state["types"][name] = "str"
+    r = rng.random()
+    if r < 0.25:
+        # A text grown in place must leave its declaration's word, and the
+        # other variables declared with the same word, as they were.
+        other = rng.choice([n for n in state["names"] if n != name] or ["other"])
+        kind = rng.choice(["_shyan_", "_yan_"])
+        state["types"][other] = {v: k for k, v in DECLARE.items()}[kind]
+        grow = rng.choice([[name, "+", "cd"], [name, "+", name], [name, "*", "2"],
+                           [name, "+", "2"]])
+        def Body():
+            Emit(state, ["_shyan_", name, "=", start] + grow
+                 + [kind, other, "=", start, "owo", name, "owo", other])
+        Stretch(rng, state, Body, rng.random() < 0.3)
+        Emit(state, ["owo", rng.choice([start, other])])
+        state["tags"]["text: grown in place, its word declared again"] += 1
+    elif r < 0.6:
+        times = rng.choice([2, 10, 100, 100])
+        word = rng.choice(["ab", "ñ", "😀", "(q)", "1"])
+        op = rng.choice(["+", "+", "+", "*"]) if word != "1" else "+"
+        if op == "*":
+            word, times = "1", min(times, 10)  # repeated once: no growth
+        Stretch(rng, state, lambda: Emit(state, [name, op, word] * times), True)
+        Emit(state, ["owo", name])
+        state["tags"]["text: appended %d times in stretches" % times] += 1
+    else:
+        cut = rng.choice([[name, "-", "1"], [name, "/", "1"], [name, "/", "-1"],
+                          [name, "-", "2"], [name, "-", "-1"], [name, "/", "-2"]])
+        grow = rng.choice([[name, "+", "xyz"], [name, "+", "2"], [name, "*", "2"],
+                           [name, "+", name]])
+        def Body():
+            Emit(state, [name, "+", "abcd"] + cut + grow + ["owo", name])
+        Stretch(rng, state, Body, rng.random() < 0.3)
+        state["tags"]["text: appended after a cut"] += 1
+
+
+def Marker_soup(rng, state):
+    """A few words drawn from markers, keywords, names and literals in any
+    order: the statements they make depend on what is declared."""
+    names = list(state["types"]) or state["names"]
+    pool = (["_Glorp_", "_Qo_", "_Qo_", "uwu", "owo", "=", "(p)", "1", "ab"]
+            + ["_yan_", "_shyan_"] + OPERATORS + names * 2)
+    words = [rng.choice(pool) for _ in range(rng.randint(4, 10))]
+    # Each _Glorp_ can double what follows it: keep them few.
+    glorps = 0
+    for i, word in enumerate(words):
+        if word == "_Glorp_":
+            glorps += 1
+            if glorps + state["depth"] > MOST_DEPTH:
+                words[i] = "owo"
+    Emit(state, words)
+    state["reads"] += words.count("uwu") << (state["depth"] + glorps)
+    state["tags"]["marker soup"] += 1
+
+
 STATEMENTS = [(Declaration, 14), (Print, 12), (Read, 8), (Operator, 30),
               (Overflow_edge, 3),
               (Fraction_display, 3), (Empty_text, 2), (Named_by_text, 3),
               (Chain, 2), (Malformed, 4), (Repeat, 8), (Stray_marker, 1),
-              (Wow, 0.4)]
+              (Wow, 0.4),
+              # Aimed at the decoded statement records: about a quarter of
+              # the statements, so that most scripts have some.
+              (Declared_late, 6), (Read_late, 4), (Marker_operand, 4),
+              (Indirect_change, 3), (Retyped_in_stretch, 3), (Stretch_error, 3),
+              (Int_edge, 3), (Int32_count, 2), (Text_growth, 2), (Marker_soup, 2)]
 
 
 def Statement(rng, state, allow_repeat=True):
@@ -377,11 +790,19 @@ def Make_case(seed, index):
         names.append(rng.choice(ODD_NAMES))
         state["tags"]["a name that is a keyword, number or (word)"] += 1
     target = rng.randint(3, 55)
-    if rng.random() < 0.03:
+    operator_first = rng.random() < 0.05
+    if operator_first:
         Emit(state, [rng.choice(OPERATORS)])
         state["tags"]["operator as first word"] += 1
-    while len(state["words"]) < target:
+    while len(state["words"]) < target and not state.get("end now"):
         Statement(rng, state)
+    # The first word's operator takes the last word as its left word.
+    if operator_first and state["types"] and rng.random() < 0.5:
+        Emit(state, [rng.choice(list(state["types"]))])
+        state["tags"]["operator as first word, a variable last"] += 1
+    if rng.random() < 0.04 and not state.get("end now"):
+        Emit(state, [rng.choice(OPERATORS)])
+        state["tags"]["operator as last word"] += 1
     if rng.random() < 0.1:
         del state["words"][-rng.randint(1, 3):]
         state["tags"]["cut off at the end"] += 1
