@@ -99,7 +99,7 @@ bool Cell_integer(const Text_cell& cell, const Word& op, Integer& out) {
     out.small = Small_of(value);
     return true;
   }
-  if (value.kind != Value_kind::word) return Convert_other(value, op, out);
+  if (!Holds_word(value)) return Convert_other(value, op, out);
   if (!Is_integer(word_dictionary.infos[Word_of(value)])) return false;
   Word_integer(Word_of(value), op, out);
   return true;
@@ -109,7 +109,7 @@ bool Cell_integer(const Text_cell& cell, const Word& op, Integer& out) {
 // script word, so a text that is no word names nothing; which word a
 // text is, is found once.
 [[gnu::always_inline]] inline int32_t Named_slot(const Value& value) {
-  if (value.kind == Value_kind::word) [[likely]] return Variable_slot(Word_of(value));
+  if (Holds_word(value)) [[likely]] return Variable_slot(Word_of(value));
   const Text& text = Cell_of(value).text;
   if (text.word == unsought_word) text.word = Find_word(word_dictionary, Text_bytes(text));
   return text.word == no_word ? no_slot : Variable_slot(text.word);
@@ -117,7 +117,7 @@ bool Cell_integer(const Text_cell& cell, const Word& op, Integer& out) {
 
 // A value that holds a text as a text operand.
 void Text_operand(const Value& value, Operand& operand) {
-  if (value.kind == Value_kind::word) operand.word = Word_of(value);
+  if (Holds_word(value)) operand.word = Word_of(value);
   else operand.text = &Cell_of(value).text;
 }
 
@@ -154,7 +154,7 @@ void Text_operand(const Value& value, Operand& operand) {
   const Value& value = memory.values[static_cast<size_t>(slot)];
   if (operand.type != Type_name::int_type) {
     Text_operand(value, operand);  // a str or arr variable always holds a text
-  } else if (value.kind == Value_kind::word || value.kind == Value_kind::text) {
+  } else if (Holds_word(value) || value.kind == Value_kind::text) {
     Text_as_integer(value, op, operand);
   } else {
     Convert(value, op, operand.integer);

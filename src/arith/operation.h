@@ -41,6 +41,11 @@ void Other_operation(const Word& left, const Word& right, const Word& op, Value*
     out = Small_of(v);  // only int variables hold integers
     return true;
   }
+  if (v.kind == Value_kind::number_word) {
+    // An int variable's word: its value when the word names no variable.
+    out = Number_of(v);
+    return Variable_slot(Word_of(v)) == no_slot;
+  }
   const Type_name type = memory.types[static_cast<size_t>(slot)];
   if (v.kind == Value_kind::word) {
     const uint32_t id = Word_of(v);

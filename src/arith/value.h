@@ -26,6 +26,7 @@ enum class Value_kind : uint8_t {
   small,     // an integer of 64 bits
   fraction,  // a double
   word,      // the text of a script word
+  number_word,  // the same, for an int variable, of a word that reads as a 32-bit integer
   big,       // a Big_integer
   text,      // a Text_cell
 };
@@ -56,6 +57,10 @@ static_assert(sizeof(Value) == 16, "a value is two machine words");
 inline int64_t Small_of(const Value& v) { return static_cast<int64_t>(v.bits); }
 inline double Fraction_of(const Value& v) { return std::bit_cast<double>(v.bits); }
 inline uint32_t Word_of(const Value& v) { return static_cast<uint32_t>(v.bits); }
+// A number word's value, kept beside its id.
+inline int64_t Number_of(const Value& v) { return static_cast<int32_t>(v.bits >> 32); }
+// Whether v holds the text of a script word.
+inline bool Holds_word(const Value& v) { return v.kind == Value_kind::word || v.kind == Value_kind::number_word; }
 inline const Big_integer& Big_of(const Value& v) { return *reinterpret_cast<const Big_integer*>(v.bits); }
 inline const Text_cell& Cell_of(const Value& v) { return *reinterpret_cast<const Text_cell*>(v.bits); }
 
@@ -74,6 +79,15 @@ inline Value Word_value(uint32_t word_id) {
   Value v;
   v.bits = word_id;
   v.kind = Value_kind::word;
+  return v;
+}
+// The text of a script word that reads as a 32-bit integer, as an int
+// variable holds it: the value is kept beside the id, so that an operator
+// finds it without reading the word.
+inline Value Number_word_value(uint32_t word_id, int32_t number) {
+  Value v;
+  v.bits = word_id | static_cast<uint64_t>(static_cast<uint32_t>(number)) << 32;
+  v.kind = Value_kind::number_word;
   return v;
 }
 Value Integer_value(Integer integer);

@@ -33,7 +33,8 @@ void Write_other_value_line(const Value& value);
 [[gnu::always_inline]] inline void Write_value_line(const Value& value) {
   switch (value.kind) {
     case Value_kind::text: Write_line(console, Text_bytes(Cell_of(value).text)); break;
-    case Value_kind::word: Write_line(console, Word_bytes(word_dictionary, word_dictionary.infos[Word_of(value)])); break;
+    case Value_kind::word:
+    case Value_kind::number_word: Write_line(console, Word_bytes(word_dictionary, word_dictionary.infos[Word_of(value)])); break;
     case Value_kind::small: {
       char* end = Write_small_decimal(Output_room(console, max_small_decimal + 1), Small_of(value));
       *end++ = '\n';

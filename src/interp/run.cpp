@@ -97,6 +97,15 @@ void General_operation(size_t p) {
   Operation(words[p == 0 ? file_words.size() - 1 : p - 1], words[p + 1], words[p]);
 }
 
+// A declaration's value: the value word's text, with its value beside
+// it for an int variable when it reads as a 32-bit integer.
+[[gnu::always_inline]] inline Value Declared_value(Type_name type, uint32_t word_id) {
+  const Word_info& info = word_dictionary.infos[word_id];
+  if (type == Type_name::int_type && Is_small_integer(info) && Small_value(info) == static_cast<int32_t>(Small_value(info)))
+    return Number_word_value(word_id, static_cast<int32_t>(Small_value(info)));
+  return Word_value(word_id);
+}
+
 // a OP b into v when v holds a small integer and the result fits.
 template <Word_kind op>
 [[gnu::always_inline]] inline bool Small_update(Value& v, int64_t b) {
@@ -147,6 +156,7 @@ void Run_statements() {
   Statement* base = statements.records.data();
   Statement* s = base + Record_from(0);
   Value* values = memory.values.data();
+  uint32_t epoch = names_epoch;  // changed only by a declaration
   const auto Reload = [&](uint32_t i) {
     base = statements.records.data();
     s = base + i;
@@ -173,7 +183,7 @@ void Run_statements() {
   // A record that rests on a word naming no variable is made again once
   // a new name is declared.
 #define Guard_names() \
-  if (s->epoch != names_epoch) [[unlikely]] goto redecode
+  if (s->epoch != epoch) [[unlikely]] goto redecode
 
 #if GLORP_THREADED
   Dispatch();
@@ -194,8 +204,9 @@ void Run_statements() {
   }
   Case(declare) {
     word_counter = s->position;
-    Declare(s->a, s->type, Word_value(static_cast<uint32_t>(s->b)));
+    Declare(s->a, s->type, Declared_value(s->type, static_cast<uint32_t>(s->b)));
     values = memory.values.data();
+    epoch = names_epoch;
     Next();
   }
   Case(print_text) {
