@@ -259,7 +259,10 @@ TEST(Line_editing, A_paste_past_the_memory_gives_not_enough_memory) {
   ASSERT_TRUE(dialogue.Answer("Say:", std::string(400000, 'x') + "\r"));
   Finish(dialogue.process);
   const std::string shown = dialogue.Shown();
-  EXPECT_NE(shown.find("x\nError in uwu: not enough memory\n"), std::string::npos) << shown.substr(shown.size() - 300);
+  // (Pasted characters never read may follow the line typed: the terminal
+  // echoes them once line editing gives it back.)
+  EXPECT_NE(shown.find("Error in uwu: not enough memory\n"), std::string::npos) << shown.substr(shown.size() - 300);
+  EXPECT_EQ(shown.find("no input"), std::string::npos);
   EXPECT_EQ(shown.find("\ngot\n"), std::string::npos);
   EXPECT_EQ(dialogue.process.status, 1);
 }
