@@ -171,8 +171,7 @@ class Check : public testing::TestWithParam<Check_case> {};
 TEST_P(Check, Reports_the_finding) {
   const Check_case& c = GetParam();
   const Temp_dir dir;
-  const std::string path = dir.path + "/script.glorp";
-  Write_file(path, c.script);
+  const std::string path = Write_script(dir, c.script);
   const Glorp_run run = Run_with({"--check", path}, "typed\n");
   const std::string report = Substituted(c.report, dir.path);
   EXPECT_EQ(run.output, report);

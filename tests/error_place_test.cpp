@@ -29,8 +29,7 @@ class Error_note : public testing::TestWithParam<Note_case> {};
 TEST_P(Error_note, Follows_the_error_line_on_standard_error) {
   const Note_case& c = GetParam();
   const Temp_dir dir;
-  const std::string path = dir.path + "/script.glorp";
-  Write_file(path, c.script);
+  const std::string path = Write_script(dir, c.script);
   const Child run = Run_on_terminal(
       {.input_on_terminal = false, .output_on_terminal = false, .errors_on_terminal = true, .arguments = {path}},
       c.input);

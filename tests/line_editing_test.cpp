@@ -27,8 +27,7 @@ const std::string left = "\x1b[D", home = "\x1b[H", end = "\x1b[F";
 // line before it is typed once its prompt is shown.
 TEST(Terminal_end_of_input, Puts_a_line_break_after_the_prompt) {
   const Temp_dir dir;
-  const std::string path = dir.path + "/script.glorp";
-  Write_file(path, "_shyan_ s = a uwu s (Say:)");
+  const std::string path = Write_script(dir, "_shyan_ s = a uwu s (Say:)");
   struct Case {
     std::vector<std::pair<std::string, std::string>> prompts_and_lines;  // the last line is Ctrl-D
     std::string errors;
@@ -88,8 +87,7 @@ struct Edited_dialogue {
 
 TEST(Line_editing, Reads_the_line_as_corrected_with_arrows_home_and_end) {
   const Temp_dir dir;
-  const std::string path = dir.path + "/script.glorp";
-  Write_file(path, "_shyan_ s = x uwu s (Say:) owo (got) owo s");
+  const std::string path = Write_script(dir, "_shyan_ s = x uwu s (Say:) owo (got) owo s");
   Edited_dialogue dialogue;
   // "sript.glorp", then the missing "c" typed ten characters back.
   ASSERT_TRUE(dialogue.Answer("File directory: ", dir.path + "/sript.glorp"));
@@ -123,8 +121,7 @@ TEST(Line_editing, Tab_completes_file_names_at_the_path_prompt) {
 // digits make an integer.
 TEST(Line_editing, Reads_utf8_as_typed) {
   const Temp_dir dir;
-  const std::string path = dir.path + "/script.glorp";
-  Write_file(path, "_yan_ n = 0 uwu n (N:) n + 1 owo (got) owo n");
+  const std::string path = Write_script(dir, "_yan_ n = 0 uwu n (N:) n + 1 owo (got) owo n");
   Edited_dialogue dialogue({path});
   ASSERT_TRUE(dialogue.Answer("N:", "\xd9\xa4\xd9\xa2\r"));
   Finish(dialogue.process);
@@ -149,8 +146,7 @@ TEST(Line_editing, End_of_input_ends_the_prompts_line) {
 // Ctrl-D inside a line deletes the character under the cursor.
 TEST(Line_editing, Ctrl_d_in_a_line_deletes_the_character_under_the_cursor) {
   const Temp_dir dir;
-  const std::string path = dir.path + "/script.glorp";
-  Write_file(path, "_shyan_ s = x uwu s (Say:) owo (got) owo s");
+  const std::string path = Write_script(dir, "_shyan_ s = x uwu s (Say:) owo (got) owo s");
   Edited_dialogue dialogue({path});
   ASSERT_TRUE(dialogue.Answer("Say:", "abc" + left + left + "\x04\r"));
   Finish(dialogue.process);
@@ -219,8 +215,7 @@ bool No_signal_pending(pid_t pid) {
 // ignored and the read goes on.
 TEST(Line_editing, Ignores_ctrl_z_when_leading_its_session) {
   const Temp_dir dir;
-  const std::string path = dir.path + "/script.glorp";
-  Write_file(path, "_shyan_ s = x uwu s (Say:) owo (got) owo s");
+  const std::string path = Write_script(dir, "_shyan_ s = x uwu s (Say:) owo (got) owo s");
   Edited_dialogue dialogue({path});
   ASSERT_TRUE(dialogue.Answer("Say:", "ab"));
   ASSERT_TRUE(Read_until(dialogue.process, &Child::terminal, "ab"));
@@ -239,8 +234,7 @@ TEST(Line_editing, Ignores_ctrl_z_when_leading_its_session) {
 // A terminal left non-blocking: the read waits for the line all the same.
 TEST(Line_editing, Waits_at_a_terminal_left_nonblocking) {
   const Temp_dir dir;
-  const std::string path = dir.path + "/script.glorp";
-  Write_file(path, "_shyan_ s = x uwu s (Say:) owo (got) owo s");
+  const std::string path = Write_script(dir, "_shyan_ s = x uwu s (Say:) owo (got) owo s");
   Edited_dialogue dialogue(Terminal_setup{.arguments = {path}, .nonblocking = true});
   ASSERT_TRUE(dialogue.Answer("Say:", "late\r"));
   Finish(dialogue.process);
@@ -252,8 +246,7 @@ TEST(Line_editing, Waits_at_a_terminal_left_nonblocking) {
 // not as the end of input.
 TEST(Line_editing, A_paste_past_the_memory_gives_not_enough_memory) {
   const Temp_dir dir;
-  const std::string path = dir.path + "/script.glorp";
-  Write_file(path, "_shyan_ s = x uwu s (Say:) owo (got) owo s");
+  const std::string path = Write_script(dir, "_shyan_ s = x uwu s (Say:) owo (got) owo s");
   Edited_dialogue dialogue(
       Terminal_setup{.arguments = {path}, .time_limit = std::chrono::seconds(60), .address_space_kib = 24 * 1024});
   ASSERT_TRUE(dialogue.Answer("Say:", std::string(400000, 'x') + "\r"));
@@ -271,8 +264,7 @@ TEST(Line_editing, A_paste_past_the_memory_gives_not_enough_memory) {
 // path typed at the path prompt.
 TEST(Line_editing, Keeps_one_history_for_each_kind_of_prompt) {
   const Temp_dir dir;
-  const std::string path = dir.path + "/script.glorp";
-  Write_file(path, "_shyan_ s = x _shyan_ t = x uwu s (A:) uwu t (B:) owo (got) owo s owo t");
+  const std::string path = Write_script(dir, "_shyan_ s = x _shyan_ t = x uwu s (A:) uwu t (B:) owo (got) owo s owo t");
   const std::string up = "\x1b[A";
   Edited_dialogue dialogue;
   ASSERT_TRUE(dialogue.Answer("File directory: ", path + "\r"));
@@ -308,8 +300,7 @@ pid_t Child_of(pid_t parent) {
 // as it was.
 TEST(Line_editing, A_sigterm_ends_glorp_alone_and_gives_the_terminal_back) {
   const Temp_dir dir;
-  const std::string path = dir.path + "/script.glorp";
-  Write_file(path, "_shyan_ s = x uwu s (Say:) owo s");
+  const std::string path = Write_script(dir, "_shyan_ s = x uwu s (Say:) owo s");
   Edited_dialogue dialogue(Terminal_setup{.shell_command = "\"$GLORP\" " + path + "; echo after $?"});
   ASSERT_TRUE(dialogue.Answer("Say:", "half"));
   const pid_t glorp = Child_of(dialogue.process.pid);
@@ -327,8 +318,7 @@ TEST(Line_editing, A_sigterm_ends_glorp_alone_and_gives_the_terminal_back) {
 // arrive: the terminal shows exactly the prompts and the output.
 TEST(Line_editing, Is_off_for_a_dumb_or_unnamed_terminal) {
   const Temp_dir dir;
-  const std::string path = dir.path + "/script.glorp";
-  Write_file(path, "owo (hi) _shyan_ s = x uwu s (Name:) owo s");
+  const std::string path = Write_script(dir, "owo (hi) _shyan_ s = x uwu s (Name:) owo s");
   for (const char* term : {"dumb", ""}) {
     SCOPED_TRACE(term);
     const Child run = Run_on_terminal({.errors_on_terminal = true, .term = term}, path + "\nBob\n");
