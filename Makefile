@@ -94,7 +94,9 @@ PREFIX ?= /usr/local
 # Installs the stripped interpreter, its manual page, the guide and
 # examples, the copyright file and the editor support under $(PREFIX),
 # staged under $(DESTDIR) when that is set.
-install: build
+# Builds only what is installed: not the tests.
+install: deps $(BUILD)/Makefile
+	cmake --build $(BUILD) -j $(JOBS) --target glorp gzipped_documents
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --component glorp --strip
 
 # A Debian package of the same files and its changelog, in $(BUILD).
