@@ -13,9 +13,15 @@ TEST_TIMEOUT ?= 300
 
 all: build
 
-# Installs the build's packages only when one is missing. Everything it
-# says goes to standard error, so that `make run` shows on standard output
-# only what glorp writes.
+# Installs the Debian packages that the shell variable missing names (none
+# when it is empty). Everything it says goes to standard error, so that
+# `make run` shows on standard output only what glorp writes.
+APT_INSTALL_MISSING = if [ -n "$$missing" ]; then \
+	  echo "Installing:$$missing" >&2; \
+	  { $(SUDO) apt-get update && $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y $$missing; } >&2; \
+	fi
+
+# The build's packages, installed only when one is missing.
 deps:
 	@missing=""; \
 	command -v cmake >/dev/null || missing="$$missing cmake"; \
@@ -24,10 +30,7 @@ deps:
 	dpkg -s libgtest-dev >/dev/null 2>&1 || missing="$$missing libgtest-dev"; \
 	dpkg -s libedit-dev >/dev/null 2>&1 || missing="$$missing libedit-dev"; \
 	command -v groff >/dev/null || missing="$$missing groff-base"; \
-	if [ -n "$$missing" ]; then \
-	  echo "Installing:$$missing" >&2; \
-	  { $(SUDO) apt-get update && $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y $$missing; } >&2; \
-	fi
+	$(APT_INSTALL_MISSING)
 
 # What only the tests use: lintian checks the package, Vim loads the
 # syntax file.
@@ -35,10 +38,7 @@ test-deps: deps
 	@missing=""; \
 	command -v lintian >/dev/null || missing="$$missing lintian"; \
 	command -v vim >/dev/null || missing="$$missing vim"; \
-	if [ -n "$$missing" ]; then \
-	  echo "Installing:$$missing" >&2; \
-	  { $(SUDO) apt-get update && $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y $$missing; } >&2; \
-	fi
+	$(APT_INSTALL_MISSING)
 
 $(BUILD)/Makefile: CMakeLists.txt | deps
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >&2
@@ -78,9 +78,15 @@ bench: build
 	BUILD="$(BUILD)" bash bench/run.sh
 
 # The fuzzer, for FUZZ_SECONDS seconds: clang with libFuzzer.
+# libFuzzer comes with the run-time libraries of clang's own version.
 fuzz: deps
-	@command -v clang++ >/dev/null && dpkg -s libclang-rt-14-dev >/dev/null 2>&1 || { \
-	  $(SUDO) apt-get update && $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y clang libclang-rt-14-dev; }
+	@missing=""; \
+	command -v clang++ >/dev/null || missing="$$missing clang"; \
+	$(APT_INSTALL_MISSING)
+	@missing=""; \
+	runtime="libclang-rt-$$(clang++ -dumpversion | cut -d. -f1)-dev"; \
+	dpkg -s "$$runtime" >/dev/null 2>&1 || missing="$$missing $$runtime"; \
+	$(APT_INSTALL_MISSING)
 	bash fuzz/run.sh
 
 .PHONY: install package
@@ -88,7 +94,9 @@ PREFIX ?= /usr/local
 # Installs the stripped interpreter, its manual page, the guide and
 # examples, the copyright file and the editor support under $(PREFIX),
 # staged under $(DESTDIR) when that is set.
-install: build
+# Builds only what is installed: not the tests.
+install: deps $(BUILD)/Makefile
+	cmake --build $(BUILD) -j $(JOBS) --target glorp gzipped_documents
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --component glorp --strip
 
 # A Debian package of the same files and its changelog, in $(BUILD).

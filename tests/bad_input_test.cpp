@@ -320,8 +320,7 @@ TEST(Bad_input_file, Ends_at_the_path_prompt_and_at_a_read) {
   EXPECT_EQ(run.status, 1);
 
   Temp_dir dir;
-  const std::string path = dir.path + "/script.glorp";
-  Write_file(path, "owo (a) uwu owo (b)");
+  const std::string path = Write_script(dir, "owo (a) uwu owo (b)");
   run = Run_glorp_with_input(path + "\n", true);
   EXPECT_EQ(run.output, "File directory: a\n>>>" + no_input);
   EXPECT_EQ(run.status, 1);
@@ -404,26 +403,14 @@ TEST(Bad_input_heavy, Twenty_nested_pairs) {
 }
 
 TEST(Bad_input_heavy, Text_limit_reached_exactly) {
-  struct Limit_case {
-    const char* name;
-    std::string script;
-    std::string output;
-    int status;
-  };
-  const Limit_case cases[] = {
-      {"repeat_to_limit_then_append", "_shyan_ s = a s * 1073741824 _shyan_ t = b s + t owo (no)",
+  const Script_case cases[] = {
+      {"repeat_to_limit_then_append", "_shyan_ s = a s * 1073741824 _shyan_ t = b s + t owo (no)", "",
        "Error in +: result is too large\n", 1},
-      {"pad_to_limit_then_pad", "_shyan_ s = a s + 1073741823 s * 1 s + 0 s + 1 owo (no)",
+      {"pad_to_limit_then_pad", "_shyan_ s = a s + 1073741823 s * 1 s + 0 s + 1 owo (no)", "",
        "Error in +: result is too large\n", 1},
-      {"repeat_to_limit_then_cut", "_shyan_ s = ab s * 536870912 s - 1073741823 owo s", "a\n", 0},
+      {"repeat_to_limit_then_cut", "_shyan_ s = ab s * 536870912 s - 1073741823 owo s", "", "a\n", 0},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    const Glorp_run run = Run_glorp_script(c.script, "");
-    EXPECT_EQ(run.output, "File directory: " + c.output);
-    EXPECT_EQ(run.status, c.status);
-    EXPECT_EQ(run.errors, "");
-  }
+  for (const Script_case& c : cases) Expect_case(c);
 }
 
 // A generous limit for the heavy runs below: a glorp that hangs is killed.
@@ -447,8 +434,7 @@ TEST(Bad_input_heavy, Output_into_a_closed_pipe) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Temp_dir dir;
-    const std::string path = dir.path + "/script.glorp";
-    Write_file(path, c.script);
+    const std::string path = Write_script(dir, c.script);
     const std::string typed = path + "\n" + c.input;
     const Glorp_run run = Spawn_glorp({.input = typed, .close_output_after = c.close_after, .time_limit = time_limit});
     EXPECT_TRUE(run.ended);
@@ -474,8 +460,7 @@ TEST(Bad_input_heavy, Line_over_the_limit) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Temp_dir dir;
-    const std::string path = dir.path + "/script.glorp";
-    Write_file(path, "_cheh_ r = x uwu r (p:) owo (read)");
+    const std::string path = Write_script(dir, "_cheh_ r = x uwu r (p:) owo (read)");
     const std::string input_path = dir.path + "/input";
     const std::string path_line = path + "\n";
     Write_file(input_path, path_line);

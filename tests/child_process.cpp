@@ -206,6 +206,7 @@ Child Start_child(const Child_setup& setup) {
     for (int& end : ends)
       if (end >= 0 && end <= 2) end = fcntl(end, F_DUPFD, 3);
     for (int i = 0; i < 3; ++i) dup2(ends[i], i);
+    if (setup.input.kind == Child_stream::Kind::terminal && setup.input.nonblocking) Set_nonblocking(0);
     close_range(3, ~0U, 0);  // nothing else of the test's: no other end of a pipe or socket
     execve(argv[0], argv.data(), environment);
     _exit(127);

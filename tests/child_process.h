@@ -18,7 +18,9 @@ struct Child_stream {
   Kind kind = Kind::pipe;
   std::string path = {};     // file: read as standard input, made anew as an output
   int fd = -1;               // descriptor: one the test holds (and closes itself)
-  bool nonblocking = false;  // pipe: the child's end does not block
+  // pipe: the child's end does not block; terminal (as standard input):
+  // the child's terminal does not block, for every stream on it.
+  bool nonblocking = false;
 };
 
 // A pipe between the test and the child.

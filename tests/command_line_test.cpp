@@ -171,8 +171,7 @@ class Check : public testing::TestWithParam<Check_case> {};
 TEST_P(Check, Reports_the_finding) {
   const Check_case& c = GetParam();
   const Temp_dir dir;
-  const std::string path = dir.path + "/script.glorp";
-  Write_file(path, c.script);
+  const std::string path = Write_script(dir, c.script);
   const Glorp_run run = Run_with({"--check", path}, "typed\n");
   const std::string report = Substituted(c.report, dir.path);
   EXPECT_EQ(run.output, report);
@@ -221,6 +220,14 @@ INSTANTIATE_TEST_SUITE_P(
                    "{path}:1:1: this `_Glorp_` is closed by no `_Qo_`, so it has no effect\n"
                    "_Glorp_ _shyan_ s = _Qo_\n"
                    "^\n",
+                   1},
+        // A word that would drive a terminal is shown escaped, in the
+        // finding and in the line under it.
+        Check_case{"controls_in_a_word", "owo \x1b]0;t\x07\xc2\x9b\xe2\x80\xae\n",
+                   "{path}:1:5: `\\x1b]0;t\\x07<U+009B><U+202E>` is neither a parenthesised word nor a variable "
+                   "declared anywhere in the script, so this `owo` writes `Error in owo`\n"
+                   "owo \\x1b]0;t\\x07<U+009B><U+202E>\n"
+                   "    ^\n",
                    1},
         Check_case{"not_utf8", "owo (caf\xe9)", "Error in file: {path} is not UTF-8 text\n", 2}),
     Name_of());

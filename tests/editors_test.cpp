@@ -30,13 +30,6 @@ const std::vector<std::pair<std::string, std::string>> sample_words = {
 
 std::string Quoted(const std::string& text) { return Shell_quoted(text); }
 
-std::vector<std::string> Lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream stream(text);
-  for (std::string line; std::getline(stream, line);) lines.push_back(line);
-  return lines;
-}
-
 // Vim's name for each kind of word.
 std::string Vim_group(const std::string& kind) {
   if (kind.empty()) return "";

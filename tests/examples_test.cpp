@@ -22,13 +22,6 @@ namespace fs = std::filesystem;
 const fs::path source_dir = GLORP_SOURCE_DIR;
 const fs::path examples_dir = source_dir / "examples";
 
-std::vector<std::string> Lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream stream(text);
-  for (std::string line; std::getline(stream, line);) lines.push_back(line);
-  return lines;
-}
-
 // Compares long outputs line by line, so that a failure names the first
 // line that differs instead of printing both outputs whole.
 void Expect_same_output(const std::string& actual, const std::string& expected) {

@@ -74,6 +74,8 @@ void Expect_shipped_files(const fs::path& usr) {
     ++examples;
   }
   EXPECT_GE(examples, 5u);
+  // Its "#!" line runs it as a command.
+  EXPECT_EQ(access((doc / "examples/hello.glorp").c_str(), X_OK), 0) << "the installed hello.glorp is not executable";
   for (const char* file : {"syntax/glorp.vim", "ftdetect/glorp.vim"})
     EXPECT_EQ(Read_file(usr / "share/vim/vimfiles" / file), Read_file(source_dir / "editors/vim" / file)) << file;
   for (const char* file : {"package.json", "syntaxes/glorp.tmLanguage.json"})

@@ -43,8 +43,7 @@ TEST_P(Memory_limit, Gives_its_line_after_the_lines_before) {
 #endif
   const Limited_case& c = GetParam();
   Temp_dir dir;
-  const std::string path = dir.path + "/script.glorp";
-  Write_file(path, c.script());
+  const std::string path = Write_script(dir, c.script());
   // Standard input as a file: the path line, then a sparse line of NULs.
   const std::string input = dir.path + "/input";
   Write_file(input, path + "\n");

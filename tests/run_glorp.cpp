@@ -88,8 +88,7 @@ Glorp_run Run_glorp_with_input(std::string_view input, bool input_is_file) {
 
 Glorp_run Run_glorp_script(std::string_view script, std::string_view input) {
   Temp_dir dir;
-  const std::string path = dir.path + "/script.glorp";
-  Write_file(path, script);
+  const std::string path = Write_script(dir, script);
   return Run_glorp_with_input(path + "\n" + std::string(input));
 }
 
@@ -100,6 +99,19 @@ std::string Substituted(std::string text, const std::string& dir) {
     for (size_t at = text.find(token); at != std::string::npos; at = text.find(token, at + value.size()))
       text.replace(at, token.size(), value);
   return text;
+}
+
+std::string Write_script(const Temp_dir& dir, std::string_view script) {
+  const std::string path = dir.path + "/script.glorp";
+  Write_file(path, script);
+  return path;
+}
+
+std::vector<std::string> Lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);) lines.push_back(line);
+  return lines;
 }
 
 void Expect_case(const Script_case& c) {

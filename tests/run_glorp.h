@@ -85,6 +85,11 @@ struct Temp_dir {
 
 void Write_file(const std::string& path, std::string_view bytes);
 std::string Read_file(const std::string& path);
+// Writes the script to {dir}/script.glorp and gives that path.
+std::string Write_script(const Temp_dir& dir, std::string_view script);
+
+// The text's lines, without their line ends.
+std::vector<std::string> Lines_of(const std::string& text);
 
 // Table cases name themselves by their name member.
 struct Name_of {

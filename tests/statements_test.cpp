@@ -36,6 +36,8 @@ INSTANTIATE_TEST_SUITE_P(
         Script_case{"redeclaration_replaces_value", "_yan_ v = 1 v + 1 _shyan_ v = x owo v", "", "x\n", 0},
         Script_case{"parenthesised_value_verbatim", "_shyan_ s = (hi) owo s", "", "(hi)\n", 0},
         Script_case{"int_value_verbatim_until_arithmetic", "_yan_ n = 007 owo n n + 0 owo n", "", "007\n7\n", 0},
+        // U+11DE5, a Tolong Siki five: a digit since Unicode 17.0.
+        Script_case{"unicode_17_digit_value", "_yan_ x = \xF0\x91\xB7\xA5 x + 0 owo x", "", "5\n", 0},
         Script_case{"value_naming_a_variable_is_text", "_shyan_ a = x _shyan_ b = a owo b", "", "a\n", 0},
         Script_case{"arr_value", "_cheh_ a = [1,2] owo a", "", "[1,2]\n", 0},
         Script_case{"multibyte_name_and_value", "_shyan_ \xC3\xA9t\xC3\xA9 = \xE2\x82\xAC owo \xC3\xA9t\xC3\xA9", "",

@@ -41,10 +41,6 @@ bool Read_at_least(Child& child, std::string Child::*sink, size_t size) {
   return true;
 }
 
-bool Ends_with(std::string_view text, std::string_view end) {
-  return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
-}
-
 // A script file in a directory of its own.
 struct Script {
   Temp_dir dir;
@@ -158,7 +154,7 @@ TEST(Unreadable_input, Connection_reset_at_each_kind_of_read) {
     close(ends[0]);
     close(ends[1]);
     Finish(child);
-    EXPECT_TRUE(Ends_with(child.output, c.shown + c.error)) << child.output;
+    EXPECT_TRUE(child.output.ends_with(c.shown + c.error)) << child.output;
     EXPECT_EQ(child.errors, "");
     EXPECT_EQ(child.status, 1);
   }
@@ -396,7 +392,7 @@ TEST_P(Signal_at, Writes_out_the_complete_lines_and_ends_by_it) {
   ASSERT_TRUE(output.starts_with(prompt));
   EXPECT_TRUE(Starts_repetition(std::string_view(output).substr(prompt.size()), loop_unit))
       << "a line is written twice, lost or cut";
-  EXPECT_TRUE(Ends_with(output, "\n")) << "the output ends mid-line";
+  EXPECT_TRUE(output.ends_with("\n")) << "the output ends mid-line";
   // Blocked in a write, glorp still held lines when the signal came.
   if (c.moment == Moment::blocked_on_a_full_pipe) {
     EXPECT_GT(output.size(), seen) << "the lines waiting to be written are lost";

@@ -28,12 +28,20 @@ Child_stream On_terminal_or_pipe(bool on_terminal) { return on_terminal ? Stream
 Child Start_on_terminal(const Terminal_setup& setup) {
   std::vector<std::string> argv = {GLORP_BINARY};
   argv.insert(argv.end(), setup.arguments.begin(), setup.arguments.end());
+  std::vector<std::string> environment = Environment_with_term(setup.term);
+  if (!setup.shell_command.empty()) {
+    argv = {"/bin/sh", "-c", setup.shell_command};
+    environment.push_back(std::string("GLORP=") + GLORP_BINARY);
+  }
+  Child_stream input = On_terminal_or_pipe(setup.input_on_terminal);
+  input.nonblocking = setup.nonblocking;
   return Start_child({.argv = std::move(argv),
-                      .environment = Environment_with_term(setup.term),
-                      .input = On_terminal_or_pipe(setup.input_on_terminal),
+                      .environment = std::move(environment),
+                      .input = input,
                       .output = On_terminal_or_pipe(setup.output_on_terminal),
                       .errors = On_terminal_or_pipe(setup.errors_on_terminal),
-                      .time_limit = setup.time_limit});
+                      .time_limit = setup.time_limit,
+                      .address_space_kib = setup.address_space_kib});
 }
 
 Child Start_on_terminal(bool input_on_terminal, bool output_on_terminal) {

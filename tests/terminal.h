@@ -3,6 +3,7 @@
 // take the terminal out of canonical mode.
 #pragma once
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,11 @@ struct Terminal_setup {
   std::vector<std::string> arguments = {};     // after the program's name
   std::string term = "xterm";                  // TERM for glorp; empty: unset
   std::chrono::milliseconds time_limit{10000};
+  bool nonblocking = false;        // the terminal is left in O_NONBLOCK
+  uint64_t address_space_kib = 0;  // when set, the child's RLIMIT_AS
+  // When set, run by /bin/sh -c instead of glorp, with $GLORP the path of
+  // glorp (and the arguments ignored).
+  std::string shell_command = {};
 };
 
 // What glorp writes to the terminal is read into the child's terminal,

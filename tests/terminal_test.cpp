@@ -15,8 +15,7 @@ const std::string script = "owo (hi) _shyan_ s = x uwu s (Name:) owo s uwu owo (
 // Writes the script into dir and gives the lines that answer it: its path,
 // a name and an empty line.
 std::string Script_input(const Temp_dir& dir) {
-  const std::string path = dir.path + "/script.glorp";
-  Write_file(path, script);
+  const std::string path = Write_script(dir, script);
   return path + "\nBob\n\n";
 }
 
@@ -49,8 +48,7 @@ TEST(Terminal, Input_a_pipe_prompts_on_standard_output) {
 // before a prompt are on the terminal by the time the prompt is.
 TEST(Terminal, Dialogue_output_shown_before_each_prompt) {
   const Temp_dir dir;
-  const std::string path = dir.path + "/script.glorp";
-  Write_file(path, script);
+  const std::string path = Write_script(dir, script);
   Child process = Start_on_terminal(true, true);
   ASSERT_TRUE(Read_until(process, &Child::errors, "File directory: "));
   Type(process, path + "\n");

@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <cstring>
 
+// Eight digits are built in a 64-bit word and stored with memcpy, the
+// first digit in its lowest byte.
+static_assert(std::endian::native == std::endian::little, "digits are stored assuming a little-endian machine");
+
 // The most bytes a small integer's decimal form takes.
 constexpr size_t max_small_decimal = 20;  // -9223372036854775808
 

@@ -56,7 +56,7 @@ constexpr uint64_t max_path_bytes = uint64_t{1} << 16;
 // How a big script is split on several threads.
 
 // A thread's stack: splitting needs little, and each stack is address
-// space that the budget keeps room for (arith/budget.h, process_room).
+// space that the budget keeps room for (base/budget.h, process_room).
 constexpr size_t splitter_stack_bytes = size_t{256} << 10;
 
 // Texts below this are split by one thread: starting more costs more than

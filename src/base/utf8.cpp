@@ -234,6 +234,32 @@ size_t Count_code_points(std::string_view bytes) {
   return bytes.size() - continuations;
 }
 
+int Sequence_at(const char* p, const char* end) {
+  const auto c = static_cast<unsigned char>(*p);
+  int length;
+  unsigned char low = 0x80, high = 0xBF;  // allowed range of the second byte
+  if (c < 0x80) return 1;
+  if (c >= 0xC2 && c <= 0xDF) {
+    length = 2;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    length = 3;
+    if (c == 0xE0) low = 0xA0;   // overlong
+    if (c == 0xED) high = 0x9F;  // surrogates
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    length = 4;
+    if (c == 0xF0) low = 0x90;   // overlong
+    if (c == 0xF4) high = 0x8F;  // above U+10FFFF
+  } else {
+    return 0;
+  }
+  for (int i = 1; i < length; ++i) {
+    if (p + i >= end) return -1;
+    const auto next = static_cast<unsigned char>(p[i]);
+    if (i == 1 ? next < low || next > high : !Is_continuation(next)) return 0;
+  }
+  return length;
+}
+
 char32_t Decode_code_point(const char*& p) {
   const auto c = static_cast<unsigned char>(*p++);
   if (c < 0x80) return c;

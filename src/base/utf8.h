@@ -12,6 +12,13 @@ bool Is_valid_utf8(std::string_view bytes);
 // Number of code points in valid UTF-8.
 size_t Count_code_points(std::string_view bytes);
 
+// The bytes at p, up to end, as the start of UTF-8 text: the length (1 to
+// 4) of the well-formed sequence there; 0 when the byte at p starts none
+// (it is invalid alone, and the bytes after it are looked at afresh); -1
+// when the bytes up to end are a well-formed sequence's start that more
+// bytes would finish. Nothing is read at or past end.
+int Sequence_at(const char* p, const char* end);
+
 // Decodes the code point at p in valid UTF-8 and moves p past it.
 char32_t Decode_code_point(const char*& p);
 

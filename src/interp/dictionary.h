@@ -12,7 +12,7 @@
 #include "base/word.h"
 
 // What is known of a distinct word before the run starts. A small integer
-// (one whose value was read with the word, arith/limits.h: max_eager_digits,
+// (one whose value was read with the word, base/limits.h: max_eager_digits,
 // and whose bytes are ASCII) keeps its value here; any other word its
 // length in code points and its flags.
 struct Word_info {
@@ -37,7 +37,7 @@ inline uint32_t Length_of(const Word_info& info) {
 inline uint32_t Offset_of(const Word_info& info) { return info.offset & ~small_integer_mark; }
 
 // One hash table of the dictionary: open addressing, sized once for the
-// words it was given (at most 5/8 full), each slot 0 when empty, or the id
+// words it was given (at most 2/3 full), each slot 0 when empty, or the id
 // of a word plus one in its low id_bits and bits of the word's hash above
 // them, so that most other words are passed over without reading their
 // entries. Its own ids are keyword ids, or from keyword_count on for the

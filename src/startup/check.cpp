@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "arith/integer_rule.h"
+#include "base/shown_text.h"
 #include "base/utf8.h"
 #include "startup/cut.h"
 #include "startup/location.h"
@@ -57,7 +58,7 @@ std::string Spaced(std::string_view text) {
 
 std::string Quoted(std::string_view text) {
   std::string quoted(1, '`');
-  quoted.append(text);
+  Append_shown_text(quoted, text);
   quoted.push_back('`');
   return quoted;
 }

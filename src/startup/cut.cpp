@@ -44,9 +44,6 @@ void Mark_bytes(const char* p, uint64_t& space, uint64_t& leads) {
 
 }  // namespace
 
-// The white space of the 64 bytes at block (or of fewer, from block to end):
-// bit i is set when byte i belongs to a white-space character. A non-ASCII
-// one can run past the block; its bits beyond go to carry, for the next.
 uint64_t Space_mask(const char* block, const char* end, uint64_t& carry) {
   uint64_t space, leads;
   if (end - block >= 64) {
@@ -72,8 +69,8 @@ uint64_t Space_mask(const char* block, const char* end, uint64_t& carry) {
   return space;
 }
 
-// The end of the word that starts at p: the first white space after it,
-// or end.
+// Only the lead bytes of non-ASCII white space (0xC2, 0xE1 to 0xE3) need
+// a closer look.
 const char* Word_end(const char* p, const char* end) {
   for (; p < end; ++p) {
     const auto c = static_cast<unsigned char>(*p);
@@ -86,8 +83,8 @@ const char* Word_end(const char* p, const char* end) {
   return end;
 }
 
-// The number of words of the text: of bytes that are no white space
-// where the byte before them is, 64 bytes at a time.
+// A word starts at each byte that is no white space where the byte before
+// it is.
 size_t Count_words(std::string_view text) {
   const char* end = text.data() + text.size();
   uint64_t carry = 0;
@@ -101,9 +98,8 @@ size_t Count_words(std::string_view text) {
   return count;
 }
 
-// The text cut into pieces of piece_bytes or a little more, each cut
-// before an ASCII white-space byte: always between two words, as valid
-// UTF-8 has no ASCII byte inside a character.
+// Each cut falls before an ASCII white-space byte: always between two
+// words, as valid UTF-8 has no ASCII byte inside a character.
 std::vector<std::string_view> Pieces_of(std::string_view text, size_t piece_bytes) {
   std::vector<std::string_view> pieces;
   size_t start = 0;

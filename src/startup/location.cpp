@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "base/shown_text.h"
 #include "base/utf8.h"
 #include "startup/cut.h"
 
@@ -28,14 +29,14 @@ std::string_view Take(const char*& p, const char* end, size_t count) {
   return {start, static_cast<size_t>(p - start)};
 }
 
-// A part of a line as a terminal should show it: control characters
-// other than tab, which could move the cursor or change the terminal's
-// state, become '?'. Tabs are kept so that the caret line can follow them.
+// A part of a line as a terminal should show it (base/shown_text.h):
+// tabs are kept so that the caret line can follow them.
 void Append_shown(std::string& to, std::string_view part) {
-  for (const char c : part) {
-    const bool control = (static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7F;
-    to.push_back(control ? '?' : c);
+  for (size_t tab; (tab = part.find('\t')) != std::string_view::npos; part.remove_prefix(tab + 1)) {
+    Append_shown_text(to, part.substr(0, tab));
+    to.push_back('\t');
   }
+  Append_shown_text(to, part);
 }
 
 }  // namespace
@@ -69,9 +70,10 @@ std::string Place_note(std::string_view path, Line_cursor& cursor, size_t offset
 
   const std::string_view before(line_start, static_cast<size_t>(place - line_start));
   const size_t column = Count_code_points(before) + 1;
-  std::string note(path);
+  std::string note;
+  Append_shown_text(note, path);
   note += ':' + std::to_string(cursor.line) + ':' + std::to_string(column) + ": ";
-  note.append(message);
+  Append_shown_text(note, message);
   note.push_back('\n');
 
   // The line, cut to a window around the place when it is long.
@@ -85,16 +87,18 @@ std::string Place_note(std::string_view path, Line_cursor& cursor, size_t offset
   }
   const char* p = place;
   const std::string_view shown_tail = Take(p, line_end, shown_from);
-  note += lead;
-  Append_shown(note, shown_head);
+  std::string head;
+  Append_shown(head, shown_head);
+  note += lead + head;
   Append_shown(note, shown_tail);
   if (p < line_end) note += "...";
   note.push_back('\n');
 
-  // The caret, under the place: a tab for a tab, a space for anything else.
+  // The caret, under the place: a tab for a tab, a space for any other
+  // character shown (an escape takes one for each of its characters).
   std::string caret(lead.size(), ' ');
-  const char* q = shown_head.data();
-  const char* const head_end = q + shown_head.size();
+  const char* q = head.data();
+  const char* const head_end = q + head.size();
   while (q < head_end) {
     caret.push_back(*q == '\t' ? '\t' : ' ');
     Step(q);

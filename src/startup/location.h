@@ -23,5 +23,7 @@ struct Line_cursor {
 // "PATH:LINE:COLUMN: MESSAGE", then the line that holds the offset and a
 // caret under the offset, each ending in a line feed. The column counts
 // code points from 1; lines end at line feeds. A long line is shown in
-// part, around the offset.
+// part, around the offset. The path, the message and the line are shown
+// as a terminal may show untrusted text (base/shown_text.h), tabs of the
+// line kept.
 std::string Place_note(std::string_view path, Line_cursor& cursor, size_t offset, std::string_view message);
