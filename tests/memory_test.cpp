@@ -99,16 +99,16 @@ struct Budget_left_for_test {
 TEST(Memory_budget, Texts_grow_by_doubling_while_there_is_room) {
   const std::string bytes(100'000, 'a');
   {
-    const Text padded = Text_pad(Text_from_string(bytes), 1);
-    EXPECT_GE(padded.buffer->bytes.capacity(), 200'000u);
+    const Text padded = Text_pad(Text_from_bytes(bytes), 1);
+    EXPECT_GE(padded.buffer->bytes.block.size(), 200'000u);
   }
   {
-    const Text text = Text_from_string(bytes);
+    const Text text = Text_from_bytes(bytes);
     const Budget_left_for_test left(150'000);
     const Text padded = Text_pad(text, 1);
-    EXPECT_EQ(padded.buffer->bytes.capacity(), 100'001u);
+    EXPECT_EQ(padded.buffer->bytes.block.size(), 100'001u);
   }
-  const Text text = Text_from_string(bytes);
+  const Text text = Text_from_bytes(bytes);
   const int64_t before = Used();
   const Budget_left_for_test left(50'000);
   EXPECT_THROW(Text_repeat(text, 2), std::bad_alloc);

@@ -12,7 +12,7 @@
 
 namespace {
 
-Text Of(const char* bytes) { return Text_from_string(bytes); }
+Text Of(const char* bytes) { return Text_from_bytes(bytes); }
 
 std::string Bytes(const Text& t) { return std::string(Text_bytes(t)); }
 

@@ -10,6 +10,8 @@ Fixed_texts fixed_texts;
 
 namespace {
 
+std::string_view Bytes_of(const Text_buffer& buffer) { return {buffer.bytes.block.data(), buffer.bytes.size}; }
+
 // Texts shorter than this are cut by a scan of their own bytes.
 constexpr uint64_t indexed_text_bytes = 1024;
 
@@ -20,7 +22,7 @@ constexpr uint64_t indexed_text_bytes = 1024;
 uint64_t Offset_in(const Text& a, uint64_t n) {
   if (a.size == a.length || a.size < indexed_text_bytes || std::min<uint64_t>(n, a.length - n) <= 2 * code_point_step)
     return Offset_of_code_point(Text_bytes(a), a.length, n);
-  if (a.buffer) return Offset_after(a.buffer->code_points, a.buffer->bytes, a.offset, n) - a.offset;
+  if (a.buffer) return Offset_after(a.buffer->code_points, Bytes_of(*a.buffer), a.offset, n) - a.offset;
   const std::string_view region = fixed_texts.bytes;
   if (a.fixed < region.data() || a.fixed > region.data() + region.size())
     return Offset_of_code_point(Text_bytes(a), a.length, n);
@@ -35,31 +37,23 @@ uint64_t Offset_in(const Text& a, uint64_t n) {
 // text cut and grown again and again does not hold ever more memory.
 bool Can_extend(const Text& a) {
   if (!a.buffer || (a.offset > a.size && a.offset > 4096)) return false;
-  return a.offset + a.size == a.buffer->bytes.size() || a.buffer.Sole();
+  return a.offset + a.size == a.buffer->bytes.size || a.buffer.Sole();
 }
 
 // Makes room for extra more bytes after a, which can be extended: its
 // buffer then ends with its bytes.
 void Make_room(const Text& a, uint64_t extra) {
-  std::string& bytes = a.buffer->bytes;
-  if (bytes.size() != a.offset + a.size) {
-    bytes.resize(a.offset + a.size);
-    Cut_index(a.buffer->code_points, bytes.size());
+  Byte_room& bytes = a.buffer->bytes;
+  if (bytes.size != a.offset + a.size) {
+    bytes.size = a.offset + a.size;
+    Cut_index(a.buffer->code_points, bytes.size);
   }
   const uint64_t needed = a.offset + a.size + extra;
-  if (needed <= bytes.capacity()) return;
+  if (needed <= bytes.block.size()) return;
   // Twice the room, so that a text grown a bit at a time is copied only a
-  // few times (the library then gives exactly that); just what is needed
-  // when the budget has no room for more.
-  const uint64_t doubled = std::max<uint64_t>(needed, 2 * uint64_t{bytes.capacity()});
-  if (Budget_allows(doubled + 1)) {
-    bytes.reserve(doubled);
-  } else {
-    std::string exact;
-    exact.reserve(needed);
-    exact.append(bytes);
-    bytes.swap(exact);
-  }
+  // few times; just what is needed when the budget has no room for more.
+  const uint64_t doubled = std::max<uint64_t>(needed, 2 * uint64_t{bytes.block.size()});
+  Reserve(bytes, Budget_allows(doubled + 1) ? doubled : needed);
 }
 
 // A text whose buffer holds a's bytes with room for extra more, ending
@@ -70,9 +64,12 @@ Text Growable_copy(const Text& a, uint64_t extra) {
     return a;
   }
   Text t;
+  // A new buffer has room for as much again, so that appends that follow
+  // fill it in place.
   t.buffer = Make_handle<Text_buffer>();
-  t.buffer->bytes.reserve(a.size + extra);
-  t.buffer->bytes.append(Text_bytes(a));
+  const uint64_t needed = a.size + extra, roomy = std::max<uint64_t>(2 * needed, 32);
+  Reserve(t.buffer->bytes, Budget_allows(roomy + 1) ? roomy : needed);
+  Append_to_room(t.buffer->bytes, Text_bytes(a));
   t.size = a.size;
   t.length = a.length;
   return t;
@@ -90,14 +87,14 @@ void Make_growable(Text& a, uint64_t extra) {
 // buffer that grew, or be t itself.
 void Add_text(Text& t, const Text& b) {
   const uint32_t size = b.size, length = b.length;
-  t.buffer->bytes.append(Text_bytes(b));
+  Append_to_room(t.buffer->bytes, Text_bytes(b));
   t.size += size;
   t.length += length;
   t.word = unsought_word;
 }
 
 void Add_spaces(Text& t, uint64_t n) {
-  t.buffer->bytes.append(n, ' ');
+  Append_spaces_to_room(t.buffer->bytes, n);
   t.size = static_cast<uint32_t>(t.size + n);
   t.length = static_cast<uint32_t>(t.length + n);
   t.word = unsought_word;
@@ -105,12 +102,13 @@ void Add_spaces(Text& t, uint64_t n) {
 
 }  // namespace
 
-Text Text_from_string(std::string bytes) {
+Text Text_from_bytes(std::string_view bytes) {
   Text t;
   t.size = static_cast<uint32_t>(bytes.size());
   t.length = static_cast<uint32_t>(Count_code_points(bytes));
   t.buffer = Make_handle<Text_buffer>();
-  t.buffer->bytes = std::move(bytes);
+  Reserve(t.buffer->bytes, bytes.size());
+  Append_to_room(t.buffer->bytes, bytes);
   return t;
 }
 
@@ -150,12 +148,12 @@ Text Text_repeat(const Text& a, uint64_t n) {
   if (n == 1 || a.size == 0) return a;
   const uint64_t total = a.size * n;
   Text t = Growable_copy(a, total - a.size);
-  std::string& bytes = t.buffer->bytes;
+  Byte_room& bytes = t.buffer->bytes;
   // Double the copied part until the next copy would pass the total.
   uint64_t done = a.size;
   while (done < total) {
     const uint64_t chunk = std::min(done, total - done);
-    bytes.append(bytes, t.offset, chunk);
+    Append_to_room(bytes, {bytes.block.data() + t.offset, chunk});
     done += chunk;
   }
   t.size = static_cast<uint32_t>(total);

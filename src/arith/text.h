@@ -7,15 +7,42 @@
 #include <string_view>
 
 #include "arith/text_index.h"
+#include "base/budget.h"
+#include "base/copy_bytes.h"
 #include "base/handle.h"
 #include "base/limits.h"
 #include "base/word.h"
+
+// Bytes in one block of the C allocator, counted in the budget, with
+// room past them that appends fill.
+struct Byte_room {
+  Counted_array<char> block;  // its size is the room's
+  uint64_t size = 0;          // bytes in use
+};
+
+inline uint64_t Room_left(const Byte_room& room) { return room.block.size() - room.size; }
+
+// Makes the room at least bytes long (throws std::bad_alloc, with the room
+// as it was, when that is refused).
+inline void Reserve(Byte_room& room, uint64_t bytes) {
+  if (bytes > room.block.size()) room.block.resize(bytes);
+}
+
+// Appends bytes or n spaces where there is room for them.
+inline void Append_to_room(Byte_room& room, std::string_view bytes) {
+  Copy_bytes(room.block.data() + room.size, bytes.data(), bytes.size());
+  room.size += bytes.size();
+}
+inline void Append_spaces_to_room(Byte_room& room, uint64_t n) {
+  std::memset(room.block.data() + room.size, ' ', n);
+  room.size += n;
+}
 
 // Bytes that texts share. Bytes are only ever appended, never changed, so
 // every text that views a part of the buffer keeps its value.
 struct Text_buffer {
   mutable uint32_t refs = 1;
-  std::string bytes;
+  Byte_room bytes;
   Code_point_index code_points;
 };
 
@@ -40,12 +67,12 @@ struct Text {
 };
 
 inline std::string_view Text_bytes(const Text& t) {
-  const char* start = t.buffer ? t.buffer->bytes.data() + t.offset : t.fixed;
+  const char* start = t.buffer ? t.buffer->bytes.block.data() + t.offset : t.fixed;
   return {start, t.size};
 }
 
 // A text owning a copy of valid UTF-8 bytes (a line read, for example).
-Text Text_from_string(std::string bytes);
+Text Text_from_bytes(std::string_view bytes);
 
 // a followed by b; a followed by n spaces; a repeated n times (n >= 0).
 // The caller has checked the result size against the limits; memory that
@@ -73,11 +100,10 @@ void Text_keep_last(Text& a, uint64_t n);
 // with nothing changed, otherwise. What a holder alone changes, as above.
 inline bool Text_append_in_room(Text& a, std::string_view bytes, uint32_t length) {
   if (!a.buffer) return false;
-  std::string& buffer = a.buffer->bytes;
-  if (a.offset + a.size != buffer.size() || buffer.capacity() - buffer.size() < bytes.size() ||
-      a.size + bytes.size() > max_text_bytes)
+  Byte_room& room = a.buffer->bytes;
+  if (a.offset + a.size != room.size || Room_left(room) < bytes.size() || a.size + bytes.size() > max_text_bytes)
     return false;
-  buffer.append(bytes);
+  Append_to_room(room, bytes);
   a.size += static_cast<uint32_t>(bytes.size());
   a.length += length;
   a.word = unsought_word;

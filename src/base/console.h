@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/copy_bytes.h"
+
 // Output is buffered and handed on in chunks of about this size.
 constexpr size_t output_chunk = 1 << 16;
 
@@ -86,24 +88,6 @@ void Write_out_lines(Console& console);
 // Makes room for size more bytes (size <= output_chunk), handing on what
 // waits: the complete lines, and all of it when that is not enough.
 void Make_output_room(Console& console, size_t size);
-
-// Copies size bytes; a short copy is a few loads and stores that read
-// nothing outside the source, instead of a call.
-inline void Copy_bytes(char* to, const char* from, size_t size) {
-  const auto Move = [&](size_t at, auto chunk) {
-    std::memcpy(&chunk, from + at, sizeof chunk);
-    std::memcpy(to + at, &chunk, sizeof chunk);
-  };
-  if (size >= 8 && size <= 16) {
-    Move(0, uint64_t{});
-    Move(size - 8, uint64_t{});
-  } else if (size >= 4 && size < 8) {
-    Move(0, uint32_t{});
-    Move(size - 4, uint32_t{});
-  } else if (size != 0) {  // an empty text may have no bytes at all
-    std::memcpy(to, from, size);
-  }
-}
 
 // Counts the bytes written into the buffer as output: a signal handler
 // that sees the new count sees the bytes too.

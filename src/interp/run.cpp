@@ -65,13 +65,13 @@ std::string_view Read_line(std::string_view prompt) {
 
 // A read into the variable at slot without a prompt word: the line as
 // text, whatever the type name.
-void Read_raw(uint32_t slot) { Store_text(memory.values[slot], Text_from_string(std::string(Read_line(">>>")))); }
+void Read_raw(uint32_t slot) { Store_text(memory.values[slot], Text_from_bytes(Read_line(">>>"))); }
 
 // A read into the variable at slot after the parenthesised word prompt.
 void Read_prompted(uint32_t slot, uint32_t prompt) {
   const std::string_view line = Read_line(Inner_text(prompt));
   switch (memory.types[slot]) {
-    case Type_name::str_type: Store_text(memory.values[slot], Text_from_string(std::string(line))); break;
+    case Type_name::str_type: Store_text(memory.values[slot], Text_from_bytes(line)); break;
     case Type_name::int_type: {
       Integer_reading reading;
       if (!Read_integer(line, reading)) Fail("uwu", "man, you are in the mute");
