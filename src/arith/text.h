@@ -95,17 +95,20 @@ void Text_append_spaces(Text& a, uint64_t n);
 void Text_keep_first(Text& a, uint64_t n);
 void Text_keep_last(Text& a, uint64_t n);
 
-// Appends bytes, of length code points, to a in place when a ends its
-// buffer and the buffer has room for them within the text limit; false,
-// with nothing changed, otherwise. What a holder alone changes, as above.
-inline bool Text_append_in_room(Text& a, std::string_view bytes, uint32_t length) {
-  if (!a.buffer) return false;
+// Where n more bytes of a go in place: after a, when a ends its buffer
+// and the buffer has room for them within the text limit; null
+// otherwise. What a holder alone changes, as above.
+inline char* Room_after(Text& a, uint64_t n) {
+  if (!a.buffer) return nullptr;
   Byte_room& room = a.buffer->bytes;
-  if (a.offset + a.size != room.size || Room_left(room) < bytes.size() || a.size + bytes.size() > max_text_bytes)
-    return false;
-  Append_to_room(room, bytes);
-  a.size += static_cast<uint32_t>(bytes.size());
-  a.length += length;
+  if (a.offset + a.size != room.size || Room_left(room) < n || a.size + n > max_text_bytes) return nullptr;
+  return room.block.data() + room.size;
+}
+
+// Takes in the n bytes, of length code points, written at Room_after(a, n).
+inline void Grow_into_room(Text& a, uint64_t n, uint64_t length) {
+  a.buffer->bytes.size += n;
+  a.size += static_cast<uint32_t>(n);
+  a.length += static_cast<uint32_t>(length);
   a.word = unsought_word;
-  return true;
 }

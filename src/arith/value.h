@@ -100,16 +100,26 @@ inline Integer Integer_of(const Value& v) {
   return Integer{0, Handle<const Big_integer>::Share(&Big_of(v))};
 }
 
-// v's cell when v alone holds it, ready to change: the reading kept for
-// its old text is dropped. Null otherwise.
-inline Text_cell* Sole_cell(Value& v) {
+// The text cell that v alone holds, to change in place, or null.
+inline Text_cell* Own_cell(Value& v) {
   if (v.kind != Value_kind::text || Cell_of(v).refs != 1) return nullptr;
-  auto& cell = const_cast<Text_cell&>(Cell_of(v));  // v's alone to change
+  return &const_cast<Text_cell&>(Cell_of(v));  // v's alone to change
+}
+
+// A cell whose text changed drops the reading kept for its old text.
+inline void Text_changed(Text_cell& cell) {
   if (cell.reading != Reading::unread) {
     cell.reading = Reading::unread;
     cell.integer = Integer{};
   }
-  return &cell;
+}
+
+// v's cell when v alone holds it, ready to change: the reading kept for
+// its old text is dropped. Null otherwise.
+inline Text_cell* Sole_cell(Value& v) {
+  Text_cell* const cell = Own_cell(v);
+  if (cell) Text_changed(*cell);
+  return cell;
 }
 
 // The text a, to change in place, when it is the text of a cell that v
@@ -132,16 +142,28 @@ inline void Store_text(Value& v, Text&& text) {
   Store_text_in_new_cell(v, std::move(text));
 }
 
-// Appends bytes, of length code points, to the text that v alone holds,
-// in its buffer's room; false, with nothing changed, when it cannot.
-inline bool Append_in_place(Value& v, std::string_view bytes, uint32_t length) {
-  if (v.kind != Value_kind::text || Cell_of(v).refs != 1) return false;
-  auto& cell = const_cast<Text_cell&>(Cell_of(v));  // v's alone to change
-  if (!Text_append_in_room(cell.text, bytes, length)) return false;
-  if (cell.reading != Reading::unread) {
-    cell.reading = Reading::unread;
-    cell.integer = Integer{};
-  }
+// Appends n bytes, of length code points, that fill(where) writes, to the
+// text that v alone holds, in its buffer's room; false, with nothing
+// changed, when it cannot.
+template <typename Fill>
+[[gnu::always_inline]] inline bool Grow_in_place(Value& v, uint64_t n, uint64_t length, Fill&& fill) {
+  Text_cell* const cell = Own_cell(v);
+  if (!cell) return false;
+  char* const at = Room_after(cell->text, n);
+  if (!at) return false;
+  fill(at);
+  Grow_into_room(cell->text, n, length);
+  Text_changed(*cell);
+  return true;
+}
+
+// Cuts the last n characters (n >= 0) off the text that v alone holds,
+// when more than n are there; false, with nothing changed, otherwise.
+inline bool Cut_in_place(Value& v, int64_t n) {
+  Text_cell* const cell = Own_cell(v);
+  if (!cell || static_cast<int64_t>(cell->text.length) <= n) return false;
+  Text_keep_first(cell->text, cell->text.length - static_cast<uint64_t>(n));
+  Text_changed(*cell);
   return true;
 }
 

@@ -1,5 +1,6 @@
 // The statement loop and the declaration, print, read and "_wow_"
 // statements.
+#include <cstring>
 #include <new>
 #include <string>
 
@@ -106,6 +107,20 @@ void General_operation(size_t p) {
   return Word_value(word_id);
 }
 
+// A str value's bytes and length: its word's or its text's.
+struct Text_view {
+  std::string_view bytes;
+  uint64_t length;
+};
+inline Text_view Text_view_of(const Value& v) {
+  if (Holds_word(v)) {
+    const Word_info& info = word_dictionary.infos[Word_of(v)];
+    return {Word_bytes(word_dictionary, info), Length_of(info)};
+  }
+  const Text& text = Cell_of(v).text;
+  return {Text_bytes(text), text.length};
+}
+
 // a OP b into v when v holds a small integer and the result fits.
 template <Word_kind op>
 [[gnu::always_inline]] inline bool Small_update(Value& v, int64_t b) {
@@ -131,17 +146,12 @@ template <Word_kind op>
 template <bool traced>
 void Run_statements() {
 #if GLORP_THREADED
-  static void* const entries[] = {
-      &&entry_undecoded,      &&entry_end,          &&entry_declare,          &&entry_print_text,
-      &&entry_print_variable, &&entry_print_none,   &&entry_read_pause,       &&entry_read_raw,
-      &&entry_read_prompt,    &&entry_repeat_start, &&entry_repeat_end,       &&entry_wow,
-      &&entry_missing_operand, &&entry_add_count,   &&entry_subtract_count,   &&entry_multiply_count,
-      &&entry_append_word,    &&entry_add_variable, &&entry_subtract_variable, &&entry_multiply_variable,
-      &&entry_operation,
-  };
+#define GLORP_ENTRY(name) &&entry_##name,
+  static void* const entries[] = {GLORP_HANDLERS(GLORP_ENTRY)};
+#undef GLORP_ENTRY
   static_assert(sizeof(entries) / sizeof(entries[0]) == static_cast<size_t>(Handler::operation) + 1);
 #define Case(name) entry_##name:
-#define Jump() goto* entries[static_cast<uint8_t>(s->handler)]
+#define Jump() goto*(s->entry)
 #else
 #define Case(name) case Handler::name:
 #define Jump() continue
@@ -153,6 +163,10 @@ void Run_statements() {
   } while (0)
   // The record under way, and the bases of the records and of the values,
   // in registers: reloaded only where they may move.
+#if GLORP_THREADED
+  statement_entries = entries;
+  Set_handler(statements.records[0], Handler::end);
+#endif
   Statement* base = statements.records.data();
   Statement* s = base + Record_from(0);
   Value* values = memory.values.data();
@@ -266,14 +280,24 @@ void Run_statements() {
     word_counter = s->position;
     Missing_operand(s->position);
   }
+  // An int on the left is updated when the result fits; a str's text,
+  // when only its variable holds it, grows or is cut in its buffer.
   Case(add_count) {
     Guard_names();
-    if (Small_update<Word_kind::plus>(values[s->a], s->b)) [[likely]] Next();
+    Value& v = values[s->a];
+    if (Small_update<Word_kind::plus>(v, s->b)) [[likely]] Next();
+    if (memory.types[s->a] == Type_name::str_type) {
+      if (s->b <= 0) Next();  // no spaces to add
+      const auto n = static_cast<uint64_t>(s->b);
+      if (Grow_in_place(v, n, n, [&](char* at) { std::memset(at, ' ', n); })) Next();
+    }
     goto general;
   }
   Case(subtract_count) {
     Guard_names();
-    if (Small_update<Word_kind::minus>(values[s->a], s->b)) [[likely]] Next();
+    Value& v = values[s->a];
+    if (Small_update<Word_kind::minus>(v, s->b)) [[likely]] Next();
+    if (memory.types[s->a] == Type_name::str_type && (s->b < 0 || Cut_in_place(v, s->b))) Next();
     goto general;
   }
   Case(multiply_count) {
@@ -286,14 +310,33 @@ void Run_statements() {
     Value& v = values[s->a];
     const Word_info& info = word_dictionary.infos[static_cast<uint32_t>(s->b)];
     if (Small_update<Word_kind::plus>(v, Length_of(info))) Next();
+    const std::string_view bytes = Word_bytes(word_dictionary, info);
     if (memory.types[s->a] == Type_name::str_type &&
-        Append_in_place(v, Word_bytes(word_dictionary, info), Length_of(info)))
+        Grow_in_place(v, bytes.size(), Length_of(info), [&](char* at) { Copy_bytes(at, bytes.data(), bytes.size()); }))
       Next();
+    goto general;
+  }
+  Case(subtract_length) {
+    Guard_names();
+    if (Small_update<Word_kind::minus>(values[s->a], s->b)) [[likely]] Next();
+    goto general;
+  }
+  Case(multiply_length) {
+    Guard_names();
+    if (Small_update<Word_kind::times>(values[s->a], s->b)) [[likely]] Next();
     goto general;
   }
   Case(add_variable) {
     int64_t b;
-    if (Small_variable_operand(s->b, b) && Small_update<Word_kind::plus>(values[s->a], b)) [[likely]] Next();
+    Value& v = values[s->a];
+    if (Small_variable_operand(s->b, b) && Small_update<Word_kind::plus>(v, b)) [[likely]] Next();
+    if (memory.types[s->a] == Type_name::str_type && memory.types[s->b] == Type_name::str_type) {
+      const Value& right = values[s->b];
+      const Text_view text = Text_view_of(right);
+      if (Grow_in_place(v, text.bytes.size(), text.length,
+                        [&](char* at) { Copy_bytes(at, text.bytes.data(), text.bytes.size()); }))
+        Next();
+    }
     goto general;
   }
   Case(subtract_variable) {

@@ -7,11 +7,13 @@
 #include "interp/run_state.h"
 #include "interp/statement_shape.h"
 
+const void* const* statement_entries = nullptr;
+
 void Clear_statements(Statement_table& table, size_t word_count) {
   table.records.resize(0);
   table.records.resize(16);
   table.records[0] = Statement{};
-  table.records[0].handler = Handler::end;
+  Set_handler(table.records[0], Handler::end);
   table.records[0].position = static_cast<uint32_t>(word_count);
   table.count = 1;
   table.record_at.assign_zeros(word_count);
@@ -24,6 +26,7 @@ uint32_t Record_from(size_t p) {
   if (statements.count == statements.records.size()) statements.records.resize(2 * statements.records.size());
   const uint32_t i = statements.count++;
   statements.records[i] = Statement{};
+  Set_handler(statements.records[i], Handler::undecoded);
   statements.records[i].position = static_cast<uint32_t>(p);
   statements.record_at[p] = i;
   return i;
@@ -85,9 +88,9 @@ Handler Operation_handler(Word_kind op, const Word& right, Statement& s) {
     case Word_kind::times: {
       const bool minus = op == Word_kind::minus;
       switch (form) {
-        case text:  // an int's count is the text's length; a str's is no count
+        case text:  // a count for an int: the text's length
           s.b = static_cast<int32_t>(Length_of(info));
-          [[fallthrough]];
+          return minus ? Handler::subtract_length : Handler::multiply_length;
         case count: return minus ? Handler::subtract_count : Handler::multiply_count;
         case variable: return minus ? Handler::subtract_variable : Handler::multiply_variable;
         case other: return Handler::operation;
@@ -167,6 +170,7 @@ void Decode(uint32_t i) {
   }
   // The next record is made before this one is stored: making it may move
   // the records.
+  Set_handler(s, s.handler);
   s.next = Record_from(shape.end);
   statements.records[i] = s;
 }

@@ -7,36 +7,49 @@
 #include "arith/value.h"
 #include "base/budget.h"
 
-// What a record does; the statement loop has one entry for each.
+// What a record does; the statement loop has one entry for each, in
+// this order.
+//
+// An operation whose left word names a variable has a handler by the form
+// of its right word: a word that names no variable and is a small integer
+// (a count) or a text (a length for an int; appended by "+" for a str), or
+// a variable.
+#define GLORP_HANDLERS(X)                                                          \
+  X(undecoded)       /* reached, not decoded yet */                                \
+  X(end)             /* past the last word */                                      \
+  X(declare)                                                                       \
+  X(print_text)      /* a parenthesised word */                                    \
+  X(print_variable)                                                                \
+  X(print_none)      /* "owo" before a word that names nothing, or last */         \
+  X(read_pause)      /* "uwu" before a word that names no variable */              \
+  X(read_raw)                                                                      \
+  X(read_prompt)                                                                   \
+  X(repeat_start)                                                                  \
+  X(repeat_end)                                                                    \
+  X(wow)                                                                           \
+  X(missing_operand) /* a declaration or an operator whose words run out */        \
+  X(add_count)                                                                     \
+  X(subtract_count)                                                                \
+  X(multiply_count)                                                                \
+  X(append_word)                                                                   \
+  X(subtract_length)                                                               \
+  X(multiply_length)                                                               \
+  X(add_variable)                                                                  \
+  X(subtract_variable)                                                             \
+  X(multiply_variable)                                                             \
+  X(operation)       /* every other operation */
+
 enum class Handler : uint8_t {
-  undecoded,  // reached, not decoded yet
-  end,        // past the last word
-  declare,
-  print_text,      // a parenthesised word
-  print_variable,
-  print_none,      // "owo" before a word that names nothing, or last
-  read_pause,      // "uwu" before a word that names no variable
-  read_raw,
-  read_prompt,
-  repeat_start,
-  repeat_end,
-  wow,
-  missing_operand,  // an operator as the last word
-  // An operation whose left word names a variable, by the form of its
-  // right word: a word that names no variable and counts as a small
-  // integer (its value, or its length for a text), or a variable.
-  add_count,
-  subtract_count,
-  multiply_count,
-  append_word,  // "+" and a text word: a length for an int, appended for a str
-  add_variable,
-  subtract_variable,
-  multiply_variable,
-  operation,  // every other operation
+#define GLORP_HANDLER_NAME(name) name,
+  GLORP_HANDLERS(GLORP_HANDLER_NAME)
+#undef GLORP_HANDLER_NAME
 };
 
-// One decoded statement, 24 bytes.
+// One decoded statement, 32 bytes.
 struct Statement {
+  // Where the statement loop runs the handler, where it jumps by address
+  // (statement_entries); else null.
+  const void* entry = nullptr;
   Handler handler = Handler::undecoded;
   Type_name type = Type_name::int_type;  // a declaration's
   uint32_t position = 0;                 // of its first word (an operation's operator)
@@ -47,7 +60,17 @@ struct Statement {
   uint32_t a = 0;  // the variable's slot, or a declaration's name word
   int32_t b = 0;   // the right operand: a count, a slot or a word
 };
-static_assert(sizeof(Statement) == 24, "a record is three machine words");
+static_assert(sizeof(Statement) == 32, "a record is four machine words");
+
+// The statement loop's entries by handler, when it jumps by address: set
+// by the loop before it runs the first record.
+extern const void* const* statement_entries;
+
+// Sets the record's handler and its entry.
+inline void Set_handler(Statement& s, Handler handler) {
+  s.handler = handler;
+  s.entry = statement_entries ? statement_entries[static_cast<size_t>(handler)] : nullptr;
+}
 
 // The records of the run: record 0 is the end; the others are made as
 // the run reaches their positions.
