@@ -113,7 +113,7 @@ void Read() {
       break;
     case Type_name::int_type: {
       Integer_reading reading;
-      if (!Read_integer(line, reading)) Fail("uwu", "man, you are in the mute");
+      if (!Integer_reading_of(line, reading)) Fail("uwu", "man, you are in the mute");
       memory.values[slot] = Integer_value(Read_number(reading, "uwu"));
       break;
     }
