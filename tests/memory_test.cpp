@@ -88,7 +88,9 @@ TEST(Memory_budget, Is_below_the_physical_memory) {
   EXPECT_EQ(memory_budget.limit, System_memory_limit());
   EXPECT_LE(memory_budget.limit, physical - process_room);
   // Within the limits the process runs under, the room it keeps is what
-  // it holds and a little more, not a fixed amount.
+  // it holds and a little more, not a fixed amount. (AddressSanitizer's
+  // shadow memory is terabytes of data.)
+#if !defined(__SANITIZE_ADDRESS__)
   rlimit saved;
   ASSERT_EQ(getrlimit(RLIMIT_DATA, &saved), 0);
   if (saved.rlim_max == RLIM_INFINITY || saved.rlim_max >= (uint64_t{1} << 40)) {
@@ -101,6 +103,7 @@ TEST(Memory_budget, Is_below_the_physical_memory) {
       EXPECT_GE((uint64_t{1} << 40) - limit, uncounted_room);
     }
   }
+#endif
   EXPECT_GT(memory_budget.limit, uint64_t{0});
 }
 
