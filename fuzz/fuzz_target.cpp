@@ -107,12 +107,8 @@ struct Outcome {
 };
 
 Outcome Run(std::string_view script, std::string_view input) {
-  Console console;
-  console.input_fd = -1;
-  console.input_bytes.assign(input);
-  console.input_ended = true;
-  console.output_fd = -1;
-  const int status = Run_script_text(script, shown_path, console);
+  Open_memory_console(input);
+  const int status = Run_script_text(script, shown_path);
   // For looking at one input: FUZZ_SHOW=1 fuzz_target FILE
   static const bool show = std::getenv("FUZZ_SHOW") != nullptr;
   if (show) {

@@ -183,6 +183,8 @@ Child Start_child(const Child_setup& setup) {
   char** environment = setup.environment.empty() ? environ : envp.data();
   const rlim_t address_space = static_cast<rlim_t>(setup.address_space_kib) * 1024;
   const rlimit address_limit = {address_space, address_space};
+  const rlim_t data = static_cast<rlim_t>(setup.data_kib) * 1024;
+  const rlimit data_limit = {data, data};
 
   child.pid = fork();
   if (child.pid == 0) {
@@ -200,6 +202,7 @@ Child Start_child(const Child_setup& setup) {
       ioctl(slave, TIOCSCTTY, 0);
     }
     if (address_space > 0) setrlimit(RLIMIT_AS, &address_limit);
+    if (data > 0) setrlimit(RLIMIT_DATA, &data_limit);
     // An end that is itself 0, 1 or 2 (the test may run without standard
     // input) moves out of the way before another stream's dup2 takes its
     // place.

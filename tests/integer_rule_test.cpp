@@ -116,7 +116,7 @@ TEST(Parse_integer, Long_digit_strings_are_exact) {
 
 // What a reading says of a number before its value is built: whether the
 // value is read at once, and how many digits follow the leading zeros.
-TEST(Read_integer, Reads_small_values_and_counts_the_digits_of_others) {
+TEST(Integer_reading_of, Reads_small_values_and_counts_the_digits_of_others) {
   struct Reading_case {
     std::string text;
     bool fits;
@@ -141,7 +141,7 @@ TEST(Read_integer, Reads_small_values_and_counts_the_digits_of_others) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     Integer_reading reading;
-    ASSERT_TRUE(Read_integer(c.text, reading));
+    ASSERT_TRUE(Integer_reading_of(c.text, reading));
     EXPECT_EQ(reading.fits, c.fits);
     if (c.fits) EXPECT_EQ(reading.value, c.value);
     else EXPECT_EQ(reading.digits, c.digits);
@@ -150,7 +150,7 @@ TEST(Read_integer, Reads_small_values_and_counts_the_digits_of_others) {
 
 // The bounds on a number's bits hold its true size, from its digits alone:
 // n digits make at least the bits of 10^(n-1) and at most those of 10^n - 1.
-TEST(Read_integer, Bit_bounds_hold_the_true_size) {
+TEST(Integer_reading_of, Bit_bounds_hold_the_true_size) {
   const long double log2_10 = 3.32192809488736234787L;
   const uint64_t max_fitting = 1292913986;  // digits that always fit in 2^32 bits
   for (const uint64_t n : {uint64_t{19}, uint64_t{20}, uint64_t{1000}, uint64_t{123456789}, max_fitting,
@@ -178,7 +178,7 @@ TEST(Read_integer, Bit_bounds_hold_the_true_size) {
       mpz_get_str(digits.data(), 10, power.z);
       digits.resize(std::char_traits<char>::length(digits.c_str()));
       Integer_reading reading;
-      ASSERT_TRUE(Read_integer(digits, reading));
+      ASSERT_TRUE(Integer_reading_of(digits, reading));
       const Bit_bounds bounds = Reading_bits(reading);
       EXPECT_LE(bounds.low, mpz_sizeinbase(power.z, 2));
       EXPECT_GE(bounds.high, mpz_sizeinbase(power.z, 2));

@@ -1,6 +1,7 @@
 // The memory budget, end to end: glorp runs under an address-space limit
 // (as `ulimit -v` sets it) and whatever would pass its budget ends the
 // run with one error line, after every line written before it.
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <gmp.h>
 #include <gtest/gtest.h>
 
+#include "arith/integer.h"
 #include "arith/text.h"
 #include "base/budget.h"
 #include "interp/run_state.h"
@@ -19,9 +21,10 @@
 
 namespace {
 
-// A run limited to this many KiB of address space: 16 MiB of it are the
-// room the process keeps for itself, the rest its budget.
-constexpr uint64_t MiB_of_budget(uint64_t mib) { return (mib + 16) * 1024; }
+// A run limited to this many KiB of address space: about 4 MiB of it are
+// the room the process keeps for itself (what it holds at start-up, room
+// for its stack and for what is allocated uncounted), the rest its budget.
+constexpr uint64_t MiB_of_budget(uint64_t mib) { return (mib + 4) * 1024; }
 
 // The script is made only when its case runs: some are megabytes long,
 // and every test process registers every case.
@@ -83,6 +86,23 @@ TEST(Memory_budget, Is_below_the_physical_memory) {
       static_cast<uint64_t>(sysconf(_SC_PHYS_PAGES)) * static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
   EXPECT_EQ(memory_budget.limit, System_memory_limit());
   EXPECT_LE(memory_budget.limit, physical - process_room);
+  // Within the limits the process runs under, the room it keeps is what
+  // it holds and a little more, not a fixed amount. (AddressSanitizer's
+  // shadow memory is terabytes of data.)
+#if !defined(__SANITIZE_ADDRESS__)
+  rlimit saved;
+  ASSERT_EQ(getrlimit(RLIMIT_DATA, &saved), 0);
+  if (saved.rlim_max == RLIM_INFINITY || saved.rlim_max >= (uint64_t{1} << 40)) {
+    const rlimit lowered = {rlim_t{1} << 40, saved.rlim_max};
+    ASSERT_EQ(setrlimit(RLIMIT_DATA, &lowered), 0);
+    const uint64_t limit = System_memory_limit();
+    ASSERT_EQ(setrlimit(RLIMIT_DATA, &saved), 0);
+    if (limit < physical - process_room) {
+      EXPECT_LT((uint64_t{1} << 40) - limit, uint64_t{1} << 30) << "the data limit's room holds what the process holds";
+      EXPECT_GE((uint64_t{1} << 40) - limit, uncounted_room);
+    }
+  }
+#endif
   EXPECT_GT(memory_budget.limit, uint64_t{0});
 }
 
@@ -181,20 +201,104 @@ TEST(Memory_limit_script, Is_refused_before_it_is_read) {
   EXPECT_EQ(run.status, 1);
 }
 
-// GMP cannot be told that memory ran out: a request that the checks before
-// it did not foresee ends the process with status 1, not with an abort.
-void Square_past_the_budget() {
-  console.output_fd = 2;  // where the death test can read the line
-  mpz_t a;
-  mpz_init(a);
-  mpz_setbit(a, 1 << 24);
-  memory_budget.limit = static_cast<uint64_t>(Used()) + (1 << 20);
-  mpz_mul(a, a, a);
+// A GMP request that the checks before it did not foresee is served, and
+// the operation is refused once GMP has returned, with std::bad_alloc
+// like any block past the budget: the run gives its line, an in-process
+// caller goes on with every number whole and the budget counting right.
+TEST(Memory_budget_gmp, A_request_past_the_budget_refuses_the_operation) {
+  const Integer a = Integer_from_digits(Repeat("9", 2'000'000), false);
+  const uint64_t bits = Integer_bits(a);
+  const int64_t before = Used();
+  {
+    const Budget_left_for_test left(1 << 20);
+    EXPECT_THROW(Integer_multiply(a, a), std::bad_alloc);
+  }
+  EXPECT_EQ(Used(), before);
+  EXPECT_EQ(Integer_bits(a), bits);
+  EXPECT_EQ(Integer_bits(Integer_multiply(a, a)), 2 * bits - 1);  // (10^n - 1)^2 < 2^(2 bits - 1)
+  EXPECT_EQ(Used(), before);
 }
 
-TEST(Memory_budget_gmp, A_request_past_the_budget_ends_the_process) {
-  // Outside a run, what runs out is the script's.
-  EXPECT_EXIT(Square_past_the_budget(), testing::ExitedWithCode(1), "^Error in file: not enough memory\n$");
+// ---- Every limit, from the smallest ----
+
+// Under any RLIMIT_AS or RLIMIT_DATA glorp either runs the script as it
+// would without a limit, or gives the line of memory that ran out with
+// status 1; it never aborts nor ends by a signal. (Below what the C
+// library needs to start a static program, about the program file's size
+// and 1 MiB for its first blocks under RLIMIT_AS, nothing of glorp runs:
+// the system ends the process.)
+struct Sweep_case {
+  const char* name;
+  std::string script;
+  std::string output;  // under every limit swept where the script gets to run
+  int status;
+};
+void PrintTo(const Sweep_case& c, std::ostream* os) { *os << c.name; }
+
+const std::string no_memory_line = "Error in file: not enough memory\n";
+
+class Every_limit : public testing::TestWithParam<Sweep_case> {};
+
+// The limits swept, in KiB: every 256 KiB up to 8 MiB, then every MiB up
+// to 64 MiB.
+std::vector<uint64_t> Swept_limits() {
+  std::vector<uint64_t> limits;
+  for (uint64_t kib = 1024; kib < 8192; kib += 256) limits.push_back(kib);
+  for (uint64_t kib = 8192; kib <= 65536; kib += 1024) limits.push_back(kib);
+  return limits;
 }
+
+TEST_P(Every_limit, Gives_the_line_or_runs) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer needs more address space than any limit here";
+#endif
+  const Sweep_case& c = GetParam();
+  Temp_dir dir;
+  const std::string path = dir.path + "/script.glorp";
+  Write_file(path, c.script);
+  struct stat program;
+  ASSERT_EQ(stat(GLORP_BINARY, &program), 0);
+  const uint64_t start_floor_kib = static_cast<uint64_t>(program.st_size) / 1024 + 1024;
+  for (const bool address_space : {true, false}) {
+#if !GLORP_STATIC_BINARY
+    if (address_space) continue;  // a shared library's start needs more than the floor above
+#endif
+    uint64_t first_normal = 0;
+    for (const uint64_t kib : Swept_limits()) {
+      const Glorp_run run = Spawn_glorp({.time_limit = std::chrono::seconds{30},
+                                         .arguments = {path},
+                                         .address_space_kib = address_space ? kib : 0,
+                                         .data_kib = address_space ? 0 : kib});
+      const std::string limit = std::string(address_space ? "RLIMIT_AS" : "RLIMIT_DATA") + " of " +
+                                std::to_string(kib) + " KiB";
+      if (address_space && kib < start_floor_kib && run.output.empty() && (run.signalled || run.status == 127))
+        continue;
+      EXPECT_TRUE(run.ended) << limit;
+      EXPECT_FALSE(run.signalled) << limit << ": ended by signal " << run.status - 128;
+      EXPECT_EQ(run.errors, "") << limit;
+      const bool normal = run.output == c.output && run.status == c.status;
+      const bool short_of_memory = run.output == no_memory_line && run.status == 1;
+      EXPECT_TRUE(normal || short_of_memory) << limit << ": status " << run.status << ", output " << run.output;
+      if (normal && first_normal == 0) first_normal = kib;
+      if (first_normal != 0) {
+        EXPECT_TRUE(normal) << limit << ": runs under " << first_normal << " KiB but not here";
+      }
+    }
+    // The room kept is what the process needs, not more.
+    EXPECT_NE(first_normal, 0u);
+    EXPECT_LE(first_normal, 8192u) << (address_space ? "RLIMIT_AS" : "RLIMIT_DATA");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Every_limit,
+    testing::Values(Sweep_case{"hello", "owo (hello)", "hello\n", 0},
+                    // A big integer: GMP's blocks, counted.
+                    Sweep_case{"big_integer", "_yan_ x = 12345678901234567890 x * x owo x",
+                               "152415787532388367501905199875019052100\n", 0},
+                    // A text that outgrows every limit swept.
+                    Sweep_case{"text_doubled", "owo (start) _shyan_ s = ab " + Repeat("s * 2 ", 30) + "owo (no)",
+                               "start\nError in *: not enough memory\n", 1}),
+    Name_of());
 
 }  // namespace

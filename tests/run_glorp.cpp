@@ -45,7 +45,8 @@ Glorp_run Spawn_glorp(const Spawn_options& options) {
                              .environment = options.environment,
                              .input = options.input_file.empty() ? Stream_pipe() : Stream_file(options.input_file),
                              .time_limit = options.time_limit,
-                             .address_space_kib = options.address_space_kib});
+                             .address_space_kib = options.address_space_kib,
+                             .data_kib = options.data_kib});
   if (options.input_file.empty()) Type(child, options.input);
   if (options.close_output_after != SIZE_MAX) {
     while (child.output_pipe >= 0 && child.output.size() < options.close_output_after && Read_some(child, 100)) {

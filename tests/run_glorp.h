@@ -34,6 +34,7 @@ struct Spawn_options {
   std::string program = {};                 // the file executed, when not GLORP_BINARY
   std::vector<std::string> environment = {};  // when set, the whole environment
   uint64_t address_space_kib = 0;           // when set, the program runs under this RLIMIT_AS (ulimit -v)
+  uint64_t data_kib = 0;                    // when set, the program runs under this RLIMIT_DATA (ulimit -d)
 };
 
 // Starts glorp with its standard streams on pipes (standard input on a file

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/budget.h"
+
 namespace {
 
 constexpr int64_t exact_double_limit = int64_t{1} << 53;
@@ -68,6 +70,7 @@ std::optional<double> Exact_quotient(const Integer& a, const Integer& b) {
   mpz_abs(y, y);
   const auto magnitude = Rounded_quotient(x, y);
   mpz_clears(x, y, nullptr);
+  Refuse_if_overdrawn();
   if (!magnitude) return std::nullopt;
   return negative ? -*magnitude : *magnitude;
 }

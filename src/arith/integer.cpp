@@ -7,6 +7,8 @@
 #include <cmath>
 #include <string>
 
+#include "base/budget.h"
+
 namespace {
 
 // A read-only mpz of an integer without copying it: the big value itself,
@@ -40,6 +42,7 @@ Integer Big_operation(const Integer& a, const Integer& b, Mpz_operation operatio
   const Mpz_view x(a), y(b);
   auto result = Make_handle<Big_integer>();
   operation(result->z, x.z, y.z);
+  Refuse_if_overdrawn();
   return Kept(std::move(result));
 }
 
@@ -55,6 +58,7 @@ Integer Integer_from_digits(std::string_view digits, bool negative) {
   auto big = Make_handle<Big_integer>();
   mpz_set_str(big->z, std::string(digits).c_str(), 10);
   if (negative) mpz_neg(big->z, big->z);
+  Refuse_if_overdrawn();
   return Kept(std::move(big));
 }
 
@@ -63,6 +67,7 @@ Integer Integer_from_double(double d) {
   d = std::trunc(d);
   auto big = Make_handle<Big_integer>();
   mpz_set_d(big->z, d);  // exact: d is already a whole number
+  Refuse_if_overdrawn();
   return Kept(std::move(big));
 }
 
@@ -112,6 +117,7 @@ const std::string& Big_integer_digits(const Big_integer& a) {
     out.resize(mpz_sizeinbase(a.z, 10) + 2);
     mpz_get_str(out.data(), 10, a.z);
     out.resize(std::char_traits<char>::length(out.data()));
+    Refuse_if_overdrawn();
   }
   return a.digits;
 }

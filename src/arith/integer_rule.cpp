@@ -22,10 +22,11 @@ int Digit_value(char32_t c) {
   return c - zero < 10 ? static_cast<int>(c - zero) : -1;
 }
 
-bool Read_integer(std::string_view text, Integer_reading& out) {
-  const char* p = text.data();
-  const char* end = p + text.size();
-  // White space around the number: ASCII inline, the rest by table.
+namespace {
+
+// Moves p and end past the white space around a number: ASCII inline, the
+// rest by table.
+[[gnu::always_inline]] inline void Trim_integer_space(const char*& p, const char*& end) {
   while (p < end) {
     if (static_cast<unsigned char>(*p) < 0x80) {
       if (!Is_ascii_integer_space(static_cast<unsigned char>(*p))) break;
@@ -49,28 +50,20 @@ bool Read_integer(std::string_view text, Integer_reading& out) {
     if (space == 0 || q + space != end) break;
     end = q;
   }
-  bool negative = false;
-  if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
-  if (p == end) return false;
-  const char* start = p;
+}
 
+// The number of out (its sign already read) when it is other digits than
+// plain ASCII ones, or has underscores: the magnitude is kept in 64 bits
+// while it fits, and only the digits are counted beyond. False when it is
+// no number.
+bool Read_any_digits(Integer_reading& out) {
+  const char* p = out.number.data();
+  const char* const end = p + out.number.size();
   uint64_t magnitude = 0;
-  out.negative = negative;
-  out.number = std::string_view(start, static_cast<size_t>(end - start));
-  if (Read_plain_digits(out.number, magnitude)) {
-    const auto v = static_cast<int64_t>(magnitude);
-    out.fits = true;
-    out.value = negative ? -v : v;
-    return true;
-  }
-
-  // Other digits, underscores, more digits: the magnitude is kept in 64
-  // bits while it fits, and only the digits are counted beyond.
-  magnitude = 0;
   uint64_t digits = 0;
   bool overflow = false;
   bool after_digit = false, after_underscore = false;
-  for (p = start; p < end;) {
+  while (p < end) {
     // Past the digits that are read, eight ASCII digits at a time: bytes
     // 0x30 to 0x39 have the high nibble 3, and keep it when 6 is added.
     if (digits > max_eager_digits && end - p >= 8) {
@@ -105,11 +98,32 @@ bool Read_integer(std::string_view text, Integer_reading& out) {
     after_underscore = false;
   }
   if (after_underscore || !after_digit) return false;
-  const uint64_t limit = negative ? uint64_t{1} << 63 : (uint64_t{1} << 63) - 1;
+  const uint64_t limit = out.negative ? uint64_t{1} << 63 : (uint64_t{1} << 63) - 1;
   out.fits = digits <= max_eager_digits && !overflow && magnitude <= limit;
   out.digits = digits;
-  if (out.fits) out.value = negative ? static_cast<int64_t>(0 - magnitude) : static_cast<int64_t>(magnitude);
+  if (out.fits) out.value = out.negative ? static_cast<int64_t>(0 - magnitude) : static_cast<int64_t>(magnitude);
   return true;
+}
+
+}  // namespace
+
+bool Integer_reading_of(std::string_view text, Integer_reading& out) {
+  const char* p = text.data();
+  const char* end = p + text.size();
+  Trim_integer_space(p, end);
+  bool negative = false;
+  if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+  if (p == end) return false;
+  out.negative = negative;
+  out.number = std::string_view(p, static_cast<size_t>(end - p));
+  // Plain ASCII digits that fit, the common number, at once.
+  if (uint64_t magnitude = 0; Read_plain_digits(out.number, magnitude)) {
+    const auto v = static_cast<int64_t>(magnitude);
+    out.fits = true;
+    out.value = negative ? -v : v;
+    return true;
+  }
+  return Read_any_digits(out);
 }
 
 Integer Integer_of_reading(const Integer_reading& reading) {
@@ -150,7 +164,7 @@ uint64_t Reading_bytes(const Integer_reading& reading) {
 
 bool Parse_integer(std::string_view text, Integer& out) {
   Integer_reading reading;
-  if (!Read_integer(text, reading)) return false;
+  if (!Integer_reading_of(text, reading)) return false;
   out = Integer_of_reading(reading);
   return true;
 }

@@ -42,7 +42,7 @@ inline bool Read_plain_digits(std::string_view digits, uint64_t& magnitude) {
 // underscores only between two of them, optional white space. What it
 // reads goes to out. Allocates nothing, and takes time in proportion to
 // the text's bytes.
-bool Read_integer(std::string_view text, Integer_reading& out);
+bool Integer_reading_of(std::string_view text, Integer_reading& out);
 
 // The value of a reading. One that does not fit in 64 bits is built by
 // GMP, in time that grows faster than its digits: callers check its size
@@ -61,5 +61,5 @@ Bit_bounds Reading_bits(const Integer_reading& reading);
 // (about eight times the value's size).
 uint64_t Reading_bytes(const Integer_reading& reading);
 
-// Read_integer, then Integer_of_reading with no check of its size.
+// Integer_reading_of, then Integer_of_reading with no check of its size.
 bool Parse_integer(std::string_view text, Integer& out);

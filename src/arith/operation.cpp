@@ -50,7 +50,7 @@ std::string_view Op_text(const Word& op) { return Word_bytes(op); }
   const auto kept = word_dictionary.numbers.find(id);
   if (kept != word_dictionary.numbers.end()) return kept->second;
   Integer_reading reading;
-  Read_integer(Word_bytes(word_dictionary, info), reading);
+  Integer_reading_of(Word_bytes(word_dictionary, info), reading);
   return word_dictionary.numbers.emplace(id, Read_number(reading, Op_text(op))).first->second;
 }
 
@@ -66,7 +66,7 @@ std::string_view Op_text(const Word& op) { return Word_bytes(op); }
 bool Cell_integer(const Text_cell& cell, const Word& op, Integer& out) {
   if (cell.reading == Reading::unread) {
     Integer_reading reading;
-    if (Read_integer(Text_bytes(cell.text), reading)) {
+    if (Integer_reading_of(Text_bytes(cell.text), reading)) {
       cell.integer = Read_number(reading, Op_text(op));
       cell.reading = Reading::integer;
     } else {

@@ -42,7 +42,7 @@ bool Can_extend(const Text& a) {
 
 // Makes room for extra more bytes after a, which can be extended: its
 // buffer then ends with its bytes.
-void Make_room(const Text& a, uint64_t extra) {
+void Make_room_in_text_buffer(const Text& a, uint64_t extra) {
   Byte_room& bytes = a.buffer->bytes;
   if (bytes.size != a.offset + a.size) {
     bytes.size = a.offset + a.size;
@@ -60,7 +60,7 @@ void Make_room(const Text& a, uint64_t extra) {
 // with those bytes, ready for appending.
 Text Growable_copy(const Text& a, uint64_t extra) {
   if (Can_extend(a)) {
-    Make_room(a, extra);
+    Make_room_in_text_buffer(a, extra);
     return a;
   }
   Text t;
@@ -78,7 +78,7 @@ Text Growable_copy(const Text& a, uint64_t extra) {
 // Makes a, which its holder alone changes, ready for extra more bytes:
 // in its buffer, or in a copy.
 void Make_growable(Text& a, uint64_t extra) {
-  if (Can_extend(a)) Make_room(a, extra);
+  if (Can_extend(a)) Make_room_in_text_buffer(a, extra);
   else a = Growable_copy(a, extra);
 }
 

@@ -2,6 +2,8 @@
 // allocation functions of C++ and of GMP, which count every block.
 #include "base/budget.h"
 
+#include "base/fail.h"
+
 #include <fcntl.h>
 #include <gmp.h>
 #include <malloc.h>
@@ -81,26 +83,58 @@ uint64_t Cgroup_limit() {
   return limit;
 }
 
-// GMP's allocation functions: every block counted. GMP cannot be told
-// that memory ran out, so the statements that use it check the sizes
-// first (Product_bytes and the others), and a request past the budget
-// that they did not foresee ends the run here with its line.
-void* Gmp_allocate(size_t size) {
-  if (!Budget_allows(size)) Memory_exhausted();
-  void* block = std::malloc(size);
-  if (block == nullptr) Memory_exhausted();
-  Budget_take(size);
-  return block;
+// What the process holds now, as the system counts it against RLIMIT_AS
+// (all its mappings) and RLIMIT_DATA (its private writable ones but the
+// stack): VmSize and VmData of /proc/self/status. Without /proc, a bound
+// above what glorp holds at start-up.
+struct Footprint {
+  uint64_t address_space = uint64_t{8} << 20;
+  uint64_t data = uint64_t{4} << 20;
+};
+
+uint64_t Status_kib(std::string_view status, std::string_view name) {
+  const size_t at = status.find(name);
+  if (at == std::string_view::npos) return UINT64_MAX;
+  return std::strtoull(status.data() + at + name.size(), nullptr, 10);
 }
 
-void* Gmp_reallocate(void* block, size_t old_size, size_t size) {
-  if (size > old_size && !Budget_allows(size - old_size)) Memory_exhausted();
+Footprint Footprint_now() {
+  Footprint now;
+  char status[4096];
+  const int fd = open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return now;
+  const ssize_t got = read(fd, status, sizeof status - 1);
+  close(fd);
+  if (got <= 0) return now;
+  status[got] = '\0';
+  const std::string_view text(status, static_cast<size_t>(got));
+  const uint64_t size = Status_kib(text, "\nVmSize:"), data = Status_kib(text, "\nVmData:");
+  if (size != UINT64_MAX) now.address_space = size << 10;
+  if (data != UINT64_MAX) now.data = data << 10;
+  return now;
+}
+
+// GMP's allocation functions: every block counted. GMP cannot be told
+// that memory ran out: an exception thrown through it leaves the number
+// it was growing claiming room it does not have. The statements that use
+// GMP check the sizes first (Product_bytes and the others); a request past
+// the budget that they did not foresee is served from the room the budget
+// keeps, and the operation is refused when GMP returns
+// (Refuse_if_overdrawn). Only when the system itself has no block left
+// does the run end here, with the line of the statement under way.
+void* Gmp_block(void* block, size_t old_size, size_t size) {
+  const bool within = size <= old_size || Budget_allows(size - old_size);
   void* moved = std::realloc(block, size);
-  if (moved == nullptr) Memory_exhausted();
+  if (moved == nullptr) Fail_at_once("not enough memory");
+  if (!within) memory_budget.overdrawn.store(true, std::memory_order_relaxed);
   Budget_take(size);
   Budget_give(old_size);
   return moved;
 }
+
+void* Gmp_allocate(size_t size) { return Gmp_block(nullptr, 0, size); }
+
+void* Gmp_reallocate(void* block, size_t old_size, size_t size) { return Gmp_block(block, old_size, size); }
 
 void Gmp_free(void* block, size_t size) {
   std::free(block);
@@ -113,7 +147,12 @@ void Gmp_free(void* block, size_t size) {
 // of address space that the budget does not see.
 const bool budget_set = [] {
   mallopt(M_ARENA_MAX, 1);
-  memory_budget.limit = System_memory_limit();
+  // Reading the limits allocates: when even that fails, there is no room.
+  try {
+    memory_budget.limit = System_memory_limit();
+  } catch (const std::bad_alloc&) {
+    memory_budget.limit = 0;
+  }
   mp_set_memory_functions(Gmp_allocate, Gmp_reallocate, Gmp_free);
   return true;
 }();
@@ -121,16 +160,19 @@ const bool budget_set = [] {
 }  // namespace
 
 uint64_t System_memory_limit() {
-  const long pages = sysconf(_SC_PHYS_PAGES), page_size = sysconf(_SC_PAGESIZE);
   uint64_t limit = UINT64_MAX;
-  if (pages > 0 && page_size > 0) limit = static_cast<uint64_t>(pages) * static_cast<uint64_t>(page_size);
-  for (const int resource : {RLIMIT_AS, RLIMIT_DATA}) {
-    struct rlimit bound;
-    if (getrlimit(resource, &bound) == 0 && bound.rlim_cur != RLIM_INFINITY)
-      limit = std::min<uint64_t>(limit, bound.rlim_cur);
-  }
-  limit = std::min(limit, Cgroup_limit());
-  return limit > process_room ? limit - process_room : 0;
+  const auto Lower = [&](uint64_t bound, uint64_t room) { limit = std::min(limit, bound > room ? bound - room : 0); };
+  const Footprint now = Footprint_now();
+  struct rlimit bound;
+  if (getrlimit(RLIMIT_AS, &bound) == 0 && bound.rlim_cur != RLIM_INFINITY)
+    Lower(bound.rlim_cur, now.address_space + main_stack_room + uncounted_room);
+  if (getrlimit(RLIMIT_DATA, &bound) == 0 && bound.rlim_cur != RLIM_INFINITY)
+    Lower(bound.rlim_cur, now.data + uncounted_room);
+  const long pages = sysconf(_SC_PHYS_PAGES), page_size = sysconf(_SC_PAGESIZE);
+  if (pages > 0 && page_size > 0) Lower(static_cast<uint64_t>(pages) * static_cast<uint64_t>(page_size), process_room);
+  const uint64_t group = Cgroup_limit();
+  if (group != UINT64_MAX) Lower(group, process_room);
+  return limit;
 }
 
 // C++'s allocation functions: every block counted by the size that the

@@ -19,25 +19,37 @@ struct Memory_budget {
   // changed by atomic additions, otherwise by a plain load and store (set
   // before the threads start and cleared once they have ended).
   bool shared = false;
+  // GMP was given a block past the budget: it cannot be refused one, so
+  // the operation that asked for it is refused once GMP has returned.
+  std::atomic<bool> overdrawn{false};
 };
 
 extern Memory_budget memory_budget;
 
-// Room kept out of the budget for the process itself: its code and static
-// data (about 2 MiB), its stacks (the main one may grow to 8 MiB, each
-// splitting thread has 256 KiB), and what the allocator keeps beside the
-// bytes it hands out.
+// Room kept out of the budget under RLIMIT_AS or RLIMIT_DATA. There an
+// allocation past the limit is refused, and every refusal of a counted
+// block ends with the statement's line; the room is for what cannot say
+// so: what the process holds when the budget is taken (its code, static
+// data, stack and the C++ library's own blocks, measured then), the main
+// stack growing by up to main_stack_room (address space only: the data
+// limit leaves stacks out), and what the C library and line editing
+// allocate without counting. The splitting threads' stacks are counted
+// while they run.
+constexpr uint64_t main_stack_room = uint64_t{512} << 10;
+constexpr uint64_t uncounted_room = uint64_t{1} << 20;
+
+// Room kept out of the budget under a cgroup's limit or the physical
+// memory, where nothing is refused: the kernel ends a process that takes
+// too much. It holds the process itself and what the allocator keeps
+// beside the bytes it hands out.
 constexpr uint64_t process_room = uint64_t{16} << 20;
 
-// The lower of RLIMIT_AS, RLIMIT_DATA, the cgroup's memory limit (version
-// 2 memory.max or version 1 memory.limit_in_bytes, of the process's group
-// and those above it) and the physical memory, less process_room.
+// The lowest of RLIMIT_AS and RLIMIT_DATA, each less the room above, and
+// the cgroup's memory limit (version 2 memory.max or version 1
+// memory.limit_in_bytes, of the process's group and those above it) and
+// the physical memory, each less process_room; 0 when a limit leaves no
+// room at all.
 uint64_t System_memory_limit();
-
-// Ends the process with the error line of the statement under way
-// ("Error in WHAT: not enough memory") where an allocation that cannot
-// throw is refused. Defined with the run's output lines (interp/output.cpp).
-[[noreturn]] void Memory_exhausted();
 
 // Bytes that may still be allocated.
 inline uint64_t Budget_left() {
@@ -47,6 +59,16 @@ inline uint64_t Budget_left() {
 }
 
 inline bool Budget_allows(uint64_t bytes) { return bytes <= Budget_left(); }
+
+// After a GMP call, with every GMP number whole again: refuses the
+// operation with std::bad_alloc, as for any block past the budget, when
+// GMP took memory past it.
+inline void Refuse_if_overdrawn() {
+  if (memory_budget.overdrawn.load(std::memory_order_relaxed)) [[unlikely]] {
+    memory_budget.overdrawn.store(false, std::memory_order_relaxed);
+    throw std::bad_alloc();
+  }
+}
 
 inline void Budget_change(int64_t bytes) {
   if (memory_budget.shared) {

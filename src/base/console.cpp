@@ -54,10 +54,9 @@ size_t Complete_lines(const char* bytes, size_t used) {
 
 constexpr int end_signals[] = {SIGINT, SIGTERM, SIGHUP};
 
-Output_buffer* standard_output = nullptr;  // the standard console's, once it is open
-// The console that holds standard_output now. While consoles are swapped
-// it may be either of the two: both then have nothing waiting.
-const Console* volatile standard_console = nullptr;
+// The console is on the standard streams: a signal handler writes out
+// what waits in its buffer.
+volatile sig_atomic_t standard_open = 0;
 sigset_t caught_signals;                     // the end signals that On_end_signal catches
 volatile sig_atomic_t pending_signal = 0;    // caught during a write, acted on after it
 
@@ -77,17 +76,17 @@ void Stop_catching() {
 [[noreturn]] void End_by_signal(int number) {
   Stop_catching();
   sigprocmask(SIG_UNBLOCK, &caught_signals, nullptr);
-  if (const Console* holder = standard_console) {
-    const size_t used = holder->output_used;
+  if (standard_open) {
+    const size_t used = console.output_used;
     std::atomic_signal_fence(std::memory_order_acquire);
-    Write_fully(STDOUT_FILENO, standard_output->bytes, Complete_lines(standard_output->bytes, used));
+    Write_fully(STDOUT_FILENO, console.output.bytes, Complete_lines(console.output.bytes, used));
   }
   raise(number);
   _exit(128 + number);  // not reached: the default action ends the process
 }
 
 extern "C" void On_end_signal(int number) {
-  if (standard_output->flushing.load()) {
+  if (console.output.flushing.load()) {
     // The write under way may already have handed on part of its bytes,
     // which only it will learn: it goes on to its end, and then the
     // process ends by this signal.
@@ -105,9 +104,8 @@ void Act_on_pending_signal() {
   if (pending_signal != 0) End_by_signal(pending_signal);
 }
 
-void Catch_end_signals(const Console& console) {
-  standard_output = console.output.get();
-  standard_console = &console;
+void Catch_end_signals() {
+  standard_open = 1;
   sigemptyset(&caught_signals);
   struct sigaction action;
   std::memset(&action, 0, sizeof action);
@@ -137,7 +135,7 @@ void Note_write(Console& console, bool written) {
 // front.
 void Hand_on_front(Console& console, size_t end) {
   if (end == 0) return;
-  Output_buffer& out = *console.output;
+  Output_buffer& out = console.output;
   out.flushing.store(true);
   if (console.output_fd < 0) console.output_bytes.append(out.bytes, end);
   else if (!console.output_failed) Note_write(console, Write_fully(console.output_fd, out.bytes, end));
@@ -155,7 +153,7 @@ void Hand_on_bytes(Console& console, std::string_view bytes) {
     return;
   }
   if (console.output_failed) return;
-  Output_buffer& out = *console.output;
+  Output_buffer& out = console.output;
   out.flushing.store(true);
   Note_write(console, Write_fully(console.output_fd, bytes.data(), bytes.size()));
   out.flushing.store(false);
@@ -163,13 +161,13 @@ void Hand_on_bytes(Console& console, std::string_view bytes) {
 
 // Hands on the complete lines of the buffer; the rest of the last stays.
 void Hand_on_lines(Console& console) {
-  Output_buffer& out = *console.output;
+  Output_buffer& out = console.output;
   Hand_on_front(console, Complete_lines(out.bytes, console.output_used));
 }
 
 // Room for size bytes (size <= output_chunk), handing on the complete
 // lines first, and all that waits when that is not enough.
-void Make_room(Console& console, size_t size) {
+void Make_room_in_output_buffer(Console& console, size_t size) {
   if (size <= output_chunk - console.output_used) return;
   Hand_on_lines(console);
   if (size > output_chunk - console.output_used)
@@ -178,7 +176,7 @@ void Make_room(Console& console, size_t size) {
 
 // Appends bytes for which there is room.
 void Append(Console& console, std::string_view bytes) {
-  Output_buffer& out = *console.output;
+  Output_buffer& out = console.output;
   const size_t used = console.output_used;
   Copy_bytes(out.bytes + used, bytes.data(), bytes.size());
   Publish_output(console, used + bytes.size());
@@ -219,7 +217,7 @@ bool Read_more(Console& console) {
 
 }  // namespace
 
-void Open_standard_console(Console& console) {
+void Open_standard_console() {
   console.input_fd = 0;
   console.output_fd = 1;
   console.prompts_to_error = isatty(0) && isatty(1);
@@ -227,11 +225,30 @@ void Open_standard_console(Console& console) {
   console.line_by_line = console.output_check = isatty(1);
   struct stat input;
   console.input_is_file = fstat(0, &input) == 0 && S_ISREG(input.st_mode);
-  Catch_end_signals(console);
+  Catch_end_signals();
 }
 
-void Follow_standard_output(const Console& console) {
-  if (standard_output && console.output.get() == standard_output) standard_console = &console;
+void Open_memory_console(std::string_view input) {
+  console.input_fd = -1;
+  console.input_bytes.assign(input);
+  console.input_start = 0;
+  console.input_ended = true;
+  console.input_error = 0;
+  console.input_is_file = false;
+  console.output_fd = -1;
+  console.output_bytes.clear();
+  console.output_used = 0;
+  console.output_failed = console.line_by_line = console.output_check = false;
+  console.prompts_to_error = false;
+  console.edit_line = nullptr;
+  console.complete_paths = false;
+}
+
+sigset_t End_signal_set() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int number : end_signals) sigaddset(&set, number);
+  return set;
 }
 
 bool Flush_output(Console& console) {
@@ -242,7 +259,7 @@ bool Flush_output(Console& console) {
 
 void Write_output_slowly(Console& console, std::string_view bytes) {
   if (bytes.size() <= output_chunk) {
-    Make_room(console, bytes.size());
+    Make_room_in_output_buffer(console, bytes.size());
     Append(console, bytes);
   } else {
     Hand_on_bytes(console, bytes);  // more than the buffer holds goes straight on
@@ -252,7 +269,7 @@ void Write_output_slowly(Console& console, std::string_view bytes) {
 
 void Write_line_slowly(Console& console, std::string_view text) {
   if (text.size() < output_chunk) {
-    Make_room(console, text.size() + 1);
+    Make_room_in_output_buffer(console, text.size() + 1);
     Append(console, text);
   } else {
     Hand_on_bytes(console, text);
@@ -269,7 +286,7 @@ void Write_out_lines(Console& console) {
 }
 
 void Make_output_room(Console& console, size_t size) {
-  Make_room(console, size);
+  Make_room_in_output_buffer(console, size);
   Act_on_pending_signal();
 }
 

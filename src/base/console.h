@@ -6,8 +6,8 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <csignal>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -16,8 +16,7 @@
 // Output is buffered and handed on in chunks of about this size.
 constexpr size_t output_chunk = 1 << 16;
 
-// The bytes of output not yet handed on. They stay at one address while
-// consoles are swapped, so that a signal handler can find them.
+// The bytes of output not yet handed on.
 struct Output_buffer {
   // Bytes here may be on their way out: a signal handler leaves them to
   // the write under way.
@@ -37,8 +36,8 @@ struct Console {
 
   int output_fd = -1;         // -1: output collects in output_bytes
   std::string output_bytes;   // all that an in-memory console has written
-  std::unique_ptr<Output_buffer> output{new Output_buffer};
-  // output->bytes[0, output_used) wait to be handed on. Here, not in the
+  Output_buffer output;
+  // output.bytes[0, output_used) wait to be handed on. Here, not in the
   // buffer, as it is read and written for every line; volatile, as a
   // signal handler reads it.
   volatile size_t output_used = 0;
@@ -55,22 +54,33 @@ struct Console {
   // that holds until the next read; false at the end of input.
   bool (*edit_line)(const Console& console, std::string_view prompt, std::string_view& line) = nullptr;
   bool complete_paths = false;  // line editing completes file names
+
+  Console() = default;
+  Console(const Console&) = delete;  // the one console stays where it is
+  Console& operator=(const Console&) = delete;
 };
 
-// The console of the run: its output lines, prompts and lines read.
+// The console of the process: its output lines, prompts and lines read.
+// There is no other: it starts in memory, with nothing to read and output
+// collecting in output_bytes, until one of the two below opens it.
 extern Console console;
 
-// A console on the process's standard streams. Its output is handed on
-// line by line when standard output is a terminal (by those who write
-// lines, through output_check), and in chunks that end at a line end
+// Opens the console on the process's standard streams. Its output is
+// handed on line by line when standard output is a terminal (by those who
+// write lines, through output_check), and in chunks that end at a line end
 // otherwise. From here on, SIGINT, SIGTERM and SIGHUP (those not ignored
 // from the start) write out the complete lines waiting and end the
 // process by the signal; a second one ends it at once.
-void Open_standard_console(Console& console);
+void Open_standard_console();
 
-// After consoles are swapped: when console now holds the standard
-// console's output, a signal handler reads how much waits from it.
-void Follow_standard_output(const Console& console);
+// Opens the console in memory, for in-process runs: input is these bytes
+// and nothing after them, output collects in output_bytes, all that the
+// console held before is dropped. Not after Open_standard_console.
+void Open_memory_console(std::string_view input);
+
+// The signals that end the process on the standard console: threads that
+// must never run their handler start with these blocked.
+sigset_t End_signal_set();
 
 // Hands all the buffered output on: writes it to output_fd, or adds it to
 // output_bytes. False when writing failed, now or before.
@@ -98,7 +108,7 @@ inline void Publish_output(Console& console, size_t used) {
 
 // Appends bytes to the output.
 inline void Write_output(Console& console, std::string_view bytes) {
-  Output_buffer& out = *console.output;
+  Output_buffer& out = console.output;
   const size_t used = console.output_used;
   if (bytes.size() > output_chunk - used) return Write_output_slowly(console, bytes);
   Copy_bytes(out.bytes + used, bytes.data(), bytes.size());
@@ -107,7 +117,7 @@ inline void Write_output(Console& console, std::string_view bytes) {
 
 // Appends text and a line end.
 inline void Write_line(Console& console, std::string_view text) {
-  Output_buffer& out = *console.output;
+  Output_buffer& out = console.output;
   const size_t used = console.output_used;
   if (text.size() >= output_chunk - used) return Write_line_slowly(console, text);
   char* at = out.bytes + used;
@@ -121,12 +131,12 @@ inline void Write_line(Console& console, std::string_view text) {
 // caller writes there and passes the end of what it wrote to
 // Commit_output.
 inline char* Output_room(Console& console, size_t size) {
-  Output_buffer& out = *console.output;
+  Output_buffer& out = console.output;
   if (size > output_chunk - console.output_used) Make_output_room(console, size);
   return out.bytes + console.output_used;
 }
 inline void Commit_output(Console& console, const char* end) {
-  Publish_output(console, static_cast<size_t>(end - console.output->bytes));
+  Publish_output(console, static_cast<size_t>(end - console.output.bytes));
 }
 
 enum class Read_result { line, ended, too_long, failed };

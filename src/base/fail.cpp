@@ -1,7 +1,17 @@
 // Error lines and the end of the run.
 #include "base/fail.h"
 
+#include <cstdlib>
+
 #include "base/console.h"
+
+namespace {
+
+std::string_view File_failure() { return "file"; }
+
+std::string_view (*failure_namer)() = File_failure;
+
+}  // namespace
 
 void Write_error_line(std::string_view what, std::string_view detail, std::string_view more) {
   Write_output(console, "Error in ");
@@ -19,7 +29,19 @@ void Fail(std::string_view what, std::string_view detail, std::string_view more)
   // used, even one that sees the error line and goes on at once.
   Give_back_input(console);
   Write_error_line(what, detail, more);
-  End_run(1);
+  throw Run_ended{1};
 }
 
-void End_run(int status) { throw Run_ended{status}; }
+void Fail_at_once(std::string_view detail) {
+  Give_back_input(console);
+  Write_error_line(failure_namer(), detail);
+  // An in-memory console's bytes may not find room: the line was all
+  // there was to say.
+  try {
+    Flush_output(console);
+  } catch (...) {
+  }
+  std::_Exit(1);
+}
+
+void Name_failures_by(std::string_view (*namer)()) { failure_namer = namer; }

@@ -1,4 +1,7 @@
-// The one door for error lines: write the line, end the run.
+// The one door for error lines: write the line, end the run. Memory that
+// runs out anywhere (operator new, the counted arrays, GMP once it has
+// returned) is refused with std::bad_alloc, which the run and the session
+// turn into their line here.
 #pragma once
 #include <cstdint>
 #include <string_view>
@@ -18,11 +21,18 @@ void Write_error_line(std::string_view what, std::string_view detail = {}, std::
 // Writes the error line, then ends the run with status 1.
 [[noreturn]] void Fail(std::string_view what, std::string_view detail = {}, std::string_view more = {});
 
+// Where the run cannot be unwound (the system refused GMP a block, and
+// GMP cannot be refused one): writes "Error in WHAT: DETAIL", WHAT being
+// what the namer set below names, hands back unread input and ends the
+// process with status 1.
+[[noreturn]] void Fail_at_once(std::string_view detail);
+
+// Sets what Fail_at_once names: the statement under way, once the run
+// sets it (interp/output.cpp); "file" until then.
+void Name_failures_by(std::string_view (*namer)());
+
 // Ends the run with "Error in WHAT: not enough memory" unless the memory
 // budget has room for bytes more.
 inline void Need_memory(uint64_t bytes, std::string_view what) {
   if (!Budget_allows(bytes)) Fail(what, "not enough memory");
 }
-
-// Ends the run without a line.
-[[noreturn]] void End_run(int status);

@@ -1,9 +1,7 @@
 // The display form of values that are neither texts nor small integers,
-// what follows each line of the run's output, and the line for memory
-// that ran out.
+// and what follows each line of the run's output.
 #include "interp/output.h"
 
-#include <cstdlib>
 #include <string>
 
 #include "arith/fraction.h"
@@ -13,13 +11,12 @@ std::string_view Statement_under_way() {
   return Word_bytes(file_words[word_counter]);
 }
 
-void Memory_exhausted() {
-  // Called from inside GMP, where nothing can be thrown: the line is
-  // written and the process ends here.
-  Write_error_line(Statement_under_way(), "not enough memory");
-  Flush_output(console);
-  std::_Exit(1);
-}
+namespace {
+
+// A failure that cannot wait for the run to unwind names it too.
+const bool failures_named = (Name_failures_by(Statement_under_way), true);
+
+}  // namespace
 
 void Write_other_value_line(const Value& value) {
   // Only print statements write values. A big integer's digits are made
@@ -36,5 +33,7 @@ void Write_other_value_line(const Value& value) {
 
 void Check_run_output() {
   if (console.line_by_line) Write_out_lines(console);
-  if (console.output_failed) End_run(1);
+  // Its line is dropped like every later byte of output: the end of the
+  // session says on standard error why.
+  if (console.output_failed) Fail(Statement_under_way(), "cannot write standard output");
 }

@@ -14,7 +14,7 @@ std::string_view Statement_under_way();
 
 // After a line of the run's output: on a terminal, hands it on. When
 // standard output can no longer be written, nothing can be shown any more:
-// the run ends with status 1.
+// the run ends with status 1, through the door of every error.
 void Check_run_output();
 
 // Writes a line of the run's output.

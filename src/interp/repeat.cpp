@@ -3,6 +3,6 @@
 
 #include <algorithm>
 
-void Make_room(std::vector<size_t>& stack) {
+void Make_room_on_repeat_stack(std::vector<size_t>& stack) {
   stack.reserve(std::min(Repeat_bound(), std::max<size_t>(64, 2 * stack.size())));
 }

@@ -16,14 +16,14 @@ inline size_t Repeat_bound() { return file_words.size() + max_extra_repeat_entri
 
 // Makes room for more positions on a full repeat stack, growing it at
 // most to the bound.
-void Make_room(std::vector<size_t>& stack);
+void Make_room_on_repeat_stack(std::vector<size_t>& stack);
 
 // Pushes a position, or ends the run with full_detail when the stack holds
 // as many as it may.
 inline void Push_position(std::vector<size_t>& stack, size_t position, std::string_view what,
                           std::string_view full_detail) {
   if (stack.size() >= Repeat_bound()) [[unlikely]] Fail(what, full_detail);
-  if (stack.size() == stack.capacity()) [[unlikely]] Make_room(stack);
+  if (stack.size() == stack.capacity()) [[unlikely]] Make_room_on_repeat_stack(stack);
   stack.push_back(position);
 }
 

@@ -75,7 +75,7 @@ Word_info Classify_word(std::string_view script, uint32_t offset, uint32_t size)
   info.payload = Count_code_points(text);
   if (text.size() >= 2 && text.front() == '(' && text.back() == ')') info.payload |= parenthesised_flag;
   Integer_reading reading;
-  if (May_start_integer(text.front()) && Read_integer(text, reading)) {
+  if (May_start_integer(text.front()) && Integer_reading_of(text, reading)) {
     // A value read at once stays in the entry when the word is ASCII, and
     // its length is then its size.
     if (reading.fits && info.payload == size) {

@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <string>
 
 #include "base/console.h"
@@ -20,16 +21,12 @@ int Show(std::string_view text) {
   return 1;
 }
 
-int Run(const Command_line& line) {
-  Console console;
-  Open_standard_console(console);
+// The session on the standard streams, with line editing where they are
+// a terminal.
+[[noreturn]] void Run_on_standard_streams(const char* path) {
+  Open_standard_console();
   Start_line_editing(console);
-  int status = Run_session(console, line.command == Command::run_script ? line.path.c_str() : nullptr);
-  if (!Flush_output(console)) {
-    std::fputs("glorp: cannot write standard output\n", stderr);
-    status = 1;
-  }
-  return status;
+  Run_session(path);
 }
 
 }  // namespace
@@ -37,24 +34,30 @@ int Run(const Command_line& line) {
 int main(int argc, char** argv) {
   // A closed standard output is a failed write, not a fatal signal.
   std::signal(SIGPIPE, SIG_IGN);
-  const Command_line line = Parse_command_line(argc, argv);
   int status = 0;
-  switch (line.command) {
-    case Command::dialogue:
-    case Command::run_script: status = Run(line); break;
-    case Command::check: {
-      std::string report;
-      status = Check_script_file(line.path, report);
-      if (Show(report) != 0 && status == 0) status = 1;
-      break;
+  // Memory that runs out where no session has taken it yet (the
+  // command line, the check's start) ends with the session's line.
+  try {
+    const Command_line line = Parse_command_line(argc, argv);
+    switch (line.command) {
+      case Command::dialogue: Run_on_standard_streams(nullptr);
+      case Command::run_script: Run_on_standard_streams(line.path.c_str());
+      case Command::check: {
+        std::string report;
+        status = Check_script_file(line.path, report);
+        if (Show(report) != 0 && status == 0) status = 1;
+        break;
+      }
+      case Command::help: status = Show(Help_text()); break;
+      case Command::version: status = Show(Version_line()); break;
+      case Command::usage_error:
+        std::fprintf(stderr, "glorp: %s\n", line.problem.c_str());
+        std::fwrite(Usage_line().data(), 1, Usage_line().size(), stderr);
+        status = 2;
+        break;
     }
-    case Command::help: status = Show(Help_text()); break;
-    case Command::version: status = Show(Version_line()); break;
-    case Command::usage_error:
-      std::fprintf(stderr, "glorp: %s\n", line.problem.c_str());
-      std::fwrite(Usage_line().data(), 1, Usage_line().size(), stderr);
-      status = 2;
-      break;
+  } catch (const std::bad_alloc&) {
+    End_session_without_memory();
   }
   // Ends without destroying the run state: the system takes all of it back
   // at once. Every byte of output is already written.

@@ -1,10 +1,12 @@
 // Start-up: the path prompt, reading and splitting the script, and the run.
 #include "startup/session.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <new>
 #include <string>
-#include <utility>
 
+#include "base/console.h"
 #include "base/fail.h"
 #include "base/limits.h"
 #include "base/utf8.h"
@@ -15,14 +17,11 @@
 
 namespace {
 
-// Runs body with the session's console as the run's, turning the end of
-// the run into an exit status. The run state is emptied afterwards unless
-// the process is about to end anyway.
-enum class After_run { reset, keep };
+// Runs body on the console, turning the end of the run into an exit
+// status; what was read and not taken is handed back, what was written is
+// handed on.
 template <typename Body>
-int With_console(Console& session_console, After_run after, Body body) {
-  std::swap(console, session_console);
-  Follow_standard_output(console);
+int Status_of(Body body) {
   int status = 0;
   try {
     // Memory that runs out before the run (Run has its own line for
@@ -37,10 +36,16 @@ int With_console(Console& session_console, After_run after, Body body) {
   }
   Give_back_input(console);
   Flush_output(console);
-  std::swap(console, session_console);
-  Follow_standard_output(session_console);
-  if (after == After_run::reset) Reset_run_state();
   return status;
+}
+
+// Ends the process after a session on the standard streams.
+[[noreturn]] void End_session(int status) {
+  if (!Flush_output(console)) {
+    std::fputs("glorp: cannot write standard output\n", stderr);
+    status = 1;
+  }
+  std::_Exit(status);
 }
 
 void Start_script(std::string_view script, std::string_view shown_path) {
@@ -55,41 +60,56 @@ void Start_script(std::string_view script, std::string_view shown_path) {
   Run();
 }
 
-}  // namespace
-
-int Run_script_text(std::string_view script, std::string_view shown_path, Console& session_console) {
-  return With_console(session_console, After_run::reset, [&] { Start_script(script, shown_path); });
+// The script's path: the command line's (given_path not null), or the
+// line typed at the path prompt.
+std::string Script_path(const char* given_path) {
+  std::string_view path_line;
+  if (given_path) {
+    path_line = given_path;
+    if (path_line.size() > max_path_bytes) Fail("file", "path is too long");
+    return std::string(path_line);
+  }
+  console.complete_paths = true;
+  const Read_result read = Prompt_and_read(console, "File directory: ", path_line, max_path_bytes);
+  console.complete_paths = false;
+  switch (read) {
+    case Read_result::ended: Fail("file", "no path given");
+    case Read_result::too_long: Fail("file", "path is too long");
+    case Read_result::failed: Fail("file", Read_failure(console));
+    case Read_result::line: break;
+  }
+  return std::string(path_line);
 }
 
-int Run_session(Console& session_console, const char* given_path) {
-  // Words are views into the script, and the run state is kept to the
-  // end of the process: freeing a big script's words one by one would
-  // only cost time.
-  static Script_bytes script;
-  return With_console(session_console, After_run::keep, [&] {
-    std::string_view path_line;
-    if (given_path) {
-      path_line = given_path;
-      if (path_line.size() > max_path_bytes) Fail("file", "path is too long");
-    } else {
-      console.complete_paths = true;
-      const Read_result read = Prompt_and_read(console, "File directory: ", path_line, max_path_bytes);
-      console.complete_paths = false;
-      switch (read) {
-        case Read_result::ended: Fail("file", "no path given");
-        case Read_result::too_long: Fail("file", "path is too long");
-        case Read_result::failed: Fail("file", Read_failure(console));
-        case Read_result::line: break;
-      }
-    }
-    const std::string path(path_line);
-    std::string reason;
-    if (!Read_script_file(path, script, reason)) Fail("file", "cannot read " + path + ": " + reason);
-    try {
-      Start_script(Script_text(script), path);
-    } catch (const Run_ended&) {
-      Note_error_place(path, Script_text(script));
-      throw;
-    }
-  });
+// Reads the script file at path into script and runs it; an error line is
+// followed by the note of its place.
+void Run_script_file(const std::string& path, Script_bytes& script) {
+  std::string reason;
+  if (!Read_script_file(path, script, reason)) Fail("file", "cannot read " + path + ": " + reason);
+  try {
+    Start_script(Script_text(script), path);
+  } catch (const Run_ended&) {
+    Note_error_place(path, Script_text(script));
+    throw;
+  }
+}
+
+}  // namespace
+
+int Run_script_text(std::string_view script, std::string_view shown_path) {
+  const int status = Status_of([&] { Start_script(script, shown_path); });
+  Reset_run_state();
+  return status;
+}
+
+void Run_session(const char* given_path) {
+  // Words are views into the script, which lives as long as the process:
+  // freeing a big script's words one by one would only cost time.
+  Script_bytes script;
+  End_session(Status_of([&] { Run_script_file(Script_path(given_path), script); }));
+}
+
+void End_session_without_memory() {
+  Open_standard_console();
+  End_session(Status_of([] { Fail("file", "not enough memory"); }));
 }

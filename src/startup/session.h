@@ -7,17 +7,24 @@
 #pragma once
 #include <string_view>
 
-#include "base/console.h"
+// On the console opened on the standard streams: asks for the script path
+// unless the command line gave it (path not null), reads and runs the
+// script; an error line is followed by a note of where the error is, on
+// standard error when that is a terminal. Then ends the process: status 0
+// after a normal end, 1 after an error line or when standard output could
+// not be written ("glorp: cannot write standard output" on standard error
+// says so). It never returns, so a process holds one session: the run
+// state and the script it views are never freed, but taken back by the
+// system at once.
+[[noreturn]] void Run_session(const char* path = nullptr);
 
-// Asks for the script path on the console unless the command line gave it
-// (path not null), reads and runs the script; an error line is followed
-// by a note of where the error is, on standard error when that is a
-// terminal. Returns the exit status: 0 after a normal end, 1 after an
-// error line. Once in a process, which then ends without freeing the run
-// state.
-int Run_session(Console& session_console, const char* path = nullptr);
+// Ends the process as a session whose memory ran out before it could
+// start ("Error in file: not enough memory", status 1), on the standard
+// streams.
+[[noreturn]] void End_session_without_memory();
 
-// Runs the script text (bytes that may be invalid) on the console, as
-// after a path prompt; returns the exit status. The text must outlive the
-// call. For in-process use, such as fuzzing.
-int Run_script_text(std::string_view script, std::string_view shown_path, Console& session_console);
+// Runs the script text (bytes that may be invalid) on the console as it
+// is, as after a path prompt, and empties the run state; returns the exit
+// status. The text must outlive the call. For in-process use, such as
+// fuzzing.
+int Run_script_text(std::string_view script, std::string_view shown_path);
