@@ -576,44 +576,74 @@ class Model:
         return outputs[0]
 
 
-def stmt_script(w, key, pairs, head, body, tail, stmts, lines=(), **info):
+def stmt_script(w, key, pairs, head, body, tail, stmts, lines=(), lua=None, **info):
     """Writes the two scripts of one statement row, KEY_small with the body
     run 2^pairs times and KEY_large with 2^(pairs+1), and its entry in
     stmt_rows: `extra` is the statements (or cuts, prints, reads) that the
-    larger one runs more, stmts being those of one run of the body."""
-    names = []
-    for name, n in ((key + "_small", pairs), (key + "_large", pairs + 1)):
+    larger one runs more, stmts being those of one run of the body.
+
+    With lua = (head, body statements, tail), also the peer programs
+    KEY_small.lua and KEY_large.lua: the same statements in a numeric for
+    loop run as many times, on locals, printing what the script's tail
+    prints (without the prompt)."""
+    names, peer = [], {}
+    for size, name, n in (("small", key + "_small", pairs), ("large", key + "_large", pairs + 1)):
         model = Model(lines)
         out = model.run(head)
         once = model.repeat(body, 1 << n)
-        out += nest_output(once, n) + model.run(tail)
+        last = model.run(tail)
+        out += nest_output(once, n) + last
         w.add(name, head + nest(body, n) + tail, PROMPT + out, lines=[(l + "\n").encode() for l in lines])
         names.append(name)
+        if lua:
+            assert once == b"", "a peer program's body prints nothing"
+            lua_head, lua_body, lua_tail = lua
+            source = "%s\nfor _ = 1, %d do\n  %s\nend\n%s\n" % (lua_head, 1 << n, "\n  ".join(lua_body), lua_tail)
+            peer[size] = w.file(name + ".lua", source.encode())
+            peer[size + "_expected"] = w.file(name + ".lua.out", last)
     w.stmt_rows[key] = dict(small=names[0], large=names[1], extra=stmts << pairs, **info)
+    if lua:
+        w.stmt_rows[key]["peer"] = peer
 
 
 def gen_stmt(w, p):
     rng = random.Random(1010)
 
-    def row(key, head, group, copies, tail, per_group=1, **info):
+    def row(key, head, group, copies, tail, per_group=1, lua=None, **info):
+        """lua: the peer program's (head, statements of one group, tail)."""
+        if lua:
+            lua = (lua[0], lua[1] * copies, lua[2])
         stmt_script(w, key, p["stmt_pairs"][key[len("stmt_"):]], head, group * copies, tail, per_group * copies,
-                    **info)
+                    lua=lua, **info)
 
-    row("stmt_counter", "_yan_ x = 0".split(), "x + 1".split(), 64, "owo x".split())
+    # The rows with a peer program give it in Lua: each glorp statement is
+    # one Lua assignment to a local, in the same order.
+    row("stmt_counter", "_yan_ x = 0".split(), "x + 1".split(), 64, "owo x".split(),
+        lua=("local x = 0", ["x = x + 1"], "print(x)"))
     for label, count in (("10", 10), ("20k", p["stmt_variables"])):
         head = [x for i in range(count - 2) for x in ("_yan_", "v%d" % i, "=", str(i))]
         head += "_yan_ k = 5 _yan_ acc = 0".split()
-        row("stmt_int_var_" + label, head, "acc + k".split(), 64, "owo acc".split(), variables=count)
+        lua = ("local k = 5\nlocal acc = 0", ["acc = acc + k"], "print(acc)") if count == 10 else None
+        row("stmt_int_var_" + label, head, "acc + k".split(), 64, "owo acc".split(), lua=lua, variables=count)
     # 12 literal, 3 int-variable and 5 text-variable right operands; s and u
     # come back to what they were.
     mixed = ("x + 1 y + k z + s x - 2 u + s y * 1 s + 1 z - k x + s s - 1 "
              "y - 3 z + 2 u - 3 x * 1 y + s z - s x + k y + 4 z * 1 x - 1").split()
+    # An int gains a text's length (#s), a text appends one (..), pads one
+    # space (.. " ") or loses characters at its end (sub); s and u hold
+    # ASCII only, so bytes are characters.
+    mixed_lua = ["x = x + 1", "y = y + k", "z = z + #s", "x = x - 2", "u = u .. s", "y = y * 1", 's = s .. " "',
+                 "z = z - k", "x = x + #s", "s = sub(s, 1, -2)", "y = y - 3", "z = z + 2", "u = sub(u, 1, -4)",
+                 "x = x * 1", "y = y + #s", "z = z - #s", "x = x + k", "y = y + 4", "z = z * 1", "x = x - 1"]
+    assert len(mixed_lua) == len(mixed) // 3
     row("stmt_mixed", "_yan_ x = 0 _yan_ y = 0 _yan_ z = 0 _yan_ k = 3 _shyan_ s = abc _shyan_ u = uv".split(),
-        mixed, 3, "owo x owo y owo z owo s owo u".split(), len(mixed) // 3)
+        mixed, 3, "owo x owo y owo z owo s owo u".split(), len(mixed) // 3,
+        lua=('local x, y, z, k, s, u = 0, 0, 0, 3, "abc", "uv"\nlocal sub = string.sub', mixed_lua,
+             "print(x)\nprint(y)\nprint(z)\nprint(s)\nprint(u)"))
     # s is declared anew at the start of each run of the body, then grows
     # by 64 appends to 129 characters.
     row("stmt_text_append", "_shyan_ s = x".split(), "_shyan_ s = x".split() + "s + ab".split() * 64, 1,
-        "owo s".split(), 64)
+        "owo s".split(), 64, lua=('local s = "x"', ['s = "x"'] + ['s = s .. "ab"'] * 64, "print(s)"))
     row("stmt_int_str", "_yan_ n = 0 _shyan_ s = abc".split(), "n + s".split(), 64, "owo n".split())
     # 700 / 7 is the fraction 100.0, which x * 7 cuts to 100 and makes 700.
     row("stmt_fraction", "_yan_ x = 700".split(), "x / 7 x * 7".split(), 32, "owo x".split(), 2)
