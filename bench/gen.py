@@ -6,7 +6,10 @@ and manifest.json describing them for bench/suite.py.
 Everything is deterministic (fixed seeds), and every expected output is
 worked out here from the language's rules, independently of glorp.
 
-    gen.py OUT_DIR [--tiny]
+    gen.py OUT_DIR [--tiny | --instr]
+
+--instr writes only the statement rows, with fewer runs, for counting
+instructions.
 """
 import json
 import os
@@ -51,6 +54,14 @@ TINY = dict(
                     print_bigint=3, print_text=5, read_pipe=5),
     stmt_variables=2000, read_digits=200, cut_repeats=1000, print_squares=10,
 )
+
+# For counting instructions (bench/instructions.sh): the statement rows
+# alone, at their full sizes but with fewer runs of the body, as callgrind
+# runs a program some 50 times slower; a row's count does not depend on
+# how many runs it has.
+INSTR = dict(FULL, stmt_pairs=dict(counter=10, int_var_10=10, int_var_20k=10, mixed=10, text_append=10, int_str=10,
+                                   fraction=10, redeclare=10, read_int=10, read_long=5, read_long_parsed=5,
+                                   cut_utf8=7, cut_ascii=7, print_bigint=5, print_text=5, read_pipe=8))
 
 # Primes for checking big results without printing them in Python.
 CHECK_PRIMES = [1_000_000_007, 998_244_353, (1 << 61) - 1]
@@ -684,11 +695,13 @@ def gen_stmt(w, p):
 
 def main():
     out_dir = os.path.abspath(sys.argv[1])
-    params = TINY if "--tiny" in sys.argv[2:] else FULL
+    flags = sys.argv[2:]
+    params = TINY if "--tiny" in flags else INSTR if "--instr" in flags else FULL
     os.makedirs(out_dir, exist_ok=True)
     w = Writer(out_dir)
-    for gen in (gen_dispatch, gen_big_script, gen_distinct_words, gen_output, gen_text, gen_bigint, gen_startup,
-                gen_variables, gen_input, gen_fifo_script, gen_stmt):
+    gens = (gen_dispatch, gen_big_script, gen_distinct_words, gen_output, gen_text, gen_bigint, gen_startup,
+            gen_variables, gen_input, gen_fifo_script, gen_stmt)
+    for gen in gens[-1:] if "--instr" in flags else gens:
         gen(w, params)
     with open(os.path.join(out_dir, "manifest.json"), "w") as f:
         json.dump(dict(params=params, workloads=w.entries, stmt_rows=w.stmt_rows), f, indent=1)
