@@ -22,6 +22,7 @@ target is reported in the table, not in the exit status.
 import datetime
 import json
 import os
+import shutil
 import statistics
 import subprocess
 import sys
@@ -344,7 +345,6 @@ PEER_ROWS = [("stmt_counter", "x + 1"), ("stmt_int_var_10", "acc + k"), ("stmt_t
 def pinning():
     """The taskset prefix that keeps a run on one core, and what it says:
     the core is BENCH_CPU, or the last one this process may use."""
-    import shutil
     cpus = sorted(os.sched_getaffinity(0))
     if not shutil.which("taskset") or not cpus:
         return [], "not pinned (no taskset)"
@@ -355,9 +355,9 @@ def pinning():
 def peer_rows(b, attempt):
     """For each peer row, ns a statement of glorp and of every peer that is
     installed, all timed in the same rounds, pinned to the same core, by the
-    same small/large difference as the statement rows. Returns
-    (rows of [label, extra, ns by program or None], programs, notes)."""
-    import shutil
+    same small/large difference as the statement rows. Returns the rows
+    ([label, statements more, rounds, {program: ns}]), the programs, which
+    peers are installed, and the notes under the table."""
     pin, pinned = pinning()
     programs = ["glorp"] + [name for name, _ in PEERS]
     present = {name: bool(shutil.which(argv[0])) for name, argv in PEERS}
@@ -396,7 +396,7 @@ def peer_table(peers):
     for label, extra, runs, ns in rows:
         cells = [label, str(extra), str(runs)]
         cells += ["%.2f" % ns[p] if p in ns else "skipped (not installed)" for p in programs]
-        cells += [fmt_ratio(ns["glorp"] / ns[p]) if p in ns and ns[p] > 0 else "" for p in programs[1:]]
+        cells += [fmt_ratio(ns["glorp"] / ns[p]) if p in ns and min(ns[p], ns["glorp"]) > 0 else "" for p in programs[1:]]
         lines.append("| " + " | ".join(cells) + " |")
     return "\n".join(lines) + "\n\n" + "; ".join(notes) + "."
 
