@@ -396,7 +396,8 @@ def peer_table(peers):
     for label, extra, runs, ns in rows:
         cells = [label, str(extra), str(runs)]
         cells += ["%.2f" % ns[p] if p in ns else "skipped (not installed)" for p in programs]
-        cells += [fmt_ratio(ns["glorp"] / ns[p]) if p in ns and min(ns[p], ns["glorp"]) > 0 else "" for p in programs[1:]]
+        cells += [fmt_ratio(ns["glorp"] / ns[p]) if p in ns and min(ns[p], ns["glorp"]) > 0 else ""
+                  for p in programs[1:]]
         lines.append("| " + " | ".join(cells) + " |")
     return "\n".join(lines) + "\n\n" + "; ".join(notes) + "."
 
