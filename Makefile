@@ -73,8 +73,18 @@ clean:
 	rm -rf $(BUILD) $(SAN_BUILD)
 
 .PHONY: bench fuzz
-# Benchmarks against the machine's baselines (bench/README.md).
+# Benchmarks against the machine's baselines (bench/README.md). The peers
+# (Lua 5.4, LuaJIT) are installed when missing; one that cannot be is
+# skipped in the table.
 bench: build
+	@missing=""; \
+	command -v lua5.4 >/dev/null || missing="$$missing lua5.4"; \
+	command -v luajit >/dev/null || missing="$$missing luajit"; \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing the benchmark peers:$$missing" >&2; \
+	  { $(SUDO) apt-get update && $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y $$missing; } >&2 \
+	    || echo "bench: could not install$$missing; the peers table skips them" >&2; \
+	fi
 	BUILD="$(BUILD)" bash bench/run.sh
 
 # The fuzzer, for FUZZ_SECONDS seconds: clang with libFuzzer.

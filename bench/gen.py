@@ -6,7 +6,10 @@ and manifest.json describing them for bench/suite.py.
 Everything is deterministic (fixed seeds), and every expected output is
 worked out here from the language's rules, independently of glorp.
 
-    gen.py OUT_DIR [--tiny]
+    gen.py OUT_DIR [--tiny | --instr]
+
+--instr writes only the statement rows, with fewer runs, for counting
+instructions.
 """
 import json
 import os
@@ -51,6 +54,14 @@ TINY = dict(
                     print_bigint=3, print_text=5, read_pipe=5),
     stmt_variables=2000, read_digits=200, cut_repeats=1000, print_squares=10,
 )
+
+# For counting instructions (bench/instructions.sh): the statement rows
+# alone, at their full sizes but with fewer runs of the body, as callgrind
+# runs a program some 50 times slower; a row's count does not depend on
+# how many runs it has.
+INSTR = dict(FULL, stmt_pairs=dict(counter=10, int_var_10=10, int_var_20k=10, mixed=10, text_append=10, int_str=10,
+                                   fraction=10, redeclare=10, read_int=10, read_long=5, read_long_parsed=5,
+                                   cut_utf8=7, cut_ascii=7, print_bigint=5, print_text=5, read_pipe=8))
 
 # Primes for checking big results without printing them in Python.
 CHECK_PRIMES = [1_000_000_007, 998_244_353, (1 << 61) - 1]
@@ -576,44 +587,74 @@ class Model:
         return outputs[0]
 
 
-def stmt_script(w, key, pairs, head, body, tail, stmts, lines=(), **info):
+def stmt_script(w, key, pairs, head, body, tail, stmts, lines=(), lua=None, **info):
     """Writes the two scripts of one statement row, KEY_small with the body
     run 2^pairs times and KEY_large with 2^(pairs+1), and its entry in
     stmt_rows: `extra` is the statements (or cuts, prints, reads) that the
-    larger one runs more, stmts being those of one run of the body."""
-    names = []
-    for name, n in ((key + "_small", pairs), (key + "_large", pairs + 1)):
+    larger one runs more, stmts being those of one run of the body.
+
+    With lua = (head, body statements, tail), also the peer programs
+    KEY_small.lua and KEY_large.lua: the same statements in a numeric for
+    loop run as many times, on locals, printing what the script's tail
+    prints (without the prompt)."""
+    names, peer = [], {}
+    for size, name, n in (("small", key + "_small", pairs), ("large", key + "_large", pairs + 1)):
         model = Model(lines)
         out = model.run(head)
         once = model.repeat(body, 1 << n)
-        out += nest_output(once, n) + model.run(tail)
+        last = model.run(tail)
+        out += nest_output(once, n) + last
         w.add(name, head + nest(body, n) + tail, PROMPT + out, lines=[(l + "\n").encode() for l in lines])
         names.append(name)
+        if lua:
+            assert once == b"", "a peer program's body prints nothing"
+            lua_head, lua_body, lua_tail = lua
+            source = "%s\nfor _ = 1, %d do\n  %s\nend\n%s\n" % (lua_head, 1 << n, "\n  ".join(lua_body), lua_tail)
+            peer[size] = w.file(name + ".lua", source.encode())
+            peer[size + "_expected"] = w.file(name + ".lua.out", last)
     w.stmt_rows[key] = dict(small=names[0], large=names[1], extra=stmts << pairs, **info)
+    if lua:
+        w.stmt_rows[key]["peer"] = peer
 
 
 def gen_stmt(w, p):
     rng = random.Random(1010)
 
-    def row(key, head, group, copies, tail, per_group=1, **info):
+    def row(key, head, group, copies, tail, per_group=1, lua=None, **info):
+        """lua: the peer program's (head, statements of one group, tail)."""
+        if lua:
+            lua = (lua[0], lua[1] * copies, lua[2])
         stmt_script(w, key, p["stmt_pairs"][key[len("stmt_"):]], head, group * copies, tail, per_group * copies,
-                    **info)
+                    lua=lua, **info)
 
-    row("stmt_counter", "_yan_ x = 0".split(), "x + 1".split(), 64, "owo x".split())
+    # The rows with a peer program give it in Lua: each glorp statement is
+    # one Lua assignment to a local, in the same order.
+    row("stmt_counter", "_yan_ x = 0".split(), "x + 1".split(), 64, "owo x".split(),
+        lua=("local x = 0", ["x = x + 1"], "print(x)"))
     for label, count in (("10", 10), ("20k", p["stmt_variables"])):
         head = [x for i in range(count - 2) for x in ("_yan_", "v%d" % i, "=", str(i))]
         head += "_yan_ k = 5 _yan_ acc = 0".split()
-        row("stmt_int_var_" + label, head, "acc + k".split(), 64, "owo acc".split(), variables=count)
+        lua = ("local k = 5\nlocal acc = 0", ["acc = acc + k"], "print(acc)") if count == 10 else None
+        row("stmt_int_var_" + label, head, "acc + k".split(), 64, "owo acc".split(), lua=lua, variables=count)
     # 12 literal, 3 int-variable and 5 text-variable right operands; s and u
     # come back to what they were.
     mixed = ("x + 1 y + k z + s x - 2 u + s y * 1 s + 1 z - k x + s s - 1 "
              "y - 3 z + 2 u - 3 x * 1 y + s z - s x + k y + 4 z * 1 x - 1").split()
+    # An int gains a text's length (#s), a text appends one (..), pads one
+    # space (.. " ") or loses characters at its end (sub); s and u hold
+    # ASCII only, so bytes are characters.
+    mixed_lua = ["x = x + 1", "y = y + k", "z = z + #s", "x = x - 2", "u = u .. s", "y = y * 1", 's = s .. " "',
+                 "z = z - k", "x = x + #s", "s = sub(s, 1, -2)", "y = y - 3", "z = z + 2", "u = sub(u, 1, -4)",
+                 "x = x * 1", "y = y + #s", "z = z - #s", "x = x + k", "y = y + 4", "z = z * 1", "x = x - 1"]
+    assert len(mixed_lua) == len(mixed) // 3
     row("stmt_mixed", "_yan_ x = 0 _yan_ y = 0 _yan_ z = 0 _yan_ k = 3 _shyan_ s = abc _shyan_ u = uv".split(),
-        mixed, 3, "owo x owo y owo z owo s owo u".split(), len(mixed) // 3)
+        mixed, 3, "owo x owo y owo z owo s owo u".split(), len(mixed) // 3,
+        lua=('local x, y, z, k, s, u = 0, 0, 0, 3, "abc", "uv"\nlocal sub = string.sub', mixed_lua,
+             "print(x)\nprint(y)\nprint(z)\nprint(s)\nprint(u)"))
     # s is declared anew at the start of each run of the body, then grows
     # by 64 appends to 129 characters.
     row("stmt_text_append", "_shyan_ s = x".split(), "_shyan_ s = x".split() + "s + ab".split() * 64, 1,
-        "owo s".split(), 64)
+        "owo s".split(), 64, lua=('local s = "x"', ['s = "x"'] + ['s = s .. "ab"'] * 64, "print(s)"))
     row("stmt_int_str", "_yan_ n = 0 _shyan_ s = abc".split(), "n + s".split(), 64, "owo n".split())
     # 700 / 7 is the fraction 100.0, which x * 7 cuts to 100 and makes 700.
     row("stmt_fraction", "_yan_ x = 700".split(), "x / 7 x * 7".split(), 32, "owo x".split(), 2)
@@ -654,11 +695,13 @@ def gen_stmt(w, p):
 
 def main():
     out_dir = os.path.abspath(sys.argv[1])
-    params = TINY if "--tiny" in sys.argv[2:] else FULL
+    flags = sys.argv[2:]
+    params = TINY if "--tiny" in flags else INSTR if "--instr" in flags else FULL
     os.makedirs(out_dir, exist_ok=True)
     w = Writer(out_dir)
-    for gen in (gen_dispatch, gen_big_script, gen_distinct_words, gen_output, gen_text, gen_bigint, gen_startup,
-                gen_variables, gen_input, gen_fifo_script, gen_stmt):
+    gens = (gen_dispatch, gen_big_script, gen_distinct_words, gen_output, gen_text, gen_bigint, gen_startup,
+            gen_variables, gen_input, gen_fifo_script, gen_stmt)
+    for gen in gens[-1:] if "--instr" in flags else gens:
         gen(w, params)
     with open(os.path.join(out_dir, "manifest.json"), "w") as f:
         json.dump(dict(params=params, workloads=w.entries, stmt_rows=w.stmt_rows), f, indent=1)

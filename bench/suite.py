@@ -10,7 +10,10 @@ BENCH_ONLY=key,key... runs only the rows whose key starts with one of them
 bigint_add, bigint_square, variables, input, fifo_script, and the statement
 rows stmt_counter, stmt_int_var, stmt_mixed, stmt_text_append, stmt_int_str,
 stmt_fraction, stmt_redeclare, stmt_read_int, stmt_read_long, stmt_cut_utf8,
-stmt_print_bigint, stmt_read_pipe: BENCH_ONLY=stmt runs them all).
+stmt_print_bigint, stmt_read_pipe: BENCH_ONLY=stmt runs them all), and the
+peers table's rows peers_counter, peers_int_var_10, peers_text_append and
+peers_mixed (BENCH_ONLY=peers), where glorp, lua5.4 and luajit -joff run the
+same statements pinned to one core (BENCH_CPU=n chooses it).
 
 OUT_DIR holds what gen.py wrote, plus the compiled timed_run and
 gmp_direct. Exits 1 when any run failed or wrote the wrong output; a missed
@@ -19,6 +22,7 @@ target is reported in the table, not in the exit status.
 import datetime
 import json
 import os
+import shutil
 import statistics
 import subprocess
 import sys
@@ -328,7 +332,74 @@ def run_rows(b):
     stmt_keys = stmt_rows(b, attempt, rows)
     order = ["dispatch", "big_script", "distinct_words", "output"] + text_keys + [
         "bigint_add", "bigint_square", "startup", "variables", "input", "fifo_script"] + stmt_keys
-    return [rows[k] for k in order if rows.get(k) is not None]
+    return [rows[k] for k in order if rows.get(k) is not None], peer_rows(b, attempt)
+
+
+# The peers: other interpreters running the same statements, each program
+# a numeric for loop around the row's body on locals (gen.py writes them).
+PEERS = [("lua5.4", ["lua5.4"]), ("luajit -joff", ["luajit", "-joff"])]
+PEER_ROWS = [("stmt_counter", "x + 1"), ("stmt_int_var_10", "acc + k"), ("stmt_text_append", "s + ab"),
+             ("stmt_mixed", "mixed body of 20")]
+
+
+def pinning():
+    """The taskset prefix that keeps a run on one core, and what it says:
+    the core is BENCH_CPU, or the last one this process may use."""
+    cpus = sorted(os.sched_getaffinity(0))
+    if not shutil.which("taskset") or not cpus:
+        return [], "not pinned (no taskset)"
+    cpu = os.environ.get("BENCH_CPU") or str(cpus[-1])
+    return ["taskset", "-c", cpu], "pinned to CPU %s with taskset" % cpu
+
+
+def peer_rows(b, attempt):
+    """For each peer row, ns a statement of glorp and of every peer that is
+    installed, all timed in the same rounds, pinned to the same core, by the
+    same small/large difference as the statement rows. Returns the rows
+    ([label, statements more, rounds, {program: ns}]), the programs, which
+    peers are installed, and the notes under the table."""
+    pin, pinned = pinning()
+    programs = ["glorp"] + [name for name, _ in PEERS]
+    present = {name: bool(shutil.which(argv[0])) for name, argv in PEERS}
+    notes = [pinned]
+    notes += ["%s: not installed, skipped" % name for name, ok in present.items() if not ok]
+    out = []
+    for key, label in PEER_ROWS:
+        def fn(key=key, label=label):
+            entry = b.stmt[key]
+            commands = []
+            for size in ("small", "large"):
+                w = b.w[entry[size]]
+                commands.append(Command(b, pin + [b.glorp], stdin=w["input"], expected=w["expected"]))
+            names = ["glorp"]
+            for name, argv in PEERS:
+                if present[name]:
+                    names.append(name)
+                    peer = entry["peer"]
+                    commands += [Command(b, pin + argv + [peer[size]], stdin="/dev/null",
+                                         expected=peer[size + "_expected"]) for size in ("small", "large")]
+            results = b.series(b.rounds(5), commands, slow=1.5)
+            ns = {name: (min(seconds(results[2 * i + 1])) - min(seconds(results[2 * i]))) * 1e9 / entry["extra"]
+                  for i, name in enumerate(names)}
+            return [label, entry["extra"], len(results[0]), ns]
+        r = attempt("peers_" + key[len("stmt_"):], fn)
+        if r is not None:
+            out.append(r)
+    return out, programs, present, notes
+
+
+def peer_table(peers):
+    rows, programs, present, notes = peers
+    header = ["statement", "statements more", "runs"] + ["%s ns/stmt" % p for p in programs] + [
+        "glorp / %s" % p for p in programs[1:]]
+    lines = ["| " + " | ".join(header) + " |", "|" + "---|" * len(header)]
+    for label, extra, runs, ns in rows:
+        cells = [label, str(extra), str(runs)]
+        cells += ["%.2f" % ns[p] if p in ns else "skipped (not installed)" for p in programs]
+        cells += [fmt_ratio(ns["glorp"] / ns[p]) if p in ns and min(ns[p], ns["glorp"]) > 0 else ""
+                  for p in programs[1:]]
+        lines.append("| " + " | ".join(cells) + " |")
+    return "\n".join(lines) + "\n\n" + "; ".join(notes) + "."
 
 
 def stmt_rows(b, attempt, rows):
@@ -447,13 +518,17 @@ def main():
     b = Bench(out_dir, glorp, tiny)
     load_before = os.getloadavg()[0]
     started = datetime.datetime.now().astimezone()
-    rows = run_rows(b)
-    text = "\n".join([
+    rows, peers = run_rows(b)
+    parts = [
         "Run of %s%s: %s" % (started.strftime("%Y-%m-%d %H:%M %Z"), " (tiny)" if tiny else "", machine()),
         "glorp: %s; load average %.1f before, %.1f after" % (glorp, load_before, os.getloadavg()[0]),
-        "",
-        table(rows, tiny),
-    ])
+    ]
+    if rows:
+        parts += ["", table(rows, tiny)]
+    if peers[0]:
+        parts += ["", "Peers: ns a statement, the same statements in each program%s" % (
+            " (tiny: too few to mean much)" if tiny else ""), "", peer_table(peers)]
+    text = "\n".join(parts)
     if b.failures:
         text += "\n\nFAILED:\n" + "\n".join("- " + f for f in b.failures)
     print(text)
