@@ -112,7 +112,9 @@ void Gmp_free(void* block, size_t size) {
 // one arena of the allocator: each arena of their own would hold 64 MiB
 // of address space that the budget does not see.
 const bool budget_set = [] {
+#if defined(M_ARENA_MAX)
   mallopt(M_ARENA_MAX, 1);
+#endif
   memory_budget.limit = System_memory_limit();
   mp_set_memory_functions(Gmp_allocate, Gmp_reallocate, Gmp_free);
   return true;
