@@ -122,4 +122,4 @@ playground: playground-build
 # in Chromium.
 test-playground: build playground-build
 	@JOBS=$(JOBS) bash web/test_node.sh $(abspath $(BUILD))
-	@cd web && node test/page_test.mjs $(abspath $(PAGE))
+	@cd web && node test/trace_test.mjs && node test/page_test.mjs $(abspath $(PAGE))
