@@ -113,3 +113,31 @@ install: deps $(BUILD)/Makefile
 package: build
 	cd $(BUILD) && cpack -G DEB
 	@ls $(BUILD)/*.deb
+
+# ---- The playground: glorp for WebAssembly, in a page (README.md) ----
+.PHONY: playground-deps playground-build playground test-playground
+WASM_BUILD ?= $(BUILD)/wasm
+GMP_WASM   ?= $(BUILD)/gmp-wasm
+PAGE       ?= $(BUILD)/playground
+PORT       ?= 8020
+# Emscripten, Chromium, the deb-src entry for GMP's source and the page's
+# npm packages.
+playground-deps:
+	@bash web/install.sh
+
+# GMP (built once, kept in $(GMP_WASM)), glorp, and the page's static
+# files in $(PAGE).
+playground-build: playground-deps
+	@JOBS=$(JOBS) bash web/build_gmp.sh $(GMP_WASM)
+	@JOBS=$(JOBS) bash web/build_glorp.sh $(WASM_BUILD) $(GMP_WASM)/prefix
+	@bash web/build_page.sh $(WASM_BUILD) $(PAGE)
+
+# Serves the page on 127.0.0.1 until stopped.
+playground: playground-build
+	@node web/serve.mjs $(PAGE) $(PORT)
+
+# The test suite through the WebAssembly glorp under Node, then the page
+# in Chromium.
+test-playground: build playground-build
+	@JOBS=$(JOBS) bash web/test_node.sh $(abspath $(BUILD))
+	@cd web && node test/trace_test.mjs && node test/page_test.mjs $(abspath $(PAGE))

@@ -38,8 +38,15 @@ std::string Read_file(const std::string& path) {
   return bytes.str();
 }
 
+// The binary under test: GLORP_TEST_BINARY when set (another build of the
+// interpreter, such as the WebAssembly one under Node), else this build's.
+std::string Glorp_binary() {
+  const char* other = std::getenv("GLORP_TEST_BINARY");
+  return other && *other ? other : GLORP_BINARY;
+}
+
 Glorp_run Spawn_glorp(const Spawn_options& options) {
-  std::vector<std::string> argv = {options.program.empty() ? GLORP_BINARY : options.program};
+  std::vector<std::string> argv = {options.program.empty() ? Glorp_binary() : options.program};
   argv.insert(argv.end(), options.arguments.begin(), options.arguments.end());
   Child child = Start_child({.argv = std::move(argv),
                              .environment = options.environment,

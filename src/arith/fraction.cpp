@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "arith/limbs.h"
+#include "arith/shortest_digits.h"
 #include "base/budget.h"
 
 namespace {
@@ -37,7 +39,7 @@ std::optional<double> Rounded_quotient(const mpz_t a, const mpz_t b) {
     mpz_mul_2exp(d, b, static_cast<mp_bitcnt_t>(-shift));
   }
   mpz_tdiv_qr(q, r, n, d);
-  const uint64_t quotient = mpz_get_ui(q);
+  const uint64_t quotient = Mpz_low_word(q);
   const bool sticky = mpz_sgn(r) != 0;
   mpz_clears(n, d, q, r, nullptr);
 
@@ -88,15 +90,8 @@ void Append_fraction(std::string& out, double d) {
     out.append("0.0");
     return;
   }
-  char buffer[64];
-  const auto end = std::to_chars(buffer, buffer + sizeof buffer, d, std::chars_format::scientific).ptr;
-  // buffer holds D[.DDD]e±XX: collect the digits and the exponent.
   std::string digits;
-  const char* p = buffer;
-  for (; *p != 'e'; ++p)
-    if (*p != '.') digits.push_back(*p);
-  int exponent = 0;
-  std::from_chars(p + (p[1] == '+' ? 2 : 1), end, exponent);
+  const int exponent = Shortest_digits(d, digits);
   const auto count = static_cast<int>(digits.size());
 
   if (exponent >= -4 && exponent < 16) {

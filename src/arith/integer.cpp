@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "arith/limbs.h"
 #include "base/budget.h"
 
 namespace {
@@ -14,7 +15,7 @@ namespace {
 // A read-only mpz of an integer without copying it: the big value itself,
 // or the machine word seen as a one-limb number.
 struct Mpz_view {
-  mp_limb_t limb;
+  mp_limb_t limbs[word_limbs<mp_limb_t>];
   mpz_t small;
   mpz_srcptr z;
   explicit Mpz_view(const Integer& a) {
@@ -22,8 +23,9 @@ struct Mpz_view {
       z = a.big->z;
       return;
     }
-    limb = a.small < 0 ? -static_cast<mp_limb_t>(a.small) : static_cast<mp_limb_t>(a.small);
-    z = mpz_roinit_n(small, &limb, a.small < 0 ? -1 : a.small > 0 ? 1 : 0);
+    const uint64_t magnitude = a.small < 0 ? 0 - static_cast<uint64_t>(a.small) : static_cast<uint64_t>(a.small);
+    const int count = Limbs_of(magnitude, limbs);
+    z = mpz_roinit_n(small, limbs, a.small < 0 ? -count : count);
   }
   Mpz_view(const Mpz_view&) = delete;
   Mpz_view& operator=(const Mpz_view&) = delete;
@@ -31,7 +33,7 @@ struct Mpz_view {
 
 // A GMP number built in place, kept in a machine word when it fits.
 Integer Kept(Handle<Big_integer> big) {
-  if (mpz_fits_slong_p(big->z)) return Small_integer(mpz_get_si(big->z));
+  if (int64_t small; Mpz_int64(big->z, small)) return Small_integer(small);
   return Integer{0, Handle<const Big_integer>::Adopt(big.Give_up())};
 }
 

@@ -1,11 +1,11 @@
 // What a variable holds, in 16 bytes: a small integer or a fraction in
 // place, a script word by its id, or a handle to a big integer or a text.
 #pragma once
-#include <bit>
 #include <cstdint>
 
 #include "arith/integer.h"
 #include "arith/text.h"
+#include "base/bit_cast.h"
 
 // The three type names a variable can have.
 enum class Type_name : uint8_t { int_type, str_type, arr_type };

@@ -146,7 +146,9 @@ void Gmp_free(void* block, size_t size) {
 // one arena of the allocator: each arena of their own would hold 64 MiB
 // of address space that the budget does not see.
 const bool budget_set = [] {
+#if defined(M_ARENA_MAX)
   mallopt(M_ARENA_MAX, 1);
+#endif
   // Reading the limits allocates: when even that fails, there is no room.
   try {
     memory_budget.limit = System_memory_limit();

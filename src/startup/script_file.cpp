@@ -64,7 +64,7 @@ bool Read_all(int fd, Script_bytes& bytes, std::string& reason) {
     if (got == 0) return true;
     if (room == 0) {
       // Past the limit by one byte at most: that is enough to refuse it.
-      const size_t grown = std::min(std::max(2 * bytes.capacity, input_room), max_script_bytes + 1);
+      const auto grown = static_cast<size_t>(std::min<uint64_t>(std::max(2 * bytes.capacity, input_room), max_script_bytes + 1));
       if (!Reserve(bytes, std::max(grown, bytes.size + static_cast<size_t>(got)))) {
         reason = std::strerror(ENOMEM);
         return false;

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# glorp for WebAssembly with Debian's Emscripten, in $1 (the build
+# folder's wasm/), linked with the GMP of $2: glorp.js and glorp.wasm, a
+# module that a page's worker or Node starts once per run. No threads, no
+# line editing, no terminal; exceptions as WebAssembly's own (half again
+# as fast as Emscripten's emulated ones).
+set -euo pipefail
+out=$(realpath -m "$1")
+gmp=$(realpath -m "$2")
+cd "$(dirname "$0")/.."
+export NODE_PATH=/usr/share/nodejs
+link_flags="-fwasm-exceptions -sMODULARIZE=1 -sEXPORT_NAME=Glorp -sENVIRONMENT=web,worker,node \
+ -sINVOKE_RUN=0 -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1 -sMAXIMUM_MEMORY=2GB -sTOTAL_STACK=8MB \
+ -sFORCE_FILESYSTEM=1 -sEXPORTED_RUNTIME_METHODS=FS,ENV,callMain -lnodefs.js"
+# Configured every time, so that a changed flag here takes effect.
+emcmake cmake -S . -B "$out" -DCMAKE_BUILD_TYPE=Release \
+  -DGLORP_TESTS=OFF -DGLORP_STATIC=OFF -DGLORP_THREADS=OFF -DGLORP_TERMINAL=OFF -DGLORP_LINE_EDITING=OFF \
+  -DGMP_INCLUDE_DIR="$gmp/include" -DGMP_LIBRARY="$gmp/lib/libgmp.a" \
+  -DCMAKE_CXX_FLAGS="-fwasm-exceptions" -DCMAKE_EXE_LINKER_FLAGS="$link_flags" >&2
+cmake --build "$out" -j "${JOBS:-8}" --target glorp >&2

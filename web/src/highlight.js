@@ -1,0 +1,77 @@
+// glorp's highlighting: each word by its kind, and the words that start no
+// statement dimmed. Which words those are is found the way a run walks
+// the words, with "is a variable" taken as "declared earlier in the text".
+import { RangeSetBuilder } from '@codemirror/state';
+import { Decoration, ViewPlugin } from '@codemirror/view';
+
+const declarations = new Set(['_yan_', '_shyan_', '_cheh_']);
+const operators = new Set(['+', '-', '*', '/']);
+
+export function Is_parenthesised(word) {
+  return word.length >= 2 && word[0] === '(' && word[word.length - 1] === ')';
+}
+
+// The words of a text with their offsets, cut at white space.
+export function Words_of(text) {
+  const words = [];
+  for (const m of text.matchAll(/\S+/gu)) words.push({ text: m[0], from: m.index, to: m.index + m[0].length });
+  return words;
+}
+
+// Each word's kind: keyword, marker, operator, text, number, name, or
+// passed (starts no statement and is no statement's operand).
+export function Word_kinds(words) {
+  const kinds = new Array(words.length).fill('passed');
+  const names = new Set();
+  const Kind_of_operand = (w) => (Is_parenthesised(w) ? 'text' : /^[-+]?\d+(_\d+)*$/.test(w) ? 'number' : 'name');
+  for (let p = 0; p < words.length;) {
+    const w = words[p].text;
+    const at = (i) => (p + i < words.length ? words[p + i].text : undefined);
+    if (declarations.has(w) && at(2) === '=') {
+      kinds[p] = 'keyword';
+      if (at(1) !== undefined) { kinds[p + 1] = 'name'; names.add(at(1)); }
+      kinds[p + 2] = 'operator';
+      if (at(3) !== undefined) kinds[p + 3] = Kind_of_operand(at(3));
+      p += 4;
+    } else if (w === 'owo') {
+      kinds[p] = 'keyword';
+      if (at(1) !== undefined) kinds[p + 1] = Kind_of_operand(at(1));
+      p += 2;
+    } else if (w === 'uwu') {
+      kinds[p] = 'keyword';
+      if (at(1) !== undefined && names.has(at(1))) {
+        kinds[p + 1] = 'name';
+        if (at(2) !== undefined && Is_parenthesised(at(2))) { kinds[p + 2] = 'text'; p += 3; } else p += 2;
+      } else p += 1;
+    } else if (w === '_Glorp_' || w === '_Qo_') {
+      kinds[p++] = 'marker';
+    } else if (w === '_wow_') {
+      kinds[p++] = 'keyword';
+    } else if (operators.has(w)) {
+      kinds[p] = 'operator';
+      if (p > 0) kinds[p - 1] = Kind_of_operand(words[p - 1].text);
+      if (at(1) !== undefined) kinds[p + 1] = Kind_of_operand(at(1));
+      p += 2;
+    } else {
+      p += 1;
+    }
+  }
+  return kinds;
+}
+
+const marks = {};
+for (const kind of ['keyword', 'marker', 'operator', 'text', 'number', 'passed'])
+  marks[kind] = Decoration.mark({ class: 'g-' + kind });
+
+function Decorations(view) {
+  const builder = new RangeSetBuilder();
+  const words = Words_of(view.state.doc.toString());
+  const kinds = Word_kinds(words);
+  words.forEach((w, i) => { if (marks[kinds[i]]) builder.add(w.from, w.to, marks[kinds[i]]); });
+  return builder.finish();
+}
+
+export const glorp_highlighting = ViewPlugin.fromClass(class {
+  constructor(view) { this.decorations = Decorations(view); }
+  update(update) { if (update.docChanged) this.decorations = Decorations(update.view); }
+}, { decorations: (v) => v.decorations });

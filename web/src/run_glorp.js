@@ -1,0 +1,97 @@
+// One run of the WebAssembly glorp: a fresh module, standard input from
+// bytes, standard output and standard error handed on in chunks as they
+// are written, and the exit status. Shared by the page's worker and by
+// the Node runner of the tests (a plain script for both).
+'use strict';
+
+// Bytes written one at a time, handed on in chunks.
+function Chunks(hand_on) {
+  let buffer = new Uint8Array(4096), used = 0;
+  return {
+    hand_on,
+    push(byte) {
+      buffer[used++] = byte;
+      if (used === buffer.length) this.flush();
+    },
+    flush() {
+      if (used === 0) return;
+      hand_on(buffer.slice(0, used));
+      used = 0;
+    },
+  };
+}
+
+// options: args (after the program's name), input (Uint8Array), files
+// ({path: Uint8Array or string}, written before the run), host_folders
+// (under Node: folders of the machine seen at the same paths), folder (the
+// working folder), environment (variables added), on_output and on_errors (each chunk of bytes; what they
+// throw is a failed write for glorp). Resolves to the exit status.
+function Run_glorp(Glorp, options) {
+  return new Promise((resolve, reject) => {
+    const input = options.input || new Uint8Array(0);
+    let at = 0, settled = false;
+    const output = Chunks(options.on_output || (() => {}));
+    const errors = Chunks(options.on_errors || (() => {}));
+    const Finish = (status) => {
+      if (settled) return;
+      settled = true;
+      for (const chunks of [output, errors]) {
+        try { chunks.flush(); } catch (e) { /* a closed stream: its bytes are lost */ }
+      }
+      resolve(status);
+    };
+    Glorp({
+      noInitialRun: true,
+      preRun: [(module) => {
+        const FS = module.FS;
+        FS.init(() => (at < input.length ? input[at++] : null), (b) => output.push(b), (b) => errors.push(b));
+        // Whole writes handed on at once, not byte by byte: a run may
+        // write gigabytes. What the hand-on throws is a failed write.
+        [[1, output], [2, errors]].forEach(([fd, chunks]) => {
+          const stream = FS.streams[fd];
+          stream.stream_ops = Object.assign({}, stream.stream_ops, {
+            write: (s, buffer, offset, length) => {
+              try {
+                chunks.flush();
+                chunks.hand_on(buffer.slice(offset, offset + length));
+              } catch (e) {
+                throw new FS.ErrnoError(29);
+              }
+              return length;
+            },
+          });
+        });
+        for (const folder of options.host_folders || []) {
+          try { FS.mkdir(folder); } catch (e) { /* there already */ }
+          FS.mount(module.NODEFS || FS.filesystems.NODEFS, { root: folder }, folder);
+        }
+        if (options.folder) FS.chdir(options.folder);
+        Object.assign(module.ENV, options.environment || {});
+        for (const [path, bytes] of Object.entries(options.files || {})) {
+          const parts = path.split('/').filter(Boolean);
+          for (let i = 1; i < parts.length; ++i) {
+            try { FS.mkdir('/' + parts.slice(0, i).join('/')); } catch (e) { /* there already */ }
+          }
+          FS.writeFile(path, bytes);
+        }
+      }],
+      quit: (status, thrown) => {
+        Finish(status);
+        throw thrown;
+      },
+      onExit: Finish,
+      onAbort: (what) => reject(new Error('glorp aborted: ' + what)),
+    }).then((module) => {
+      try {
+        Finish(module.callMain(options.args || []));
+      } catch (e) {
+        if (!settled) {
+          if (e && typeof e.status === 'number') Finish(e.status);
+          else reject(e);
+        }
+      }
+    }, reject);
+  });
+}
+
+if (typeof module !== 'undefined') module.exports = { Run_glorp };

@@ -1,0 +1,148 @@
+// The page in Debian's Chromium (playwright-core, no browser of its own),
+// served on loopback: every example byte-identical to its .out file (the
+// native binary's output, which the native tests check); an error line
+// and its word marked; a --check finding while typing; Stop of a loop of
+// 2^40 passes within a second, then a new run; the output cap; the share
+// link's round trip. Keeps a screenshot of the page. Usage:
+// node test/page_test.mjs PAGE_FOLDER
+import fs from 'node:fs';
+import path from 'node:path';
+import { chromium } from 'playwright-core';
+import { Serve } from '../serve.mjs';
+
+const page_dir = process.argv[2];
+const examples_dir = path.join(path.dirname(new URL(import.meta.url).pathname), '..', '..', 'examples');
+const screenshot = process.env.SCREENSHOT || path.join(page_dir, 'screenshot.png');
+
+const server = await Serve(page_dir, 0);
+const url = `http://127.0.0.1:${server.address().port}/`;
+const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox'] });
+let failures = 0;
+async function Case(name, body) {
+  const context = await browser.newContext({ viewport: { width: 1200, height: 720 } });
+  const page = await context.newPage();
+  const requests = [];
+  page.on('request', (r) => { if (!r.url().startsWith(url)) requests.push(r.url()); });
+  const started = Date.now();
+  try {
+    await page.goto(url);
+    await page.waitForFunction(() => window.glorp_view);
+    await body(page);
+    if (requests.length) throw new Error('requests off the page\'s server: ' + requests.join(' '));
+    console.log(`ok   ${name} (${Date.now() - started} ms)`);
+  } catch (e) {
+    ++failures;
+    console.log(`FAIL ${name}: ${e.stack || e}`);
+  }
+  await context.close();
+}
+function Expect(condition, what) { if (!condition) throw new Error(what); }
+
+async function Set_script(page, script, input = '') {
+  await page.evaluate(([s, i]) => {
+    const v = window.glorp_view;
+    v.dispatch({ changes: { from: 0, to: v.state.doc.length, insert: s } });
+    document.getElementById('input').value = i;
+  }, [script, input]);
+}
+async function Run(page, timeout = 60000) {
+  await page.click('#run');
+  await page.waitForFunction(() => window.glorp_run, null, { timeout });
+  return page.evaluate(() => ({ ...window.glorp_run, output: Array.from(window.glorp_run.output) }));
+}
+const Text = (bytes) => Buffer.from(bytes).toString('utf8');
+
+for (const file of fs.readdirSync(examples_dir).filter((f) => f.endsWith('.glorp')).sort()) {
+  const name = file.slice(0, -6);
+  await Case(`example ${name} prints its .out file`, async (page) => {
+    await page.selectOption('#examples', name);
+    const run = await Run(page);
+    const expected = fs.readFileSync(path.join(examples_dir, name + '.out'));
+    Expect(Buffer.from(run.output).equals(expected), `output ${JSON.stringify(Text(run.output))}`);
+    const status = expected.toString().trimEnd().split('\n').pop().includes('Error in ') ? 1 : 0;
+    Expect(run.status === status, `status ${run.status}`);
+  });
+}
+
+await Case('an error line is highlighted and its word marked with the cause', async (page) => {
+  await Set_script(page, '_yan_ x = 5\nowo x\nowo y\nowo x\n');
+  const run = await Run(page);
+  Expect(Text(run.output) === 'File directory: 5\nError in owo\n', `output ${JSON.stringify(Text(run.output))}`);
+  Expect(run.status === 1, `status ${run.status}`);
+  Expect(await page.textContent('#output .error-line') === 'Error in owo', 'no highlighted error line');
+  const fault = page.locator('.cm-content .g-fault');
+  Expect(await fault.textContent() === 'owo', 'the word at fault is not marked');
+  Expect((await fault.getAttribute('title') || '').length > 0, 'the mark has no cause');
+  Expect(await page.textContent('#status') === `exit status 1 (${run.seconds.toFixed(3)} s)`, 'status line');
+});
+
+await Case('a --check finding shows while typing', async (page) => {
+  await page.click('.cm-content');
+  await page.keyboard.press('Control+a');
+  await page.keyboard.type('owo y');
+  await page.waitForSelector('.cm-lintRange', { timeout: 10000 });
+  const text = await page.evaluate(() => document.querySelector('.cm-lintRange').textContent);
+  Expect(text === 'y', `marked ${JSON.stringify(text)}`);
+});
+
+await Case('Stop ends a loop of 2^40 passes within a second, then a new run works', async (page) => {
+  await Set_script(page, '_yan_ x = 0\n' + '_Glorp_ '.repeat(40) + '\nx + 1\n' + '_Qo_ '.repeat(40) + '\nowo x\n');
+  await page.click('#run');
+  await page.waitForTimeout(500);
+  const started = Date.now();
+  await page.click('#stop');
+  await page.waitForFunction(() => window.glorp_run && window.glorp_run.how === 'stopped', null, { timeout: 1000 });
+  Expect(Date.now() - started < 1000, 'Stop took a second or more');
+  await Set_script(page, 'owo (again)\n');
+  const run = await Run(page);
+  Expect(Text(run.output) === 'File directory: again\n' && run.status === 0, 'the run after Stop');
+});
+
+await Case('output past 1 MiB is cut there with a note', async (page) => {
+  // 2^17 passes of 15 + 27 bytes: over 5 MiB.
+  await Set_script(page, '_shyan_ s = abcdefghijklmnopqrstuvwxyz\n' + '_Glorp_ '.repeat(17) + '\nowo s\n' + '_Qo_ '.repeat(17) + '\nowo (end)\n');
+  const run = await Run(page);
+  Expect(run.how === 'exit' && run.status === 0 && run.capped, `ended ${run.how} ${run.status}`);
+  Expect(run.output.length === 1 << 20, `${run.output.length} bytes`);
+  Expect(await page.isVisible('#note'), 'no note');
+});
+
+await Case('the share link holds script and input', async (page) => {
+  const script = '_shyan_ s = x uwu s (Name:) owo (Hello) owo s\n# ünïcode\n';
+  await Set_script(page, script, 'Ada\n');
+  await page.click('#share');
+  const link = page.url();
+  Expect(link.includes('#s='), `link ${link}`);
+  const other = await page.context().newPage();
+  await other.goto(link);
+  await other.waitForFunction(() => window.glorp_view);
+  const back = await other.evaluate(() => [window.glorp_view.state.doc.toString(), document.getElementById('input').value]);
+  Expect(back[0] === script && back[1] === 'Ada\n', `got ${JSON.stringify(back)}`);
+  await other.close();
+});
+
+await Case('screenshot', async (page) => {
+  await page.selectOption('#examples', 'greeting');
+  await Run(page);
+  await page.screenshot({ path: screenshot });
+});
+
+// Timings (shown, not checked: speed is measured by bench/, not by tests).
+if (process.env.PLAYGROUND_TIMINGS) {
+  const scripts = {
+    'power of about 2^20 digits (3^(2^21), printed)': '_yan_ x = 3\n' + 'x * x\n'.repeat(21) + 'owo x\n',
+    'counter loop (2^26 x + 1)': '_yan_ x = 0\n' + '_Glorp_ '.repeat(26) + '\nx + 1\n' + '_Qo_ '.repeat(26) + '\nowo x\n',
+  };
+  await Case('timings', async (page) => {
+    for (const [name, script] of Object.entries(scripts)) {
+      await Set_script(page, script);
+      const run = await Run(page, 300000);
+      console.log(`     ${name}: ${run.seconds} s in the page, ${run.output.length} bytes`);
+      fs.writeFileSync(path.join(page_dir, name.split(' ')[0] + '.glorp'), script);
+    }
+  });
+}
+
+await browser.close();
+server.close();
+process.exit(failures ? 1 : 0);
