@@ -74,7 +74,10 @@ void Read_prompted(uint32_t slot, uint32_t prompt) {
     case Type_name::str_type: Store_text(memory.values[slot], Text_from_string(std::string(line))); break;
     case Type_name::int_type: {
       Integer_reading reading;
-      if (!Read_integer(line, reading)) Fail("uwu", "man, you are in the mute");
+      if (!Read_integer(line, reading)) {
+        Note_fault_text(line);  // for the note under the error line
+        Fail("uwu", "man, you are in the mute");
+      }
       memory.values[slot] = Integer_value(Read_number(reading, "uwu"));
       break;
     }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/console.h"
+#include "interp/trace.h"
 #include "startup/check.h"
 #include "startup/line_editing.h"
 #include "startup/options.h"
@@ -24,7 +25,10 @@ int Run(const Command_line& line) {
   Console console;
   Open_standard_console(console);
   Start_line_editing(console);
-  int status = Run_session(console, line.command == Command::run_script ? line.path.c_str() : nullptr);
+  trace_run = line.trace;
+  int status = line.command == Command::run_words
+                   ? Run_words_session(console, line.words)
+                   : Run_session(console, line.command == Command::run_script ? line.path.c_str() : nullptr);
   if (!Flush_output(console)) {
     std::fputs("glorp: cannot write standard output\n", stderr);
     status = 1;
@@ -41,13 +45,9 @@ int main(int argc, char** argv) {
   int status = 0;
   switch (line.command) {
     case Command::dialogue:
-    case Command::run_script: status = Run(line); break;
-    case Command::check: {
-      std::string report;
-      status = Check_script_file(line.path, report);
-      if (Show(report) != 0 && status == 0) status = 1;
-      break;
-    }
+    case Command::run_script:
+    case Command::run_words: status = Run(line); break;
+    case Command::check: status = Check_scripts(line.paths); break;
     case Command::help: status = Show(Help_text()); break;
     case Command::version: status = Show(Version_line()); break;
     case Command::usage_error:

@@ -15,7 +15,7 @@ Command_line Usage_error(std::string problem) {
 
 Command_line Parse_command_line(int argc, const char* const* argv) {
   Command_line line;
-  bool check = false;
+  bool check = false, words = false;
   int i = 1;
   for (; i < argc; ++i) {
     const std::string_view argument = argv[i];
@@ -32,20 +32,44 @@ Command_line Parse_command_line(int argc, const char* const* argv) {
       line.command = Command::version;
       return line;
     }
-    if (argument == "--check") check = true;
-    else return Usage_error("unknown option '" + std::string(argument) + "'");
+    if (argument == "--check") {
+      check = true;
+    } else if (argument == "--trace") {
+      line.trace = true;
+    } else if (argument == "-e") {
+      if (i + 1 == argc) return Usage_error("-e needs the words to run");
+      words = true;
+      line.words = argv[++i];
+    } else {
+      return Usage_error("unknown option '" + std::string(argument) + "'");
+    }
+  }
+  if (check && (words || line.trace)) return Usage_error(words ? "--check takes paths, not -e" : "--check runs nothing to trace");
+  if (words) {
+    if (i < argc) return Usage_error("-e and a path together: the words given are the script");
+    line.command = Command::run_words;
+    return line;
   }
   if (i == argc) {
     if (check) return Usage_error("--check needs the path of a script");
     return line;
   }
+  if (check) {
+    line.command = Command::check;
+    line.paths.assign(argv + i, argv + argc);
+    line.path = line.paths[0];
+    return line;
+  }
   if (argc - i > 1) return Usage_error("one script path at most: a script reads no arguments");
-  line.command = check ? Command::check : Command::run_script;
+  line.command = Command::run_script;
   line.path = argv[i];
   return line;
 }
 
-std::string_view Usage_line() { return "Usage: glorp [--check] [--] [PATH]\n"; }
+std::string_view Usage_line() {
+  return "Usage: glorp [--trace] [-e WORDS | [--] [PATH]]\n"
+         "       glorp --check PATH...\n";
+}
 
 std::string_view Help_text() {
   return "Usage: glorp [--check] [--] [PATH]\n"

@@ -43,7 +43,8 @@ int With_console(Console& session_console, After_run after, Body body) {
   return status;
 }
 
-void Start_script(std::string_view script, std::string_view shown_path) {
+// Makes the run state of the script: its words and an empty store.
+void Load_script(std::string_view script, std::string_view shown_path) {
   if (!Is_valid_utf8(script)) {
     std::string detail(shown_path);
     detail.append(" is not UTF-8 text");
@@ -52,7 +53,17 @@ void Start_script(std::string_view script, std::string_view shown_path) {
   Reset_run_state();
   Split_words(script, file_words, word_dictionary);
   Clear_memory(word_dictionary.infos.size());
+}
+
+void Start_script(std::string_view script, std::string_view shown_path) {
+  Load_script(script, shown_path);
   Run();
+}
+
+// Reads the script file; its line when it cannot be read.
+void Read_script(const std::string& path, Script_bytes& script) {
+  std::string reason;
+  if (!Read_script_file(path, script, reason)) Fail("file", "cannot read " + path + ": " + reason);
 }
 
 }  // namespace
@@ -83,13 +94,33 @@ int Run_session(Console& session_console, const char* given_path) {
       }
     }
     const std::string path(path_line);
-    std::string reason;
-    if (!Read_script_file(path, script, reason)) Fail("file", "cannot read " + path + ": " + reason);
+    Read_script(path, script);
     try {
       Start_script(Script_text(script), path);
     } catch (const Run_ended&) {
       Note_error_place(path, Script_text(script));
       throw;
     }
+  });
+}
+
+int Run_words_session(Console& session_console, std::string_view words) {
+  return With_console(session_console, After_run::keep, [&] {
+    try {
+      Start_script(words, "-e");
+    } catch (const Run_ended&) {
+      Note_error_place("-e", words);
+      throw;
+    }
+  });
+}
+
+int With_loaded_script(Console& session_console, const std::string& path,
+                       const std::function<void(std::string_view script)>& use) {
+  Script_bytes script;
+  return With_console(session_console, After_run::reset, [&] {
+    Read_script(path, script);
+    Load_script(Script_text(script), path);
+    use(Script_text(script));
   });
 }

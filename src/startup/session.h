@@ -5,6 +5,8 @@
 // includes every room below it, and nothing includes it but the entry
 // point, the tests and the fuzz target.
 #pragma once
+#include <functional>
+#include <string>
 #include <string_view>
 
 #include "base/console.h"
@@ -21,3 +23,14 @@ int Run_session(Console& session_console, const char* path = nullptr);
 // after a path prompt; returns the exit status. The text must outlive the
 // call. For in-process use, such as fuzzing.
 int Run_script_text(std::string_view script, std::string_view shown_path, Console& session_console);
+
+// Runs the words given on the command line (glorp -e) as the script, its
+// place named "-e" in notes; returns the exit status as Run_session does.
+int Run_words_session(Console& session_console, std::string_view words);
+
+// Reads the script at path and makes the run state of its words as a run
+// does, then calls use with its text instead of running it. A script that
+// cannot be read or split (its limits and memory included) gets the run's
+// error line on the console; returns 0 after use, else that line's status.
+int With_loaded_script(Console& session_console, const std::string& path,
+                       const std::function<void(std::string_view script)>& use);
