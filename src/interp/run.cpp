@@ -60,6 +60,7 @@ std::string_view Read_line(std::string_view prompt) {
     case Read_result::line: break;
   }
   if (!Is_valid_utf8(line)) Fail("uwu", "input is not UTF-8 text");
+  if (trace_run) [[unlikely]] Trace_line_read(line);
   return line;
 }
 
@@ -332,6 +333,7 @@ void Run() {
     if (!trace_run) return Run_statements<false>();
     try {
       Run_statements<true>();
+      Trace_end();
     } catch (const Run_ended&) {
       Trace_error(statements.records[traced_record]);
       throw;
