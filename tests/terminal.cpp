@@ -12,12 +12,14 @@ extern char** environ;
 
 namespace {
 
-// The test's environment with TERM set to term, or without TERM.
-std::vector<std::string> Environment_with_term(const std::string& term) {
+// The test's environment with TERM set to term, or without TERM, and
+// COLUMNS likewise.
+std::vector<std::string> Environment_with_term(const std::string& term, const std::string& columns) {
   std::vector<std::string> variables;
   for (char** v = environ; *v; ++v)
-    if (std::strncmp(*v, "TERM=", 5) != 0) variables.emplace_back(*v);
+    if (std::strncmp(*v, "TERM=", 5) != 0 && std::strncmp(*v, "COLUMNS=", 8) != 0) variables.emplace_back(*v);
   if (!term.empty()) variables.push_back("TERM=" + term);
+  if (!columns.empty()) variables.push_back("COLUMNS=" + columns);
   return variables;
 }
 
@@ -29,7 +31,7 @@ Child Start_on_terminal(const Terminal_setup& setup) {
   std::vector<std::string> argv = {GLORP_BINARY};
   argv.insert(argv.end(), setup.arguments.begin(), setup.arguments.end());
   return Start_child({.argv = std::move(argv),
-                      .environment = Environment_with_term(setup.term),
+                      .environment = Environment_with_term(setup.term, setup.columns),
                       .input = On_terminal_or_pipe(setup.input_on_terminal),
                       .output = On_terminal_or_pipe(setup.output_on_terminal),
                       .errors = On_terminal_or_pipe(setup.errors_on_terminal),
