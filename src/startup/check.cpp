@@ -423,7 +423,8 @@ struct Walk {
     switch (op) {
       case '+':
         if (n <= 0) return result = a, true;
-        if (whole && a.text.size() + static_cast<uint64_t>(n) > max_text_bytes) {
+        if ((whole && a.text.size() + static_cast<uint64_t>(n) > max_text_bytes) ||
+            (k >= 0 && static_cast<uint64_t>(k) + static_cast<uint64_t>(n) > max_text_bytes)) {
           End(p, std::string(op_text) + ": result is too large");
           return false;
         }
@@ -438,7 +439,9 @@ struct Walk {
         return true;
       case '*':
         if (n <= 0) return result = Text_value({}), true;
-        if (whole && !a.text.empty() && static_cast<uint64_t>(n) > max_text_bytes / a.text.size()) {
+        // A text holds at least a byte for each character.
+        if ((whole && !a.text.empty() && static_cast<uint64_t>(n) > max_text_bytes / a.text.size()) ||
+            (k > 0 && static_cast<uint64_t>(n) > max_text_bytes / static_cast<uint64_t>(k))) {
           End(p, std::string(op_text) + ": result is too large");
           return false;
         }

@@ -72,7 +72,8 @@ std::string_view Usage_line() {
 }
 
 std::string_view Help_text() {
-  return "Usage: glorp [--check] [--] [PATH]\n"
+  return "Usage: glorp [--trace] [-e WORDS | [--] [PATH]]\n"
+         "       glorp --check PATH...\n"
          "Runs a script of the glorp word language.\n"
          "\n"
          "Without PATH, glorp asks for the script's path with the prompt\n"
@@ -80,15 +81,22 @@ std::string_view Help_text() {
          "runs that script at once. Either way the lines that the script reads\n"
          "are the lines of standard input that follow.\n"
          "\n"
-         "  --check PATH  report words of the script that are almost surely\n"
-         "                mistakes, without running it; status 0 when there\n"
-         "                is nothing to report, 1 when there is\n"
-         "  -h, --help    show this help and exit\n"
-         "  --version     show the version and exit\n"
-         "  --            end of options: the next argument is the path\n"
+         "  -e WORDS        run WORDS as the script (no path, no prompt)\n"
+         "  --trace         write a line on standard error for every statement\n"
+         "                  run: LINE:COL, its words and what it did, tab-separated\n"
+         "  --check PATH... walk each script's run without running it: report\n"
+         "                  the errors it must meet and likely mistakes, as\n"
+         "                  PATH:LINE:COL: error|warning: MESSAGE\n"
+         "  -h, --help      show this help and exit\n"
+         "  --version       show the version and exit\n"
+         "  --              end of options: the next argument is the path\n"
+         "\n"
+         "When a run ends with an error line and standard error is a terminal,\n"
+         "a note there names the word at fault and why.\n"
          "\n"
          "Exit status: 0 when the script ran to its last word, 1 after an error\n"
-         "line, 2 for a usage error or a script that --check cannot read.\n"
+         "line, 2 for a usage error. --check: 0 with nothing to report, 1 with\n"
+         "findings, 2 when a script cannot be read.\n"
          "A script whose first line is \"#!/usr/bin/env glorp\" runs as a command.\n";
 }
 
