@@ -184,6 +184,31 @@ INSTANTIATE_TEST_SUITE_P(
                      "Error in file: not enough memory\n", 1}),
     Name_of());
 
+// --check loads a script as a run does: the same line under the same
+// limit, on standard error, with status 2; a long number is no cause for
+// a line at all, as the walk never reads its value.
+TEST(Memory_limit_check, Gives_the_runs_line_when_the_script_does_not_fit) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer needs more address space than any limit here";
+#endif
+  const Temp_dir dir;
+  const std::string words = dir.path + "/words.glorp", digits = dir.path + "/digits.glorp";
+  Write_file(words, "owo (no) " + Repeat("a ", 8'000'000));
+  Write_file(digits, "owo (start) " + std::string(60'000'000, '7') + " owo (end)");
+  const Glorp_run run = Spawn_glorp(
+      {.time_limit = std::chrono::seconds{30}, .arguments = {"--check", words}, .address_space_kib = MiB_of_budget(40)});
+  EXPECT_TRUE(run.ended);
+  EXPECT_EQ(run.output, "");
+  EXPECT_EQ(run.errors, "Error in file: not enough memory\n");
+  EXPECT_EQ(run.status, 2);
+  const Glorp_run number = Spawn_glorp(
+      {.time_limit = std::chrono::seconds{30}, .arguments = {"--check", digits}, .address_space_kib = MiB_of_budget(200)});
+  EXPECT_TRUE(number.ended);
+  EXPECT_EQ(number.output, "");
+  EXPECT_EQ(number.errors, "");
+  EXPECT_EQ(number.status, 0);
+}
+
 // A script larger than the budget is refused before it is read: here a
 // sparse file of 1.5 GB under a limit of 1 GB.
 TEST(Memory_limit_script, Is_refused_before_it_is_read) {

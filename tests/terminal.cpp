@@ -12,12 +12,14 @@ extern char** environ;
 
 namespace {
 
-// The test's environment with TERM set to term, or without TERM.
-std::vector<std::string> Environment_with_term(const std::string& term) {
+// The test's environment with TERM set to term, or without TERM, and
+// COLUMNS likewise.
+std::vector<std::string> Environment_with_term(const std::string& term, const std::string& columns) {
   std::vector<std::string> variables;
   for (char** v = environ; *v; ++v)
-    if (std::strncmp(*v, "TERM=", 5) != 0) variables.emplace_back(*v);
+    if (std::strncmp(*v, "TERM=", 5) != 0 && std::strncmp(*v, "COLUMNS=", 8) != 0) variables.emplace_back(*v);
   if (!term.empty()) variables.push_back("TERM=" + term);
+  if (!columns.empty()) variables.push_back("COLUMNS=" + columns);
   return variables;
 }
 
@@ -28,7 +30,7 @@ Child_stream On_terminal_or_pipe(bool on_terminal) { return on_terminal ? Stream
 Child Start_on_terminal(const Terminal_setup& setup) {
   std::vector<std::string> argv = {GLORP_BINARY};
   argv.insert(argv.end(), setup.arguments.begin(), setup.arguments.end());
-  std::vector<std::string> environment = Environment_with_term(setup.term);
+  std::vector<std::string> environment = Environment_with_term(setup.term, setup.columns);
   if (!setup.shell_command.empty()) {
     argv = {"/bin/sh", "-c", setup.shell_command};
     environment.push_back(std::string("GLORP=") + GLORP_BINARY);

@@ -15,6 +15,7 @@ struct Terminal_setup {
   bool errors_on_terminal = false;
   std::vector<std::string> arguments = {};     // after the program's name
   std::string term = "xterm";                  // TERM for glorp; empty: unset
+  std::string columns = {};                    // COLUMNS for glorp; empty: unset
   std::chrono::milliseconds time_limit{10000};
   bool nonblocking = false;        // the terminal is left in O_NONBLOCK
   uint64_t address_space_kib = 0;  // when set, the child's RLIMIT_AS

@@ -244,6 +244,11 @@ void Open_memory_console(std::string_view input) {
   console.complete_paths = false;
 }
 
+void Open_check_console() {
+  Open_memory_console({});
+  console.output_fd = 2;
+}
+
 sigset_t End_signal_set() {
   sigset_t set;
   sigemptyset(&set);

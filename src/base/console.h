@@ -78,6 +78,10 @@ void Open_standard_console();
 // console held before is dropped. Not after Open_standard_console.
 void Open_memory_console(std::string_view input);
 
+// Opens the console for the check: error lines go to standard error, and
+// there is nothing to read. Not after Open_standard_console.
+void Open_check_console();
+
 // The signals that end the process on the standard console: threads that
 // must never run their handler start with these blocked.
 sigset_t End_signal_set();

@@ -18,6 +18,16 @@ struct Run_ended {
 // nothing, so that it can say that memory ran out.
 void Write_error_line(std::string_view what, std::string_view detail = {}, std::string_view more = {});
 
+// The last error line written, without "Error in " and its line end (its
+// first 480 bytes), for the note that explains it.
+std::string_view Last_error_line();
+
+// What the site that raises an error can leave for the note beyond the
+// line: the text at fault (such as the line read that is no integer).
+// Kept to 480 bytes; cleared by nothing but the next call.
+void Note_fault_text(std::string_view text);
+std::string_view Fault_text();
+
 // Writes the error line, then ends the run with status 1.
 [[noreturn]] void Fail(std::string_view what, std::string_view detail = {}, std::string_view more = {});
 

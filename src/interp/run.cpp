@@ -61,6 +61,7 @@ std::string_view Read_line(std::string_view prompt) {
     case Read_result::line: break;
   }
   if (!Is_valid_utf8(line)) Fail("uwu", "input is not UTF-8 text");
+  if (trace_run) [[unlikely]] Trace_line_read(line);
   return line;
 }
 
@@ -75,7 +76,10 @@ void Read_prompted(uint32_t slot, uint32_t prompt) {
     case Type_name::str_type: Store_text(memory.values[slot], Text_from_bytes(line)); break;
     case Type_name::int_type: {
       Integer_reading reading;
-      if (!Integer_reading_of(line, reading)) Fail("uwu", "man, you are in the mute");
+      if (!Integer_reading_of(line, reading)) {
+        Note_fault_text(line);  // for the note under the error line
+        Fail("uwu", "man, you are in the mute");
+      }
       memory.values[slot] = Integer_value(Read_number(reading, "uwu"));
       break;
     }
@@ -383,6 +387,7 @@ void Run() {
     if (!trace_run) return Run_statements<false>();
     try {
       Run_statements<true>();
+      Trace_end();
     } catch (const Run_ended&) {
       Trace_error(statements.records[traced_record]);
       throw;

@@ -1,8 +1,227 @@
-// The lines of a traced run.
+// The lines of a traced run (their form: interp/trace.h), written on
+// standard error. Only a traced run pays for them: the plain run's loop
+// has no call here.
 #include "interp/trace.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "arith/fraction.h"
+#include "base/fail.h"
+#include "base/shown_text.h"
+#include "base/utf8.h"
+#include "interp/run_state.h"
+#include "interp/statement_shape.h"
 
 bool trace_run = false;
 
-void Trace_before(const Statement&) {}
-void Trace_after(const Statement&) {}
-void Trace_error(const Statement&) {}
+namespace {
+
+struct Place {
+  uint32_t line, column;
+};
+
+struct Trace_state {
+  std::vector<Place> places;  // of every word, by position
+  size_t expected = 0;        // where the run goes on after the last statement
+  Statement_shape shape;      // of the statement under way
+  bool second_pass = false;   // a "_Qo_" that is passed over
+  std::string line_read;
+  std::string out;            // lines not yet written
+} trace;
+
+void Flush() {
+  if (!trace.out.empty()) std::fwrite(trace.out.data(), 1, trace.out.size(), stderr);
+  trace.out.clear();
+}
+
+// Every word's line and column, found by cutting the script again.
+void Find_places() {
+  const std::string_view text = word_dictionary.text;
+  trace.places.reserve(file_words.size());
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  uint32_t line = 1, column = 1;
+  bool in_word = false;
+  while (p < end) {
+    if (const size_t space = Word_space_at(p, end)) {
+      if (*p == '\n') {
+        ++line;
+        column = 1;
+      } else {
+        ++column;
+      }
+      p += space;
+      in_word = false;
+      continue;
+    }
+    if (!in_word) trace.places.push_back({line, column});
+    in_word = true;
+    if (static_cast<unsigned char>(*p) < 0x80) ++p;
+    else Decode_code_point(p);
+    ++column;
+  }
+}
+
+void Append_place(size_t position) {
+  if (trace.places.empty()) Find_places();
+  if (position >= trace.places.size()) {
+    trace.out += "end";
+    return;
+  }
+  trace.out += std::to_string(trace.places[position].line) + ':' + std::to_string(trace.places[position].column);
+}
+
+// Text as a terminal may show it (base/shown_text.h); a quoted one with
+// '"' and '\\' escaped first.
+void Append_safe(std::string_view text, bool quoted) {
+  if (!quoted) return Append_shown_text(trace.out, text);
+  std::string escaped;
+  for (const char c : text) {
+    if (c == '"' || c == '\\') escaped.push_back('\\');
+    escaped.push_back(c);
+  }
+  Append_shown_text(trace.out, escaped);
+}
+
+void Append_quoted(std::string_view text) {
+  trace.out.push_back('"');
+  Append_safe(text, true);
+  trace.out.push_back('"');
+}
+
+void Append_value(const Value& v) {
+  switch (v.kind) {
+    case Value_kind::small: trace.out += std::to_string(Small_of(v)); break;
+    case Value_kind::fraction: Append_fraction(trace.out, Fraction_of(v)); break;
+    case Value_kind::big: trace.out += Big_integer_digits(Big_of(v)); break;
+    case Value_kind::word:
+    case Value_kind::number_word: Append_quoted(Word_bytes(word_dictionary, word_dictionary.infos[Word_of(v)])); break;
+    case Value_kind::text: Append_quoted(Text_bytes(Cell_of(v).text)); break;
+  }
+}
+
+// "NAME = VALUE (TYPE)" for the variable named by the word at position.
+void Append_store(size_t position) {
+  const Word word = file_words[position];
+  const int32_t slot = Variable_slot(word.id);
+  Append_safe(Word_bytes(word), false);
+  trace.out += " = ";
+  Append_value(memory.values[static_cast<size_t>(slot)]);
+  switch (memory.types[static_cast<size_t>(slot)]) {
+    case Type_name::int_type: trace.out += " (int)"; break;
+    case Type_name::str_type: trace.out += " (str)"; break;
+    case Type_name::arr_type: trace.out += " (arr)"; break;
+  }
+}
+
+void Append_stack(const char* name, const std::vector<size_t>& stack) {
+  trace.out += name;
+  trace.out += " [";
+  for (size_t i = 0; i < stack.size(); ++i) {
+    if (i > 0) trace.out.push_back(' ');
+    Append_place(stack[i]);
+  }
+  trace.out.push_back(']');
+}
+
+void Append_stacks() {
+  Append_stack("loops", loops);
+  trace.out.push_back(' ');
+  Append_stack("ignors", ignors);
+}
+
+// "LINE:COL<TAB>WORDS<TAB>" of the statement under way.
+void Start_line() {
+  const Statement_shape& shape = trace.shape;
+  Append_place(shape.word_count > 0 ? shape.words[0] : shape.position);
+  trace.out.push_back('\t');
+  for (size_t k = 0; k < shape.word_count; ++k) {
+    if (k > 0) trace.out.push_back(' ');
+    Append_safe(Word_bytes(file_words[shape.words[k]]), false);
+  }
+  trace.out.push_back('\t');
+}
+
+void Passed_over_to(size_t position) {
+  for (size_t p = trace.expected; p < position && p < file_words.size(); ++p) {
+    Append_place(p);
+    trace.out.push_back('\t');
+    Append_safe(Word_bytes(file_words[p]), false);
+    trace.out += "\tpassed over\n";
+  }
+}
+
+bool Names_variable(uint32_t word_id) { return Variable_slot(word_id) != no_slot; }
+
+}  // namespace
+
+void Trace_line_read(std::string_view line) { trace.line_read.assign(line); }
+
+void Trace_before(const Statement& s) {
+  Passed_over_to(s.position);
+  trace.shape = Shape_at(file_words, word_dictionary, s.position, Names_variable);
+  trace.second_pass = s.handler == Handler::repeat_end && !ignors.empty() && ignors.back() == s.position;
+  // A read waits for its line: what came before shows first.
+  if (s.handler == Handler::read_pause || s.handler == Handler::read_raw || s.handler == Handler::read_prompt ||
+      trace.out.size() > (1 << 16))
+    Flush();
+}
+
+void Trace_after(const Statement& s) {
+  const Statement_shape& shape = trace.shape;
+  Start_line();
+  trace.expected = shape.end;
+  switch (s.handler) {
+    case Handler::declare: Append_store(s.position + 1); break;
+    case Handler::print_text:
+    case Handler::print_variable: trace.out += "printed"; break;
+    case Handler::read_pause:
+    case Handler::read_raw:
+    case Handler::read_prompt: {
+      trace.out += "read ";
+      Append_quoted(trace.line_read);
+      trace.out += "; ";
+      const bool dropped = s.handler == Handler::read_pause ||
+                           (s.handler == Handler::read_prompt && memory.types[s.a] == Type_name::arr_type);
+      if (dropped) trace.out += "dropped";
+      else Append_store(s.position + 1);
+      break;
+    }
+    case Handler::repeat_start:
+      trace.out += "opened; ";
+      Append_stacks();
+      break;
+    case Handler::repeat_end:
+      if (trace.second_pass) {
+        trace.out += "passed over (second pass); ";
+      } else {
+        trace.out += "back to ";
+        Append_place(word_counter);
+        trace.out += "; ";
+        trace.expected = word_counter;
+      }
+      Append_stacks();
+      break;
+    default: Append_store(Left_word_of(shape)); break;  // an operation
+  }
+  trace.out.push_back('\n');
+}
+
+void Trace_error(const Statement& s) {
+  if (s.handler != Handler::end && s.position < file_words.size()) {
+    Passed_over_to(s.position);
+    trace.shape = Shape_at(file_words, word_dictionary, s.position, Names_variable);
+    Start_line();
+  }
+  trace.out += "error: Error in ";
+  trace.out += Last_error_line();
+  trace.out.push_back('\n');
+  Flush();
+}
+
+void Trace_end() {
+  Passed_over_to(file_words.size());
+  Flush();
+}

@@ -1,5 +1,5 @@
 // The entry point: the command line, then one session on the standard
-// streams, or a check of a script, or a text about glorp.
+// streams, or a check of scripts, or a text about glorp.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/console.h"
+#include "interp/trace.h"
 #include "startup/check.h"
 #include "startup/line_editing.h"
 #include "startup/options.h"
@@ -22,11 +23,14 @@ int Show(std::string_view text) {
 }
 
 // The session on the standard streams, with line editing where they are
-// a terminal.
-[[noreturn]] void Run_on_standard_streams(const char* path) {
+// a terminal: the script at the path typed (path null) or given, or the
+// words given.
+[[noreturn]] void Run_on_standard_streams(const Command_line& line) {
   Open_standard_console();
   Start_line_editing(console);
-  Run_session(path);
+  trace_run = line.trace;
+  if (line.command == Command::run_words) Run_words_session(line.words);
+  Run_session(line.command == Command::run_script ? line.path.c_str() : nullptr);
 }
 
 }  // namespace
@@ -40,14 +44,10 @@ int main(int argc, char** argv) {
   try {
     const Command_line line = Parse_command_line(argc, argv);
     switch (line.command) {
-      case Command::dialogue: Run_on_standard_streams(nullptr);
-      case Command::run_script: Run_on_standard_streams(line.path.c_str());
-      case Command::check: {
-        std::string report;
-        status = Check_script_file(line.path, report);
-        if (Show(report) != 0 && status == 0) status = 1;
-        break;
-      }
+      case Command::dialogue:
+      case Command::run_script:
+      case Command::run_words: Run_on_standard_streams(line);
+      case Command::check: status = Check_scripts(line.paths); break;
       case Command::help: status = Show(Help_text()); break;
       case Command::version: status = Show(Version_line()); break;
       case Command::usage_error:

@@ -15,7 +15,7 @@ Command_line Usage_error(std::string problem) {
 
 Command_line Parse_command_line(int argc, const char* const* argv) {
   Command_line line;
-  bool check = false;
+  bool check = false, words = false;
   int i = 1;
   for (; i < argc; ++i) {
     const std::string_view argument = argv[i];
@@ -32,23 +32,48 @@ Command_line Parse_command_line(int argc, const char* const* argv) {
       line.command = Command::version;
       return line;
     }
-    if (argument == "--check") check = true;
-    else return Usage_error("unknown option '" + std::string(argument) + "'");
+    if (argument == "--check") {
+      check = true;
+    } else if (argument == "--trace") {
+      line.trace = true;
+    } else if (argument == "-e") {
+      if (i + 1 == argc) return Usage_error("-e needs the words to run");
+      words = true;
+      line.words = argv[++i];
+    } else {
+      return Usage_error("unknown option '" + std::string(argument) + "'");
+    }
+  }
+  if (check && (words || line.trace)) return Usage_error(words ? "--check takes paths, not -e" : "--check runs nothing to trace");
+  if (words) {
+    if (i < argc) return Usage_error("-e and a path together: the words given are the script");
+    line.command = Command::run_words;
+    return line;
   }
   if (i == argc) {
     if (check) return Usage_error("--check needs the path of a script");
     return line;
   }
+  if (check) {
+    line.command = Command::check;
+    line.paths.assign(argv + i, argv + argc);
+    line.path = line.paths[0];
+    return line;
+  }
   if (argc - i > 1) return Usage_error("one script path at most: a script reads no arguments");
-  line.command = check ? Command::check : Command::run_script;
+  line.command = Command::run_script;
   line.path = argv[i];
   return line;
 }
 
-std::string_view Usage_line() { return "Usage: glorp [--check] [--] [PATH]\n"; }
+std::string_view Usage_line() {
+  return "Usage: glorp [--trace] [-e WORDS | [--] [PATH]]\n"
+         "       glorp --check PATH...\n";
+}
 
 std::string_view Help_text() {
-  return "Usage: glorp [--check] [--] [PATH]\n"
+  return "Usage: glorp [--trace] [-e WORDS | [--] [PATH]]\n"
+         "       glorp --check PATH...\n"
          "Runs a script of the glorp word language.\n"
          "\n"
          "Without PATH, glorp asks for the script's path with the prompt\n"
@@ -56,15 +81,22 @@ std::string_view Help_text() {
          "runs that script at once. Either way the lines that the script reads\n"
          "are the lines of standard input that follow.\n"
          "\n"
-         "  --check PATH  report words of the script that are almost surely\n"
-         "                mistakes, without running it; status 0 when there\n"
-         "                is nothing to report, 1 when there is\n"
-         "  -h, --help    show this help and exit\n"
-         "  --version     show the version and exit\n"
-         "  --            end of options: the next argument is the path\n"
+         "  -e WORDS        run WORDS as the script (no path, no prompt)\n"
+         "  --trace         write a line on standard error for every statement\n"
+         "                  run: LINE:COL, its words and what it did, tab-separated\n"
+         "  --check PATH... walk each script's run without running it: report\n"
+         "                  the errors it must meet and likely mistakes, as\n"
+         "                  PATH:LINE:COL: error|warning: MESSAGE\n"
+         "  -h, --help      show this help and exit\n"
+         "  --version       show the version and exit\n"
+         "  --              end of options: the next argument is the path\n"
+         "\n"
+         "When a run ends with an error line and standard error is a terminal,\n"
+         "a note there names the word at fault and why.\n"
          "\n"
          "Exit status: 0 when the script ran to its last word, 1 after an error\n"
-         "line, 2 for a usage error or a script that --check cannot read.\n"
+         "line, 2 for a usage error. --check: 0 with nothing to report, 1 with\n"
+         "findings, 2 when a script cannot be read.\n"
          "A script whose first line is \"#!/usr/bin/env glorp\" runs as a command.\n";
 }
 

@@ -3,11 +3,13 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
 enum class Command {
   dialogue,     // no arguments: the path prompt
   run_script,   // glorp PATH
-  check,        // glorp --check PATH
+  run_words,    // glorp -e WORDS
+  check,        // glorp --check PATH...
   help,         // glorp --help
   version,      // glorp --version
   usage_error,  // anything else
@@ -15,13 +17,17 @@ enum class Command {
 
 struct Command_line {
   Command command = Command::dialogue;
-  std::string path;     // run_script and check
+  std::string path;     // run_script, and check's first path
+  std::vector<std::string> paths;  // check: every path
+  std::string words;    // run_words
+  bool trace = false;   // --trace: a line on standard error for every statement run
   std::string problem;  // usage_error: what is wrong, as "unknown option '--x'"
 };
 
 // Reads the arguments after the program name. Options come first and end
 // at the first argument that is no option, or at "--"; a lone "-" is a
-// path. The language reads no arguments, so one path is all there may be.
+// path. The language reads no arguments, so a run takes one path at most
+// (or -e and the words, and no path); --check takes one or more.
 Command_line Parse_command_line(int argc, const char* const* argv);
 
 // The whole text of --help, and the line of --version.

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <new>
 #include <string>
 
@@ -48,7 +49,8 @@ int Status_of(Body body) {
   std::_Exit(status);
 }
 
-void Start_script(std::string_view script, std::string_view shown_path) {
+// Makes the run state of the script: its words and an empty store.
+void Load_script(std::string_view script, std::string_view shown_path) {
   if (!Is_valid_utf8(script)) {
     std::string detail(shown_path);
     detail.append(" is not UTF-8 text");
@@ -57,7 +59,27 @@ void Start_script(std::string_view script, std::string_view shown_path) {
   Reset_run_state();
   Split_words(script, file_words, word_dictionary);
   Clear_memory(word_dictionary.infos.size());
+}
+
+void Start_script(std::string_view script, std::string_view shown_path) {
+  Load_script(script, shown_path);
   Run();
+}
+
+// Runs the script; an error line is followed by the note of its place.
+void Run_noted(std::string_view script, std::string_view shown_path) {
+  try {
+    Start_script(script, shown_path);
+  } catch (const Run_ended&) {
+    Note_error_place(shown_path, script);
+    throw;
+  }
+}
+
+// Reads the script file at path; its line when it cannot be read.
+void Read_script(const std::string& path, Script_bytes& script) {
+  std::string reason;
+  if (!Read_script_file(path, script, reason)) Fail("file", "cannot read " + path + ": " + reason);
 }
 
 // The script's path: the command line's (given_path not null), or the
@@ -81,19 +103,6 @@ std::string Script_path(const char* given_path) {
   return std::string(path_line);
 }
 
-// Reads the script file at path into script and runs it; an error line is
-// followed by the note of its place.
-void Run_script_file(const std::string& path, Script_bytes& script) {
-  std::string reason;
-  if (!Read_script_file(path, script, reason)) Fail("file", "cannot read " + path + ": " + reason);
-  try {
-    Start_script(Script_text(script), path);
-  } catch (const Run_ended&) {
-    Note_error_place(path, Script_text(script));
-    throw;
-  }
-}
-
 }  // namespace
 
 int Run_script_text(std::string_view script, std::string_view shown_path) {
@@ -106,7 +115,24 @@ void Run_session(const char* given_path) {
   // Words are views into the script, which lives as long as the process:
   // freeing a big script's words one by one would only cost time.
   Script_bytes script;
-  End_session(Status_of([&] { Run_script_file(Script_path(given_path), script); }));
+  End_session(Status_of([&] {
+    const std::string path = Script_path(given_path);
+    Read_script(path, script);
+    Run_noted(Script_text(script), path);
+  }));
+}
+
+void Run_words_session(std::string_view words) { End_session(Status_of([&] { Run_noted(words, "-e"); })); }
+
+int With_loaded_script(const std::string& path, const std::function<void(std::string_view script)>& use) {
+  Script_bytes script;
+  const int status = Status_of([&] {
+    Read_script(path, script);
+    Load_script(Script_text(script), path);
+    use(Script_text(script));
+  });
+  Reset_run_state();
+  return status;
 }
 
 void End_session_without_memory() {

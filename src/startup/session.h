@@ -5,6 +5,8 @@
 // includes every room below it, and nothing includes it but the entry
 // point, the tests and the fuzz target.
 #pragma once
+#include <functional>
+#include <string>
 #include <string_view>
 
 // On the console opened on the standard streams: asks for the script path
@@ -18,6 +20,10 @@
 // system at once.
 [[noreturn]] void Run_session(const char* path = nullptr);
 
+// The same for the words given on the command line (glorp -e) as the
+// script, its place named "-e" in notes.
+[[noreturn]] void Run_words_session(std::string_view words);
+
 // Ends the process as a session whose memory ran out before it could
 // start ("Error in file: not enough memory", status 1), on the standard
 // streams.
@@ -28,3 +34,10 @@
 // status. The text must outlive the call. For in-process use, such as
 // fuzzing.
 int Run_script_text(std::string_view script, std::string_view shown_path);
+
+// Reads the script at path and makes the run state of its words as a run
+// does, then calls use with its text instead of running it, and empties
+// the run state. A script that cannot be read or split (its limits and
+// memory included) gets the run's error line on the console; returns 0
+// after use, else that line's status.
+int With_loaded_script(const std::string& path, const std::function<void(std::string_view script)>& use);
