@@ -97,19 +97,19 @@ void Integer_to_mpz(const Integer& a, mpz_t z) {
 
 Integer Integer_add(const Integer& a, const Integer& b) {
   int64_t r;
-  if (!a.big && !b.big && Small_result(Word_kind::plus, a.small, b.small, r)) return Small_integer(r);
+  if (!a.big && !b.big && Small_result(Operator::plus, a.small, b.small, r)) return Small_integer(r);
   return Big_operation(a, b, mpz_add);
 }
 
 Integer Integer_subtract(const Integer& a, const Integer& b) {
   int64_t r;
-  if (!a.big && !b.big && Small_result(Word_kind::minus, a.small, b.small, r)) return Small_integer(r);
+  if (!a.big && !b.big && Small_result(Operator::minus, a.small, b.small, r)) return Small_integer(r);
   return Big_operation(a, b, mpz_sub);
 }
 
 Integer Integer_multiply(const Integer& a, const Integer& b) {
   int64_t r;
-  if (!a.big && !b.big && Small_result(Word_kind::times, a.small, b.small, r)) return Small_integer(r);
+  if (!a.big && !b.big && Small_result(Operator::times, a.small, b.small, r)) return Small_integer(r);
   return Big_operation(a, b, mpz_mul);
 }
 

@@ -32,14 +32,14 @@ inline Integer Small_integer(int64_t v) { return Integer{v, {}}; }
 
 // The one rule for small integers: a op b for + - and *, true with the
 // result in r when it fits in 64 bits; false for an overflow or a quotient.
-inline bool Small_result(Word_kind op, int64_t a, int64_t b, int64_t& r) {
-  bool overflow;
-  if (op == Word_kind::plus) [[likely]] overflow = __builtin_add_overflow(a, b, &r);
-  else if (op == Word_kind::minus) overflow = __builtin_sub_overflow(a, b, &r);
-  else if (op == Word_kind::times) overflow = __builtin_mul_overflow(a, b, &r);
-  else return false;
-  if (overflow) [[unlikely]] return false;
-  return true;
+inline bool Small_result(Operator op, int64_t a, int64_t b, int64_t& r) {
+  switch (op) {
+    case Operator::plus: return !__builtin_add_overflow(a, b, &r);
+    case Operator::minus: return !__builtin_sub_overflow(a, b, &r);
+    case Operator::times: return !__builtin_mul_overflow(a, b, &r);
+    case Operator::divide: break;
+  }
+  return false;
 }
 
 // Reads a string of ASCII decimal digits (no sign, at least one digit).

@@ -12,7 +12,7 @@
 Type_name Define_type(const Word& word) {
   const int32_t slot = Variable_slot(word.id);
   if (slot != no_slot) return memory.types[static_cast<size_t>(slot)];
-  return Is_integer(Info(word)) ? Type_name::int_type : Type_name::str_type;
+  return Literal_type(Info(word));
 }
 
 namespace {
@@ -140,14 +140,10 @@ void Text_operand(const Value& value, Operand& operand) {
 [[gnu::always_inline]] inline void Resolve(const Word& word, const Word& op, Operand& operand) {
   const int32_t slot = Variable_slot(word.id);
   if (slot == no_slot) {
-    // The word itself: an int operand when it reads as an integer.
-    if (Is_integer(Info(word))) {
-      operand.type = Type_name::int_type;
-      Word_integer(word.id, op, operand.integer);
-    } else {
-      operand.type = Type_name::str_type;
-      operand.word = word.id;
-    }
+    // The word itself.
+    operand.type = Literal_type(Info(word));
+    if (operand.type == Type_name::int_type) Word_integer(word.id, op, operand.integer);
+    else operand.word = word.id;
     return;
   }
   operand.type = memory.types[static_cast<size_t>(slot)];
@@ -175,21 +171,21 @@ Value Fraction(const Integer& a, const Integer& b) {
 // fit is refused before it is computed, and the rest is checked once it is.
 [[gnu::noinline]] Value Other_integer_operation(const Word& op, const Integer& a, const Integer& b) {
   Integer result;
-  switch (Kind_of(op)) {
-    case Word_kind::plus:
+  switch (Operator_of(Kind_of(op))) {
+    case Operator::plus:
       Need_memory(Sum_bytes(a, b), Op_text(op));
       result = Integer_add(a, b);
       break;
-    case Word_kind::minus:
+    case Operator::minus:
       Need_memory(Sum_bytes(a, b), Op_text(op));
       result = Integer_subtract(a, b);
       break;
-    case Word_kind::times:
+    case Operator::times:
       if (Integer_bits(a) + Integer_bits(b) > max_integer_bits + 1) Too_large(op);
       Need_memory(Product_bytes(a, b), Op_text(op));
       result = Integer_multiply(a, b);
       break;
-    default: return Fraction(a, b);
+    case Operator::divide: return Fraction(a, b);
   }
   if (Integer_bits(result) > max_integer_bits) Too_large(op);
   return Integer_value(std::move(result));
@@ -197,7 +193,7 @@ Value Fraction(const Integer& a, const Integer& b) {
 
 [[gnu::always_inline]] inline void Integer_operation(const Word& op, const Integer& a, const Integer& b, Value& result) {
   int64_t r;
-  if (!a.big && !b.big && Small_result(Kind_of(op), a.small, b.small, r)) [[likely]] {
+  if (!a.big && !b.big && Small_result(Operator_of(Kind_of(op)), a.small, b.small, r)) [[likely]] {
     result = Small_integer_value(r);
     return;
   }
@@ -219,22 +215,22 @@ void Text_by_count(const Word& op, const Text& a, const Integer& count, Value& r
     if (own) return Text_keep_last(*own, static_cast<uint64_t>(m));
     Store_text(result, Text_last(a, static_cast<uint64_t>(m)));
   };
-  switch (Kind_of(op)) {
-    case Word_kind::plus:
+  switch (Operator_of(Kind_of(op))) {
+    case Operator::plus:
       if (n <= 0) return;
       if (a.size + static_cast<uint64_t>(n) > max_text_bytes) Too_large(op);
       if (own) return Text_append_spaces(*own, static_cast<uint64_t>(n));
       return Store_text(result, Text_pad(a, static_cast<uint64_t>(n)));
-    case Word_kind::minus:
+    case Operator::minus:
       // Cutting n or more characters leaves nothing.
       if (n < 0) return;
       if (k > n) return Keep_first(k - n);
       return Store_text(result, Text{});
-    case Word_kind::times:
+    case Operator::times:
       if (n <= 0) return Store_text(result, Text{});
       if (a.size != 0 && static_cast<uint64_t>(n) > max_text_bytes / a.size) Too_large(op);
       return Store_text(result, Text_repeat(a, static_cast<uint64_t>(n)));
-    default:
+    case Operator::divide:
       if (n < 0) return n <= -k ? void() : Keep_last(-n);
       if (k > n) return Keep_last(k - n);
       Fail("/", "_shyan_ variable is too short");
@@ -242,16 +238,16 @@ void Text_by_count(const Word& op, const Text& a, const Integer& count, Value& r
 }
 
 void Two_texts(const Word& op, const Text& a, const Text& b, Value& result) {
-  switch (Kind_of(op)) {
-    case Word_kind::plus:
+  switch (Operator_of(Kind_of(op))) {
+    case Operator::plus:
       if (uint64_t{a.size} + b.size > max_text_bytes) Too_large(op);
       if (Text* const own = Own_text(result, a)) return Text_append(*own, b);
       return Store_text(result, Text_concatenate(a, b));
-    case Word_kind::times:
+    case Operator::times:
       if (a.size != 0 && b.length > max_text_bytes / a.size) Too_large(op);
       return Store_text(result, Text_repeat(a, b.length));
-    case Word_kind::divide: Fail("/ Killer Bee");
-    default: Fail(Op_text(op));
+    case Operator::divide: Fail("/ Killer Bee");
+    case Operator::minus: Fail(Op_text(op));
   }
 }
 
@@ -265,7 +261,7 @@ void Two_texts(const Word& op, const Text& a, const Text& b, Value& result) {
     if (b.type == Type_name::str_type) return Two_texts(op, Text_of(a, room_a), Text_of(b, room_b), result);
   }
   // Every pair with an arr operand.
-  Fail(Kind_of(op) == Word_kind::divide ? "/ Killer Bee" : Op_text(op));
+  Fail(Operator_of(Kind_of(op)) == Operator::divide ? "/ Killer Bee" : Op_text(op));
 }
 
 }  // namespace

@@ -11,8 +11,14 @@
 #include "base/word.h"
 #include "interp/run_state.h"
 
-// The type name a word has as an operand: its variable's, else int for an
-// integer, else str.
+// The type name a word that names no variable has as an operand: int for
+// an integer, else str.
+inline Type_name Literal_type(const Word_info& info) {
+  return Is_integer(info) ? Type_name::int_type : Type_name::str_type;
+}
+
+// The type name a word has as an operand: its variable's, else the
+// word's own.
 Type_name Define_type(const Word& word);
 
 // The value of an integer reading, for the statement or operator what:
@@ -75,14 +81,15 @@ void Other_operation(const Word& left, const Word& right, const Word& op, Value*
 [[gnu::always_inline]] inline bool Small_right_operand(const Word& word, int64_t& out) {
   const int32_t slot = Variable_slot(word.id);
   if (slot != no_slot) return Small_variable_operand(slot, out);
-  // The word itself: an int operand exactly when it is an integer.
+  // The word itself: an int operand's value when it is small, a str
+  // operand's length.
   const Word_info& info = Info(word);
   if (Is_small_integer(info)) [[likely]] {
     out = Small_value(info);
     return true;
   }
   out = Length_of(info);
-  return !Is_integer(info);
+  return Literal_type(info) == Type_name::str_type;
 }
 
 // A value of an int variable as a small integer: its own, or a fraction
@@ -108,7 +115,7 @@ inline void Operation(const Word& left, const Word& right, const Word& op) {
   Value* const target = left_slot != no_slot ? &memory.values[static_cast<size_t>(left_slot)] : nullptr;
   int64_t a, b;
   if (target && Small_left_operand(*target, a) && Small_right_operand(right, b)) [[likely]] {
-    const Word_kind kind = Kind_of(op);
+    const Operator kind = Operator_of(Kind_of(op));
     int64_t r;
     // The value holds a number, no handle: it is written over as it is.
     if (Small_result(kind, a, b, r)) [[likely]] {
@@ -116,7 +123,7 @@ inline void Operation(const Word& left, const Word& right, const Word& op) {
       if (target->kind != Value_kind::small) target->kind = Value_kind::small;
       return;
     }
-    if (double quotient; kind == Word_kind::divide && Small_quotient(a, b, quotient)) {
+    if (double quotient; kind == Operator::divide && Small_quotient(a, b, quotient)) {
       target->bits = std::bit_cast<uint64_t>(quotient);
       target->kind = Value_kind::fraction;
       return;

@@ -23,6 +23,15 @@ enum class Word_kind : uint8_t {
 
 inline bool Is_operator(Word_kind kind) { return kind >= Word_kind::plus && kind <= Word_kind::divide; }
 
+// The four operators, for switches that must name each of them: a new
+// one fails to build where it is not handled.
+enum class Operator : uint8_t { plus, minus, times, divide };
+
+// The operator of an operator word's kind (Is_operator holds).
+inline Operator Operator_of(Word_kind kind) {
+  return static_cast<Operator>(static_cast<uint8_t>(kind) - static_cast<uint8_t>(Word_kind::plus));
+}
+
 // Ids below this are the keywords', each the id of its kind, whether the
 // script holds it or not; every other word has an id of its own after them.
 constexpr uint32_t keyword_count = static_cast<uint32_t>(Word_kind::other);

@@ -126,13 +126,14 @@ inline Text_view Text_view_of(const Value& v) {
 }
 
 // a OP b into v when v holds a small integer and the result fits.
-template <Word_kind op>
+template <Operator op>
 [[gnu::always_inline]] inline bool Small_update(Value& v, int64_t b) {
   if (v.kind != Value_kind::small) return false;
   int64_t r;
   bool overflow;
-  if constexpr (op == Word_kind::plus) overflow = __builtin_add_overflow(Small_of(v), b, &r);
-  else if constexpr (op == Word_kind::minus) overflow = __builtin_sub_overflow(Small_of(v), b, &r);
+  static_assert(op != Operator::divide, "a quotient is a fraction");
+  if constexpr (op == Operator::plus) overflow = __builtin_add_overflow(Small_of(v), b, &r);
+  else if constexpr (op == Operator::minus) overflow = __builtin_sub_overflow(Small_of(v), b, &r);
   else overflow = __builtin_mul_overflow(Small_of(v), b, &r);
   if (overflow) return false;
   v.bits = static_cast<uint64_t>(r);
@@ -289,7 +290,7 @@ void Run_statements() {
   Case(add_count) {
     Guard_names();
     Value& v = values[s->a];
-    if (Small_update<Word_kind::plus>(v, s->b)) [[likely]] Next();
+    if (Small_update<Operator::plus>(v, s->b)) [[likely]] Next();
     if (memory.types[s->a] == Type_name::str_type) {
       if (s->b <= 0) Next();  // no spaces to add
       const auto n = static_cast<uint64_t>(s->b);
@@ -300,20 +301,20 @@ void Run_statements() {
   Case(subtract_count) {
     Guard_names();
     Value& v = values[s->a];
-    if (Small_update<Word_kind::minus>(v, s->b)) [[likely]] Next();
+    if (Small_update<Operator::minus>(v, s->b)) [[likely]] Next();
     if (memory.types[s->a] == Type_name::str_type && (s->b < 0 || Cut_in_place(v, s->b))) Next();
     goto general;
   }
   Case(multiply_count) {
     Guard_names();
-    if (Small_update<Word_kind::times>(values[s->a], s->b)) [[likely]] Next();
+    if (Small_update<Operator::times>(values[s->a], s->b)) [[likely]] Next();
     goto general;
   }
   Case(append_word) {
     Guard_names();
     Value& v = values[s->a];
     const Word_info& info = word_dictionary.infos[static_cast<uint32_t>(s->b)];
-    if (Small_update<Word_kind::plus>(v, Length_of(info))) Next();
+    if (Small_update<Operator::plus>(v, Length_of(info))) Next();
     const std::string_view bytes = Word_bytes(word_dictionary, info);
     if (memory.types[s->a] == Type_name::str_type &&
         Grow_in_place(v, bytes.size(), Length_of(info), [&](char* at) { Copy_bytes(at, bytes.data(), bytes.size()); }))
@@ -322,18 +323,18 @@ void Run_statements() {
   }
   Case(subtract_length) {
     Guard_names();
-    if (Small_update<Word_kind::minus>(values[s->a], s->b)) [[likely]] Next();
+    if (Small_update<Operator::minus>(values[s->a], s->b)) [[likely]] Next();
     goto general;
   }
   Case(multiply_length) {
     Guard_names();
-    if (Small_update<Word_kind::times>(values[s->a], s->b)) [[likely]] Next();
+    if (Small_update<Operator::times>(values[s->a], s->b)) [[likely]] Next();
     goto general;
   }
   Case(add_variable) {
     int64_t b;
     Value& v = values[s->a];
-    if (Small_variable_operand(s->b, b) && Small_update<Word_kind::plus>(v, b)) [[likely]] Next();
+    if (Small_variable_operand(s->b, b) && Small_update<Operator::plus>(v, b)) [[likely]] Next();
     if (memory.types[s->a] == Type_name::str_type && memory.types[s->b] == Type_name::str_type) {
       const Value& right = values[s->b];
       const Text_view text = Text_view_of(right);
@@ -345,12 +346,12 @@ void Run_statements() {
   }
   Case(subtract_variable) {
     int64_t b;
-    if (Small_variable_operand(s->b, b) && Small_update<Word_kind::minus>(values[s->a], b)) [[likely]] Next();
+    if (Small_variable_operand(s->b, b) && Small_update<Operator::minus>(values[s->a], b)) [[likely]] Next();
     goto general;
   }
   Case(multiply_variable) {
     int64_t b;
-    if (Small_variable_operand(s->b, b) && Small_update<Word_kind::times>(values[s->a], b)) [[likely]] Next();
+    if (Small_variable_operand(s->b, b) && Small_update<Operator::times>(values[s->a], b)) [[likely]] Next();
     goto general;
   }
   Case(operation) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "arith/operation.h"
 #include "interp/run_state.h"
 #include "interp/statement_shape.h"
 
@@ -57,57 +58,38 @@ Type_name Declared_type(Word_kind keyword) {
 }
 
 // The handler of an operation whose left word names a variable, by its
-// operator and right word; the count, slot or word it needs into s.b.
-Handler Operation_handler(Word_kind op, const Word& right, Statement& s) {
-  const int32_t slot = Variable_slot(right.id);
+// operator and by the right word's type (Define_type) and form; the
+// count, slot or word it needs into s.b.
+Handler Operation_handler(Operator op, const Word& right, Statement& s) {
+  enum { count, text, variable, other } form = other;
   const Word_info& info = Info(right);
-  enum { count, text, variable, other } form;
-  if (slot != no_slot) {
+  if (const int32_t slot = Variable_slot(right.id); slot != no_slot) {
     form = variable;
     s.b = slot;
-  } else if (Is_small_integer(info) && Small_value(info) >= std::numeric_limits<int32_t>::min() &&
-             Small_value(info) <= std::numeric_limits<int32_t>::max()) {
-    form = count;
-    s.b = static_cast<int32_t>(Small_value(info));
-  } else if (!Is_integer(info) && Length_of(info) <= uint32_t{std::numeric_limits<int32_t>::max()}) {
+  } else if (Define_type(right) == Type_name::str_type && Length_of(info) <= uint32_t{INT32_MAX}) {
     form = text;
     s.b = static_cast<int32_t>(right.id);
-  } else {
-    form = other;
+  } else if (Is_small_integer(info) && Small_value(info) == static_cast<int32_t>(Small_value(info))) {
+    form = count;
+    s.b = static_cast<int32_t>(Small_value(info));
   }
+  if (form == other) return Handler::operation;
   switch (op) {
-    case Word_kind::plus:
-      switch (form) {
-        case count: return Handler::add_count;
-        case text: return Handler::append_word;
-        case variable: return Handler::add_variable;
-        case other: return Handler::operation;
+    case Operator::plus:
+      if (form == count) return Handler::add_count;
+      return form == text ? Handler::append_word : Handler::add_variable;
+    case Operator::minus:
+    case Operator::times: {
+      const bool minus = op == Operator::minus;
+      if (form == text) {
+        // A count for an int: the text's length.
+        s.b = static_cast<int32_t>(Length_of(info));
+        return minus ? Handler::subtract_length : Handler::multiply_length;
       }
-      break;
-    case Word_kind::minus:
-    case Word_kind::times: {
-      const bool minus = op == Word_kind::minus;
-      switch (form) {
-        case text:  // a count for an int: the text's length
-          s.b = static_cast<int32_t>(Length_of(info));
-          return minus ? Handler::subtract_length : Handler::multiply_length;
-        case count: return minus ? Handler::subtract_count : Handler::multiply_count;
-        case variable: return minus ? Handler::subtract_variable : Handler::multiply_variable;
-        case other: return Handler::operation;
-      }
-      break;
+      if (form == count) return minus ? Handler::subtract_count : Handler::multiply_count;
+      return minus ? Handler::subtract_variable : Handler::multiply_variable;
     }
-    case Word_kind::divide: return Handler::operation;
-    case Word_kind::yan:
-    case Word_kind::shyan:
-    case Word_kind::cheh:
-    case Word_kind::owo:
-    case Word_kind::uwu:
-    case Word_kind::glorp:
-    case Word_kind::qo:
-    case Word_kind::wow:
-    case Word_kind::equals:
-    case Word_kind::other: break;
+    case Operator::divide: return Handler::operation;
   }
   return Handler::operation;
 }
@@ -162,7 +144,7 @@ void Decode(uint32_t i) {
         s.handler = Handler::missing_operand;
       } else if (const int32_t left = Variable_slot(words[Left_word_of(shape)].id); left != no_slot) {
         s.a = static_cast<uint32_t>(left);
-        s.handler = Operation_handler(Kind_of(words[p]), words[p + 1], s);
+        s.handler = Operation_handler(Operator_of(Kind_of(words[p])), words[p + 1], s);
       } else {
         s.handler = Handler::operation;
       }

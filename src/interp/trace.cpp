@@ -204,7 +204,21 @@ void Trace_after(const Statement& s) {
       }
       Append_stacks();
       break;
-    default: Append_store(Left_word_of(shape)); break;  // an operation
+    case Handler::add_count:
+    case Handler::subtract_count:
+    case Handler::multiply_count:
+    case Handler::append_word:
+    case Handler::subtract_length:
+    case Handler::multiply_length:
+    case Handler::add_variable:
+    case Handler::subtract_variable:
+    case Handler::multiply_variable:
+    case Handler::operation: Append_store(Left_word_of(shape)); break;
+    case Handler::undecoded:
+    case Handler::end:
+    case Handler::print_none:
+    case Handler::wow:
+    case Handler::missing_operand: break;  // no statement, or one that ends the run
   }
   trace.out.push_back('\n');
 }

@@ -15,6 +15,7 @@
 #include <limits>
 #include <unordered_map>
 
+#include "arith/integer.h"
 #include "arith/integer_rule.h"
 #include "base/console.h"
 #include "base/limits.h"
@@ -383,8 +384,8 @@ struct Walk {
     return Convert(v.value, op, p, operand.value, true);
   }
 
-  bool Integer_op(char op, const Abstract& a, const Abstract& b, size_t p, Abstract& result) {
-    if (op == '/') {
+  bool Integer_op(Operator op, const Abstract& a, const Abstract& b, size_t p, Abstract& result) {
+    if (op == Operator::divide) {
       if (b.known == Known::integer && b.n == 0) {
         End(p, "/: division by zero", "the right operand counts as 0");
         return false;
@@ -402,14 +403,11 @@ struct Walk {
       return true;
     }
     int64_t r;
-    const bool overflow = op == '+' ? __builtin_add_overflow(a.n, b.n, &r)
-                          : op == '-' ? __builtin_sub_overflow(a.n, b.n, &r)
-                                      : __builtin_mul_overflow(a.n, b.n, &r);
-    result = overflow ? Some(Known::some_integer) : Integer_value(r);
+    result = Small_result(op, a.n, b.n, r) ? Integer_value(r) : Some(Known::some_integer);
     return true;
   }
 
-  bool Text_by_count(char op, const Abstract& a, const Abstract& count, size_t p, std::string_view op_text,
+  bool Text_by_count(Operator op, const Abstract& a, const Abstract& count, size_t p, std::string_view op_text,
                      Abstract& result) {
     const int64_t k = Length_of(a);
     if (count.known != Known::integer) {
@@ -426,7 +424,7 @@ struct Walk {
       return Text_value(a.text.substr(start, stop - start));
     };
     switch (op) {
-      case '+':
+      case Operator::plus:
         if (n <= 0) return result = a, true;
         if ((whole && a.text.size() + static_cast<uint64_t>(n) > max_text_bytes) ||
             (k >= 0 && static_cast<uint64_t>(k) + static_cast<uint64_t>(n) > max_text_bytes)) {
@@ -437,12 +435,12 @@ struct Walk {
           result = Text_value(a.text + std::string(static_cast<size_t>(n), ' '));
         else result = Some_text(k < 0 ? -1 : k + n, a.read);
         return true;
-      case '-':
+      case Operator::minus:
         if (n < 0) return result = a, true;
         if (k < 0) return result = Some_text(-1, a.read), true;
         result = k > n ? Cut(0, k - n) : Text_value({});
         return true;
-      case '*':
+      case Operator::times:
         if (n <= 0) return result = Text_value({}), true;
         // A text holds at least a byte for each character.
         if ((whole && !a.text.empty() && static_cast<uint64_t>(n) > max_text_bytes / a.text.size()) ||
@@ -458,7 +456,7 @@ struct Walk {
           result = Some_text(k < 0 || k > std::numeric_limits<int64_t>::max() / n ? -1 : k * n, a.read);
         }
         return true;
-      default:
+      case Operator::divide:
         if (k < 0) return result = Some_text(-1, a.read), true;
         if (n < 0) return result = n <= -k ? a : Cut(k + n, -n), true;
         if (k > n) return result = Cut(n, k - n), true;
@@ -467,17 +465,18 @@ struct Walk {
                 std::to_string(n) + " needs at least " + std::to_string(n + 1));
         return false;
     }
+    return false;  // not reached: every operator is above
   }
 
-  bool Two_texts(char op, const Abstract& a, const Abstract& b, size_t p, std::string_view op_text,
+  bool Two_texts(Operator op, const Abstract& a, const Abstract& b, size_t p, std::string_view op_text,
                  Abstract& result) {
-    if (op == '/' || op == '-') {
-      End(p, op == '/' ? "/ Killer Bee" : std::string(op_text), Quoted(op_text) + " takes no text on the right of a text");
+    if (op == Operator::divide || op == Operator::minus) {
+      End(p, op == Operator::divide ? "/ Killer Bee" : std::string(op_text), Quoted(op_text) + " takes no text on the right of a text");
       return false;
     }
     const bool whole = a.known == Known::text && b.known == Known::text;
     const int64_t ka = Length_of(a), kb = Length_of(b);
-    if (op == '+') {
+    if (op == Operator::plus) {
       if (whole && a.text.size() + b.text.size() > max_text_bytes) {
         End(p, std::string(op_text) + ": result is too large");
         return false;
@@ -487,7 +486,7 @@ struct Walk {
     }
     if (kb < 0) return result = Some_text(-1, true), true;
     Abstract count = Integer_value(kb);
-    return Text_by_count('*', a, count, p, op_text, result);
+    return Text_by_count(Operator::times, a, count, p, op_text, result);
   }
 
   void Operation(const Statement_shape& shape) {
@@ -495,7 +494,7 @@ struct Walk {
     const std::string_view op_text = Text_at(p);
     if (!shape.complete) return End(p, std::string(op_text) + ": missing right operand",
                                     Quoted(op_text) + " is the last word: it needs a word on its right");
-    const char op = op_text[0];
+    const Operator op = Operator_of(Kind_of(words[p]));
     const size_t left = Left_word_of(shape), right = Right_word_of(shape);
     Operand a, b;
     if (!Resolve(left, op_text, p, a) || !Resolve(right, op_text, p, b)) return;
@@ -505,7 +504,7 @@ struct Walk {
       if (declared_somewhere[right_id] && b.type == Type_name::str_type)
         Warn_once(right, 4, Quoted(text) + " is not a variable yet (it is declared only later), so it counts as the text " +
                                 Quoted(text));
-      else if (Looks_like_decimal(text) && (a.type == Type_name::int_type || op == '*' || op == '-'))
+      else if (Looks_like_decimal(text) && (a.type == Type_name::int_type || op == Operator::times || op == Operator::minus))
         Warn_once(right, 4, Quoted(text) + " is no integer: it counts as a text of " +
                                 std::to_string(Count_code_points(text)) + " characters");
     }
@@ -520,7 +519,7 @@ struct Walk {
     } else if (a.type == Type_name::str_type && b.type == Type_name::str_type) {
       fine = Two_texts(op, a.value, b.value, p, op_text, result);
     } else {
-      End(p, op == '/' ? "/ Killer Bee" : std::string(op_text), Quoted(op_text) + " takes no arr");
+      End(p, op == Operator::divide ? "/ Killer Bee" : std::string(op_text), Quoted(op_text) + " takes no arr");
       return;
     }
     if (!fine) return;
