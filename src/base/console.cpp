@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 Console console;
@@ -281,6 +282,7 @@ Read_result Read_line(Console& console, std::string_view& line, size_t max_bytes
 }  // namespace
 
 void Open_standard_console() {
+  if (standard_open) return;
   console.input_fd = 0;
   console.output_fd = 1;
   console.prompts_to_error = isatty(0) && isatty(1);
@@ -292,6 +294,9 @@ void Open_standard_console() {
 }
 
 void Open_memory_console(std::string_view input) {
+  // The signal handler writes the console's buffer to standard output:
+  // it must never find an in-memory console's bytes there.
+  if (standard_open) std::abort();
   console.input_fd = -1;
   console.input_bytes.assign(input);
   console.input_start = 0;
