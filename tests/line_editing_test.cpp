@@ -245,6 +245,9 @@ TEST(Line_editing, Waits_at_a_terminal_left_nonblocking) {
 // A paste too long for the memory there is ends with the statement's line,
 // not as the end of input.
 TEST(Line_editing, A_paste_past_the_memory_gives_not_enough_memory) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer needs more address space than any limit here";
+#endif
   const Temp_dir dir;
   const std::string path = Write_script(dir, "_shyan_ s = x uwu s (Say:) owo (got) owo s");
   Edited_dialogue dialogue(

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 Console console;
@@ -215,9 +216,73 @@ bool Read_more(Console& console) {
   return true;
 }
 
+// A line read with line editing, which shows the prompt itself.
+Read_result Read_edited_line(Console& console, std::string_view prompt, std::string_view& line, size_t max_bytes) {
+  Flush_output(console);
+  if (!console.edit_line(console, prompt, line)) {
+    Write_fully(2, "\n", 1);
+    return Read_result::ended;
+  }
+  return line.size() > max_bytes ? Read_result::too_long : Read_result::line;
+}
+
+// Writes the prompt on standard error, after all the output so far, when
+// both ends are terminals; otherwise into the output.
+void Show_prompt(Console& console, std::string_view prompt) {
+  if (console.prompts_to_error) {
+    Flush_output(console);
+    Write_fully(2, prompt.data(), prompt.size());
+  } else {
+    Write_output(console, prompt);
+  }
+}
+
+// Takes the line of size bytes from the first byte not taken, which a LF
+// follows: without its line end (LF, or CR LF).
+Read_result Take_ended_line(Console& console, size_t size, std::string_view& line, size_t max_bytes) {
+  const char* start = console.input_bytes.data() + console.input_start;
+  console.input_start += size + 1;
+  if (size > 0 && start[size - 1] == '\r') --size;
+  if (size > max_bytes) return Read_result::too_long;
+  line = std::string_view(start, size);
+  return Read_result::line;
+}
+
+// After input ended with available bytes not taken and no line end among
+// them: the last line, without a line end, or why there is none.
+Read_result Take_last_line(Console& console, size_t available, std::string_view& line, size_t max_bytes) {
+  if (console.prompts_to_error) Write_fully(2, "\n", 1);
+  if (console.input_error != 0) return Read_result::failed;
+  if (available == 0) return Read_result::ended;
+  if (available > max_bytes) return Read_result::too_long;
+  // Reading may have moved the bytes.
+  line = std::string_view(console.input_bytes).substr(console.input_start, available);
+  console.input_start += available;
+  return Read_result::line;
+}
+
+// Reads one line of input, reading more until a line end or the end of
+// input; each byte is searched for a line end once.
+Read_result Read_line(Console& console, std::string_view& line, size_t max_bytes) {
+  size_t searched = 0;
+  for (;;) {
+    const char* start = console.input_bytes.data() + console.input_start;
+    const size_t available = console.input_bytes.size() - console.input_start;
+    const void* newline = std::memchr(start + searched, '\n', available - searched);
+    if (newline != nullptr)
+      return Take_ended_line(console, static_cast<size_t>(static_cast<const char*>(newline) - start), line, max_bytes);
+    // Past the limit and a CR, the line is too long wherever it ends: stop
+    // reading it rather than hold all of it.
+    if (available > max_bytes + 1) return Read_result::too_long;
+    searched = available;
+    if (!Read_more(console)) return Take_last_line(console, available, line, max_bytes);
+  }
+}
+
 }  // namespace
 
 void Open_standard_console() {
+  if (standard_open) return;
   console.input_fd = 0;
   console.output_fd = 1;
   console.prompts_to_error = isatty(0) && isatty(1);
@@ -229,6 +294,9 @@ void Open_standard_console() {
 }
 
 void Open_memory_console(std::string_view input) {
+  // The signal handler writes the console's buffer to standard output:
+  // it must never find an in-memory console's bytes there.
+  if (standard_open) std::abort();
   console.input_fd = -1;
   console.input_bytes.assign(input);
   console.input_start = 0;
@@ -296,49 +364,9 @@ void Make_output_room(Console& console, size_t size) {
 }
 
 Read_result Prompt_and_read(Console& console, std::string_view prompt, std::string_view& line, size_t max_bytes) {
-  if (console.edit_line) {
-    Flush_output(console);
-    if (!console.edit_line(console, prompt, line)) {
-      Write_fully(2, "\n", 1);
-      return Read_result::ended;
-    }
-    return line.size() > max_bytes ? Read_result::too_long : Read_result::line;
-  }
-  if (console.prompts_to_error) {
-    Flush_output(console);
-    Write_fully(2, prompt.data(), prompt.size());
-  } else {
-    Write_output(console, prompt);
-  }
-
-  size_t searched = 0;
-  for (;;) {
-    const char* start = console.input_bytes.data() + console.input_start;
-    const size_t available = console.input_bytes.size() - console.input_start;
-    const void* newline = std::memchr(start + searched, '\n', available - searched);
-    if (newline != nullptr) {
-      size_t size = static_cast<size_t>(static_cast<const char*>(newline) - start);
-      console.input_start += size + 1;
-      if (size > 0 && start[size - 1] == '\r') --size;
-      if (size > max_bytes) return Read_result::too_long;
-      line = std::string_view(start, size);
-      return Read_result::line;
-    }
-    // Past the limit and a CR, the line is too long wherever it ends: stop
-    // reading it rather than hold all of it.
-    if (available > max_bytes + 1) return Read_result::too_long;
-    searched = available;
-    if (!Read_more(console)) {
-      if (console.prompts_to_error) Write_fully(2, "\n", 1);
-      if (console.input_error != 0) return Read_result::failed;
-      if (available == 0) return Read_result::ended;
-      if (available > max_bytes) return Read_result::too_long;
-      // A last line without a line end. Reading may have moved the bytes.
-      line = std::string_view(console.input_bytes).substr(console.input_start, available);
-      console.input_start += available;
-      return Read_result::line;
-    }
-  }
+  if (console.edit_line) return Read_edited_line(console, prompt, line, max_bytes);
+  Show_prompt(console, prompt);
+  return Read_line(console, line, max_bytes);
 }
 
 std::string Read_failure(const Console& console) {

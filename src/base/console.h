@@ -61,21 +61,25 @@ struct Console {
 };
 
 // The console of the process: its output lines, prompts and lines read.
-// There is no other: it starts in memory, with nothing to read and output
-// collecting in output_bytes, until one of the two below opens it.
+// There is no other, and it never moves: the signal handler and every
+// writer reach it by name, with nothing to install or follow. It starts
+// in memory, with nothing to read and output collecting in output_bytes,
+// until one of the two below opens it.
 extern Console console;
 
-// Opens the console on the process's standard streams. Its output is
-// handed on line by line when standard output is a terminal (by those who
-// write lines, through output_check), and in chunks that end at a line end
-// otherwise. From here on, SIGINT, SIGTERM and SIGHUP (those not ignored
-// from the start) write out the complete lines waiting and end the
-// process by the signal; a second one ends it at once.
+// Opens the console on the process's standard streams, once: a later call
+// does nothing. Its output is handed on line by line when standard output
+// is a terminal (by those who write lines, through output_check), and in
+// chunks that end at a line end otherwise. From here on, SIGINT, SIGTERM
+// and SIGHUP (those not ignored from the start) write out the complete
+// lines waiting and end the process by the signal; a second one ends it
+// at once.
 void Open_standard_console();
 
 // Opens the console in memory, for in-process runs: input is these bytes
 // and nothing after them, output collects in output_bytes, all that the
-// console held before is dropped. Not after Open_standard_console.
+// console held before is dropped. Once the console is on the standard
+// streams it stays there: a call after Open_standard_console aborts.
 void Open_memory_console(std::string_view input);
 
 // Opens the console for the check: error lines go to standard error, and

@@ -55,8 +55,9 @@ constexpr uint64_t max_path_bytes = uint64_t{1} << 16;
 
 // How a big script is split on several threads.
 
-// A thread's stack: splitting needs little, and each stack is address
-// space that the budget keeps room for (base/budget.h, process_room).
+// A thread's stack: splitting needs little, and each stack (with its guard
+// page) is counted in the memory budget while its thread runs
+// (Run_in_parallel, startup/parallel.h).
 constexpr size_t splitter_stack_bytes = size_t{256} << 10;
 
 // Texts below this are split by one thread: starting more costs more than

@@ -118,28 +118,35 @@ void Split_in_one_piece(std::string_view text, Word_list& words, Word_dictionary
   dictionary.infos.resize(in.next_id);
 }
 
-// Several threads. First each piece is cut into words, each word's entry
-// in the list holding the word's offset in the text for now, and each
-// word's index going to the shard of its hash. Then each shard interns its
-// words, piece after piece, in the order of the text, with a table sized
-// for the words it was given and their entries in a part of the
-// dictionary's entries as long: so the ids it gives are the same whatever
-// the threads do. The list holds each word's place in those parts, and a
-// shard lets go of a piece's indices once it has interned them. Last, each
-// shard's entries are moved down to follow those of the shards before it,
-// and the list's places become ids.
-void Split_in_pieces(const std::vector<std::string_view>& pieces, std::string_view text, Word_list& words,
-                     Word_dictionary& dictionary) {
+// Several threads, in four steps. First each piece is cut into words,
+// each word's entry in the list holding the word's offset in the text for
+// now, and each word's index going to the shard of its hash. Then each
+// shard interns its words, piece after piece, in the order of the text,
+// with a table sized for the words it was given and their entries in a
+// part of the dictionary's entries as long: so the ids it gives are the
+// same whatever the threads do. The list holds each word's place in those
+// parts, and a shard lets go of a piece's indices once it has interned
+// them. Last, each shard's entries are moved down to follow those of the
+// shards before it, and the list's places become ids.
+
+// in_shard[k][s]: the indices of piece k's words that shard s holds.
+using Shard_indices = std::vector<std::vector<std::vector<uint32_t>>>;
+
+// Where each piece's words start in the list, the list's end last.
+std::vector<size_t> Word_starts(const std::vector<std::string_view>& pieces) {
   const size_t piece_count = pieces.size();
   std::vector<size_t> starts(piece_count + 1, 0);
   Run_in_parallel(piece_count, [&](size_t k) { starts[k + 1] = Count_words(pieces[k]); });
   for (size_t k = 0; k < piece_count; ++k) starts[k + 1] += starts[k];
-  words.resize(starts.back());
+  return starts;
+}
 
-  // in_shard[k][s]: the indices of piece k's words that shard s holds.
-  const size_t shard_count = std::clamp<size_t>(Processor_count(), 2, max_shard_count);
-  std::vector<std::vector<std::vector<uint32_t>>> in_shard(piece_count,
-                                                           std::vector<std::vector<uint32_t>>(shard_count));
+// Cuts each piece into words: each word's entry in the list holds its
+// offset in the text, and its index goes to the shard of its hash.
+Shard_indices Cut_into_shards(const std::vector<std::string_view>& pieces, std::string_view text,
+                              const std::vector<size_t>& starts, size_t shard_count, Word_list& words) {
+  const size_t piece_count = pieces.size();
+  Shard_indices in_shard(piece_count, std::vector<std::vector<uint32_t>>(shard_count));
   const char* end = text.data() + text.size();
   Run_in_parallel(piece_count, [&](size_t k) {
     auto index = static_cast<uint32_t>(starts[k]);
@@ -152,25 +159,43 @@ void Split_in_pieces(const std::vector<std::string_view>& pieces, std::string_vi
       in_shard[k][Shard_of(key.hash, shard_count)].push_back(index++);
     });
   });
+  return in_shard;
+}
 
-  // Each shard's part of the entries, as long as its words are many.
-  std::vector<size_t> shard_words(shard_count, 0), part(shard_count + 1, keyword_count);
+// How many words each shard holds, and where its part of the dictionary's
+// entries starts (as long as its words are many), the parts' end last.
+struct Shard_parts {
+  std::vector<size_t> words;
+  std::vector<size_t> starts;
+};
+
+Shard_parts Parts_of(const Shard_indices& in_shard, size_t shard_count) {
+  Shard_parts parts{std::vector<size_t>(shard_count, 0), std::vector<size_t>(shard_count + 1, keyword_count)};
   for (size_t s = 0; s < shard_count; ++s) {
-    for (size_t k = 0; k < piece_count; ++k) shard_words[s] += in_shard[k][s].size();
-    part[s + 1] = part[s] + shard_words[s];
+    for (const std::vector<std::vector<uint32_t>>& piece : in_shard) parts.words[s] += piece[s].size();
+    parts.starts[s + 1] = parts.starts[s] + parts.words[s];
   }
-  Make_entries(dictionary, starts.back());
-  dictionary.shards.resize(shard_count);
+  return parts;
+}
+
+// Each shard interns its words in the order of the text, its entries
+// going to its part; the list's entries become places in the parts. The
+// number of words each shard added.
+std::vector<uint32_t> Intern_in_shards(Shard_indices& in_shard, const Shard_parts& parts, std::string_view text,
+                                       Word_list& words, Word_dictionary& dictionary) {
+  const size_t shard_count = parts.words.size();
+  const char* end = text.data() + text.size();
   std::vector<uint32_t> added(shard_count, 0);
   Run_in_parallel(shard_count, [&](size_t s) {
-    Word_table& table = dictionary.shards[s] = Table_for(shard_words[s]);
-    Interner in{text, table, dictionary.infos.data(), dictionary.infos.data() + part[s]};
+    Word_table& table = dictionary.shards[s] = Table_for(parts.words[s]);
+    const size_t part = parts.starts[s];
+    Interner in{text, table, dictionary.infos.data(), dictionary.infos.data() + part};
     const auto Place = [&](uint32_t id) {
-      return id < keyword_count ? id : static_cast<uint32_t>(id - keyword_count + part[s]);
+      return id < keyword_count ? id : static_cast<uint32_t>(id - keyword_count + part);
     };
     Intern_batches batches{in, [&](size_t i, uint32_t id) { words[i] = Word{Place(id)}; }};
-    for (size_t k = 0; k < piece_count; ++k) {
-      std::vector<uint32_t>& held = in_shard[k][s];
+    for (std::vector<std::vector<uint32_t>>& piece : in_shard) {
+      std::vector<uint32_t>& held = piece[s];
       for (size_t j = 0; j < held.size(); ++j) {
         // The words lie all over the list and the text: each word's entry
         // is fetched well ahead, and its text once the entry is at hand.
@@ -185,25 +210,48 @@ void Split_in_pieces(const std::vector<std::string_view>& pieces, std::string_vi
     batches.Finish();
     added[s] = in.next_id - keyword_count;
   });
+  return added;
+}
 
-  // The shards' ids and entries follow each other. An entry moves down
-  // only: the shards before it take no more than their parts.
-  for (size_t s = 1; s < shard_count; ++s) {
+// The shards' ids and entries follow each other. An entry moves down
+// only: the shards before it take no more than their parts.
+void Join_shards(const Shard_parts& parts, const std::vector<uint32_t>& added, Word_dictionary& dictionary) {
+  for (size_t s = 1; s < added.size(); ++s) {
     const uint32_t first_id = dictionary.shards[s - 1].first_id + added[s - 1];
     dictionary.shards[s].first_id = first_id;
-    std::memmove(&dictionary.infos[first_id], &dictionary.infos[part[s]], added[s] * sizeof(Word_info));
+    std::memmove(&dictionary.infos[first_id], &dictionary.infos[parts.starts[s]], added[s] * sizeof(Word_info));
   }
-  Run_in_parallel(piece_count, [&](size_t k) {
+}
+
+// The list's places in the parts become the ids of the joined shards.
+void Places_to_ids(const std::vector<size_t>& starts, const Shard_parts& parts, const Word_dictionary& dictionary,
+                   Word_list& words) {
+  const size_t shard_count = parts.words.size();
+  Run_in_parallel(starts.size() - 1, [&](size_t k) {
     for (size_t i = starts[k]; i < starts[k + 1]; ++i) {
       const uint32_t place = words[i].id;
       if (place < keyword_count) continue;
       // The shard whose part holds the place: the last that starts at it
       // or before, counted without a branch, as the shards come in any order.
       size_t s = 0;
-      for (size_t t = 1; t < shard_count; ++t) s += place >= part[t];
-      words[i] = Word{static_cast<uint32_t>(place - part[s] + dictionary.shards[s].first_id)};
+      for (size_t t = 1; t < shard_count; ++t) s += place >= parts.starts[t];
+      words[i] = Word{static_cast<uint32_t>(place - parts.starts[s] + dictionary.shards[s].first_id)};
     }
   });
+}
+
+void Split_in_pieces(const std::vector<std::string_view>& pieces, std::string_view text, Word_list& words,
+                     Word_dictionary& dictionary) {
+  const std::vector<size_t> starts = Word_starts(pieces);
+  words.resize(starts.back());
+  const size_t shard_count = std::clamp<size_t>(Processor_count(), 2, max_shard_count);
+  Shard_indices in_shard = Cut_into_shards(pieces, text, starts, shard_count, words);
+  const Shard_parts parts = Parts_of(in_shard, shard_count);
+  Make_entries(dictionary, starts.back());
+  dictionary.shards.resize(shard_count);
+  const std::vector<uint32_t> added = Intern_in_shards(in_shard, parts, text, words, dictionary);
+  Join_shards(parts, added, dictionary);
+  Places_to_ids(starts, parts, dictionary, words);
   dictionary.infos.resize(dictionary.shards.back().first_id + added.back());
 }
 
