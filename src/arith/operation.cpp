@@ -79,7 +79,7 @@ bool Cell_integer(const Text_cell& cell, const Word& op, Integer& out) {
 }
 
 // Convert for a value that is neither a small integer nor a word.
-[[gnu::noinline]] bool Convert_other(const Value& value, const Word& op, Integer& out) {
+[[gnu::noinline]] bool Convert_held(const Value& value, const Word& op, Integer& out) {
   switch (value.kind) {
     case Value_kind::big: out = Integer_of(value); return true;
     case Value_kind::fraction: {
@@ -99,7 +99,7 @@ bool Cell_integer(const Text_cell& cell, const Word& op, Integer& out) {
     out.small = Small_of(value);
     return true;
   }
-  if (!Holds_word(value)) return Convert_other(value, op, out);
+  if (!Holds_word(value)) return Convert_held(value, op, out);
   if (!Is_integer(word_dictionary.infos[Word_of(value)])) return false;
   Word_integer(Word_of(value), op, out);
   return true;
@@ -169,7 +169,7 @@ Value Fraction(const Integer& a, const Integer& b) {
 // size. A sum or difference is at most one bit larger than its operands,
 // and a product of a and b bits has a + b or a + b - 1 bits: what cannot
 // fit is refused before it is computed, and the rest is checked once it is.
-[[gnu::noinline]] Value Other_integer_operation(const Word& op, const Integer& a, const Integer& b) {
+[[gnu::noinline]] Value Long_integer_operation(const Word& op, const Integer& a, const Integer& b) {
   Integer result;
   switch (Operator_of(Kind_of(op))) {
     case Operator::plus:
@@ -197,7 +197,7 @@ Value Fraction(const Integer& a, const Integer& b) {
     result = Small_integer_value(r);
     return;
   }
-  result = Other_integer_operation(op, a, b);
+  result = Long_integer_operation(op, a, b);
 }
 
 // Text on the left, an integer count n on the right. A result equal to
@@ -277,7 +277,7 @@ Integer Read_long_number(const Integer_reading& reading, std::string_view what) 
   return value;
 }
 
-void Other_operation(const Word& left, const Word& right, const Word& op, Value* target) {
+void Operation_on_operands(const Word& left, const Word& right, const Word& op, Value* target) {
   Operand a, b;
   Resolve(left, op, a);
   Resolve(right, op, b);

@@ -33,7 +33,7 @@ inline Integer Read_number(const Integer_reading& reading, std::string_view what
 // Every operation but a small integer's in place: resolves the operands
 // and stores the result into target, the left word's variable (null when
 // the left word names none, which is an error once the result is known).
-void Other_operation(const Word& left, const Word& right, const Word& op, Value* target);
+void Operation_on_operands(const Word& left, const Word& right, const Word& op, Value* target);
 
 // What the variable at slot counts for a small integer on the left as
 // the right operand, when that is known without making or reading
@@ -129,5 +129,5 @@ inline void Operation(const Word& left, const Word& right, const Word& op) {
       return;
     }
   }
-  Other_operation(left, right, op, target);
+  Operation_on_operands(left, right, op, target);
 }

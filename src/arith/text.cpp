@@ -5,8 +5,7 @@
 
 #include "base/budget.h"
 #include "base/utf8.h"
-
-Fixed_texts fixed_texts;
+#include "interp/run_state.h"
 
 namespace {
 
@@ -23,11 +22,12 @@ uint64_t Offset_in(const Text& a, uint64_t n) {
   if (a.size == a.length || a.size < indexed_text_bytes || std::min<uint64_t>(n, a.length - n) <= 2 * code_point_step)
     return Offset_of_code_point(Text_bytes(a), a.length, n);
   if (a.buffer) return Offset_after(a.buffer->code_points, Bytes_of(*a.buffer), a.offset, n) - a.offset;
-  const std::string_view region = fixed_texts.bytes;
+  // Fixed texts view the script's words.
+  const std::string_view region = word_dictionary.text;
   if (a.fixed < region.data() || a.fixed > region.data() + region.size())
     return Offset_of_code_point(Text_bytes(a), a.length, n);
   const auto from = static_cast<uint64_t>(a.fixed - region.data());
-  return Offset_after(fixed_texts.code_points, region, from, n) - from;
+  return Offset_after(script_code_points, region, from, n) - from;
 }
 
 // A text can be extended in place when nothing else views the bytes after

@@ -46,12 +46,6 @@ struct Text_buffer {
   Code_point_index code_points;
 };
 
-// The bytes that fixed texts view (the script's words), with their index.
-struct Fixed_texts {
-  std::string_view bytes;
-  Code_point_index code_points;
-};
-extern Fixed_texts fixed_texts;
 
 // Not yet looked for: the script word with a text's bytes is found when
 // first needed, and kept with the text.

@@ -18,7 +18,7 @@ const bool failures_named = (Name_failures_by(Statement_under_way), true);
 
 }  // namespace
 
-void Write_other_value_line(const Value& value) {
+void Write_number_line(const Value& value) {
   // Only print statements write values. A big integer's digits are made
   // once and kept with it.
   if (value.kind == Value_kind::big) {

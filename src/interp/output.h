@@ -25,7 +25,7 @@ inline void Write_run_line(std::string_view line) {
 
 // Writes the display form of a big integer or a fraction as a line of
 // the run's output.
-void Write_other_value_line(const Value& value);
+void Write_number_line(const Value& value);
 
 // Writes the display form of a value as a line of the run's output. Texts
 // and small integers, the common values, go straight into the output
@@ -41,7 +41,7 @@ void Write_other_value_line(const Value& value);
       Commit_output(console, end);
       break;
     }
-    default: return Write_other_value_line(value);
+    default: return Write_number_line(value);
   }
   if (console.output_check) Check_run_output();
 }

@@ -21,13 +21,14 @@ Memory memory;
 std::vector<size_t> loops;
 std::vector<size_t> ignors;
 Statement_table statements;
+Code_point_index script_code_points;
 bool run_under_way = false;
 
 void Reset_run_state() {
   run_under_way = false;
   file_words.clear();
   word_dictionary = Word_dictionary{};
-  fixed_texts = Fixed_texts{};
+  script_code_points = Code_point_index{};
   word_counter = 0;
   Clear_memory(0);
   // The stacks' room is made to the bound of the script they serve: it
@@ -380,7 +381,6 @@ void Run() {
     Under_way() { run_under_way = true; }
     ~Under_way() { run_under_way = false; }
   } under_way;
-  fixed_texts = Fixed_texts{word_dictionary.text, {}};
   // An allocation that the budget refuses ends the statement under way
   // with its line.
   try {
