@@ -292,7 +292,24 @@ INSTANTIATE_TEST_SUITE_P(
         // An int holding a raw line from a read without prompt.
         Script_case{"read_text_with_spaces", xs + "_yan_ n = 0 uwu n n + 1 owo n", "  12 \n", ">>>13\n", 0},
         Script_case{"read_text_right_operand", xs + "_yan_ n = 0 uwu n x + n owo x", "12\n", ">>>19\n", 0},
-        Script_case{"read_text_names_variable", xs + "_yan_ n = 0 uwu n n + 1 owo n", "x\n", ">>>8\n", 0}),
+        Script_case{"read_text_names_variable", xs + "_yan_ n = 0 uwu n n + 1 owo n", "x\n", ">>>8\n", 0},
+        // A statement run again sees what was declared since: a literal
+        // that became a variable, a read that now takes a prompt, a
+        // variable given another type.
+        Script_case{"literal_declared_on_first_pass", "_yan_ x = 0 _Glorp_ x + 5 owo x _yan_ 5 = 9 _Qo_", "",
+                    "5\n33333333333333\n14\n", 0},
+        Script_case{"pause_then_prompted_read", "_Glorp_ uwu y (P:) _yan_ y = 1 _Qo_ owo y", "a\n7\n",
+                    ">>>33333333333333\nP:1\n", 0},
+        Script_case{"retyped_between_passes", "_yan_ x = 1 _Glorp_ x + 2 owo x _shyan_ x = ab _Qo_", "",
+                    "3\n33333333333333\nab  \n", 0},
+        Script_case{"appended_on_every_pass", "_shyan_ s = a _Glorp_ _Glorp_ s + bc _Qo_ _Qo_ owo s", "",
+                    "33333333333333\n33333333333333\n33333333333333\nabcbcbcbc\n", 0},
+        Script_case{"cut_then_grown_on_every_pass", "_shyan_ s = abcd _Glorp_ s - 1 s + 1 s + xy _Qo_ owo s", "",
+                    "33333333333333\nabc x xy\n", 0},
+        // A text word after "-" counts as a length for an int, and is a
+        // text for a str.
+        Script_case{"text_after_minus_for_str", "_shyan_ s = abc s - b owo s", "", "Error in -\n", 1},
+        Script_case{"text_after_minus_for_int", "_yan_ x = 9 x - abc owo x", "", "6\n", 0}),
     Name_of());
 
 // Where the operator finds its words, and what it does with them.
