@@ -19,6 +19,7 @@ struct Kept_text {
   size_t size = 0;
   void Add(std::string_view text) {
     const size_t n = std::min(text.size(), sizeof bytes - size);
+    if (n == 0) return;  // an empty view may have no bytes at all
     std::memcpy(bytes + size, text.data(), n);
     size += n;
   }
