@@ -35,14 +35,13 @@ inline Integer Read_number(const Integer_reading& reading, std::string_view what
 // the left word names none, which is an error once the result is known).
 void Operation_on_operands(const Word& left, const Word& right, const Word& op, Value* target);
 
-// What the variable at slot counts for a small integer on the left as
+// What the variable at slot, holding v, counts for a small integer on the left as
 // the right operand, when that is known without making or reading
 // anything: an int operand's value when it is a small integer, a str
 // operand's length. True with it in out; false when it takes more (a long
 // number, a fraction, a text read as an integer for the first time or one
 // that may name a variable, an arr operand).
-[[gnu::always_inline]] inline bool Small_variable_operand(int32_t slot, int64_t& out) {
-  const Value& v = memory.values[static_cast<size_t>(slot)];
+[[gnu::always_inline]] inline bool Small_variable_operand(const Value& v, int32_t slot, int64_t& out) {
   if (v.kind == Value_kind::small) [[likely]] {
     out = Small_of(v);  // only int variables hold integers
     return true;
@@ -80,7 +79,7 @@ void Operation_on_operands(const Word& left, const Word& right, const Word& op, 
 // The same for the right word: its variable's, or the word itself.
 [[gnu::always_inline]] inline bool Small_right_operand(const Word& word, int64_t& out) {
   const int32_t slot = Variable_slot(word.id);
-  if (slot != no_slot) return Small_variable_operand(slot, out);
+  if (slot != no_slot) return Small_variable_operand(memory.values[static_cast<size_t>(slot)], slot, out);
   // The word itself: an int operand's value when it is small, a str
   // operand's length.
   const Word_info& info = Info(word);

@@ -335,7 +335,7 @@ void Run_statements() {
   Case(add_variable) {
     int64_t b;
     Value& v = values[s->a];
-    if (Small_variable_operand(s->b, b) && Small_update<Operator::plus>(v, b)) [[likely]] Next();
+    if (Small_variable_operand(values[s->b], s->b, b) && Small_update<Operator::plus>(v, b)) [[likely]] Next();
     if (memory.types[s->a] == Type_name::str_type && memory.types[s->b] == Type_name::str_type) {
       const Value& right = values[s->b];
       const Text_view text = Text_view_of(right);
@@ -347,12 +347,12 @@ void Run_statements() {
   }
   Case(subtract_variable) {
     int64_t b;
-    if (Small_variable_operand(s->b, b) && Small_update<Operator::minus>(values[s->a], b)) [[likely]] Next();
+    if (Small_variable_operand(values[s->b], s->b, b) && Small_update<Operator::minus>(values[s->a], b)) [[likely]] Next();
     goto general;
   }
   Case(multiply_variable) {
     int64_t b;
-    if (Small_variable_operand(s->b, b) && Small_update<Operator::times>(values[s->a], b)) [[likely]] Next();
+    if (Small_variable_operand(values[s->b], s->b, b) && Small_update<Operator::times>(values[s->a], b)) [[likely]] Next();
     goto general;
   }
   Case(operation) {
