@@ -129,14 +129,9 @@ inline Text_view Text_view_of(const Value& v) {
 // a OP b into v when v holds a small integer and the result fits.
 template <Operator op>
 [[gnu::always_inline]] inline bool Small_update(Value& v, int64_t b) {
-  if (v.kind != Value_kind::small) return false;
-  int64_t r;
-  bool overflow;
   static_assert(op != Operator::divide, "a quotient is a fraction");
-  if constexpr (op == Operator::plus) overflow = __builtin_add_overflow(Small_of(v), b, &r);
-  else if constexpr (op == Operator::minus) overflow = __builtin_sub_overflow(Small_of(v), b, &r);
-  else overflow = __builtin_mul_overflow(Small_of(v), b, &r);
-  if (overflow) return false;
+  int64_t r;
+  if (v.kind != Value_kind::small || !Small_result(op, Small_of(v), b, r)) return false;
   v.bits = static_cast<uint64_t>(r);
   return true;
 }
