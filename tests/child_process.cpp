@@ -131,7 +131,11 @@ Child Start_child(const Child_setup& setup) {
   int slave = -1;
   if (std::any_of(std::begin(streams), std::end(streams),
                   [](const Child_stream* s) { return s->kind == Child_stream::Kind::terminal; })) {
-    if (openpty(&child.master, &slave, nullptr, nullptr, nullptr) != 0) ADD_FAILURE() << "openpty failed";
+    winsize size{};
+    size.ws_row = 24;
+    size.ws_col = setup.terminal_columns;
+    if (openpty(&child.master, &slave, nullptr, nullptr, setup.terminal_columns ? &size : nullptr) != 0)
+      ADD_FAILURE() << "openpty failed";
     termios modes;
     tcgetattr(slave, &modes);
     modes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHOE | ECHOK | ECHONL);

@@ -45,6 +45,7 @@ struct Child_setup {
   std::chrono::milliseconds time_limit{10000};  // the deadline, from the start
   uint64_t address_space_kib = 0;  // when set, the child's RLIMIT_AS (as `ulimit -v` sets it)
   uint64_t data_kib = 0;           // when set, the child's RLIMIT_DATA (as `ulimit -d` sets it)
+  unsigned short terminal_columns = 0;  // when set, the pseudo-terminal's width (24 rows)
 };
 
 // A child that a test leaves without Finish (an assertion failed) is

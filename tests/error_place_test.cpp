@@ -124,22 +124,28 @@ TEST(Error_note_place, Shows_a_path_with_control_bytes_escaped) {
 
 // The excerpt of a long line fits the terminal's width, and the caret
 // stands under the word at fault, past wide characters.
-TEST(Error_note_width, Fits_60_and_120_columns) {
+TEST(Error_note_width, Fits_the_terminal_at_60_and_120_columns) {
   const std::string wide = "\xe6\x97\xa5";  // two columns
   const std::string script = "_yan_ name = 1 " + Repeat(wide, 40) + " owo nmae " + std::string(100, 'z');
   const Temp_dir dir;
   const std::string path = dir.path + "/script.glorp";
   Write_file(path, script);
-  for (const auto& [columns, excerpt, caret] :
-       std::vector<std::tuple<std::string, std::string, size_t>>{
-           {"60", "..." + Repeat(wide, 5) + " owo nmae " + std::string(33, 'z') + "...", 3 + 10 + 5},
-           {"120", "..." + Repeat(wide, 15) + " owo nmae " + std::string(73, 'z') + "...", 3 + 30 + 5}}) {
-    SCOPED_TRACE(columns);
+  const std::string at_60 = "..." + Repeat(wide, 5) + " owo nmae " + std::string(33, 'z') + "...";
+  const std::string at_120 = "..." + Repeat(wide, 15) + " owo nmae " + std::string(73, 'z') + "...";
+  // The width is COLUMNS's, unless the terminal tells its own.
+  for (const auto& [columns, terminal_columns, excerpt, caret] :
+       std::vector<std::tuple<std::string, unsigned short, std::string, size_t>>{
+           {"60", 0, at_60, 3 + 10 + 5},
+           {"120", 0, at_120, 3 + 30 + 5},
+           {"120", 60, at_60, 3 + 10 + 5},
+           {"", 120, at_120, 3 + 30 + 5}}) {
+    SCOPED_TRACE(columns + " " + std::to_string(terminal_columns));
     const Child run = Run_on_terminal({.input_on_terminal = false,
                                        .output_on_terminal = false,
                                        .errors_on_terminal = true,
                                        .arguments = {path},
-                                       .columns = columns},
+                                       .columns = columns,
+                                       .terminal_columns = terminal_columns},
                                       "");
     EXPECT_EQ(run.output, "Error in owo\n");
     EXPECT_EQ(run.terminal, path + ":1:61: in `owo nmae`: `nmae` is neither a variable nor a parenthesised word; "

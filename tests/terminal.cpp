@@ -43,7 +43,8 @@ Child Start_on_terminal(const Terminal_setup& setup) {
                       .output = On_terminal_or_pipe(setup.output_on_terminal),
                       .errors = On_terminal_or_pipe(setup.errors_on_terminal),
                       .time_limit = setup.time_limit,
-                      .address_space_kib = setup.address_space_kib});
+                      .address_space_kib = setup.address_space_kib,
+                      .terminal_columns = setup.terminal_columns});
 }
 
 Child Start_on_terminal(bool input_on_terminal, bool output_on_terminal) {

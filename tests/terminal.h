@@ -16,6 +16,7 @@ struct Terminal_setup {
   std::vector<std::string> arguments = {};     // after the program's name
   std::string term = "xterm";                  // TERM for glorp; empty: unset
   std::string columns = {};                    // COLUMNS for glorp; empty: unset
+  unsigned short terminal_columns = 0;         // the terminal's own width; 0: none set
   std::chrono::milliseconds time_limit{10000};
   bool nonblocking = false;        // the terminal is left in O_NONBLOCK
   uint64_t address_space_kib = 0;  // when set, the child's RLIMIT_AS
