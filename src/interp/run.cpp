@@ -192,7 +192,10 @@ void Run_statements() {
 #define Next()                      \
   do {                              \
     if constexpr (traced) Trace_after(*s); \
-    s = base + s->next;             \
+    if (s->adjacent) [[likely]]     \
+      ++s;                          \
+    else                            \
+      s = base + s->next;           \
     Dispatch();                     \
   } while (0)
   // A record that rests on a word naming no variable is made again once

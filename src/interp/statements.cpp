@@ -154,5 +154,6 @@ void Decode(uint32_t i) {
   // the records.
   Set_handler(s, s.handler);
   s.next = Record_from(shape.end);
+  s.adjacent = s.next == i + 1;
   statements.records[i] = s;
 }

@@ -52,6 +52,7 @@ struct Statement {
   const void* entry = nullptr;
   Handler handler = Handler::undecoded;
   Type_name type = Type_name::int_type;  // a declaration's
+  bool adjacent = false;                 // next is the record right after this one
   uint32_t position = 0;                 // of its first word (an operation's operator)
   uint32_t next = 0;                     // the record run after it (0: the end)
   // names_epoch when the record was made, for those that rest on a word
