@@ -306,6 +306,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "33333333333333\n33333333333333\n33333333333333\nabcbcbcbc\n", 0},
         Script_case{"cut_then_grown_on_every_pass", "_shyan_ s = abcd _Glorp_ s - 1 s + 1 s + xy _Qo_ owo s", "",
                     "33333333333333\nabc x xy\n", 0},
+        // A text cut back and grown again keeps the bytes that another
+        // variable's text views.
+        Script_case{"cut_and_grown_while_shared",
+                    "_shyan_ s = abc s + d _shyan_ e = x e * 0 e + s s - 1 s + z owo s owo e", "", "abcz\nabcd\n", 0},
         // A text word after "-" counts as a length for an int, and is a
         // text for a str.
         Script_case{"text_after_minus_for_str", "_shyan_ s = abc s - b owo s", "", "Error in -\n", 1},

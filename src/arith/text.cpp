@@ -102,6 +102,11 @@ void Add_spaces(Text& t, uint64_t n) {
 
 }  // namespace
 
+char* Make_room_after(Text& a, uint64_t n) {
+  Make_growable(a, n);
+  return Room_after(a, n);
+}
+
 Text Text_from_bytes(std::string_view bytes) {
   Text t;
   t.size = static_cast<uint32_t>(bytes.size());

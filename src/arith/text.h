@@ -90,14 +90,24 @@ void Text_keep_first(Text& a, uint64_t n);
 void Text_keep_last(Text& a, uint64_t n);
 
 // Where n more bytes of a go in place: after a, when a ends its buffer
-// and the buffer has room for them within the text limit; null
-// otherwise. What a holder alone changes, as above.
+// (or is the only text of it, whose bytes past a are then dropped) and
+// the buffer has room for them within the text limit; null otherwise.
+// What a holder alone changes, as above.
 inline char* Room_after(Text& a, uint64_t n) {
   if (!a.buffer) return nullptr;
   Byte_room& room = a.buffer->bytes;
-  if (a.offset + a.size != room.size || Room_left(room) < n || a.size + n > max_text_bytes) return nullptr;
-  return room.block.data() + room.size;
+  const uint64_t end = a.offset + a.size;
+  if ((end != room.size && !a.buffer.Sole()) || room.block.size() - end < n || a.size + n > max_text_bytes)
+    return nullptr;
+  if (end != room.size) {
+    room.size = end;
+    Cut_index(a.buffer->code_points, end);
+  }
+  return room.block.data() + end;
 }
+
+// The same, making the room first: in a's buffer or in a copy of a.
+char* Make_room_after(Text& a, uint64_t n);
 
 // Takes in the n bytes, of length code points, written at Room_after(a, n).
 inline void Grow_into_room(Text& a, uint64_t n, uint64_t length) {

@@ -143,14 +143,16 @@ inline void Store_text(Value& v, Text&& text) {
 }
 
 // Appends n bytes, of length code points, that fill(where) writes, to the
-// text that v alone holds, in its buffer's room; false, with nothing
-// changed, when it cannot.
+// text that v alone holds: in its buffer's room, or in room made for them
+// (which may throw std::bad_alloc); false, with nothing changed, when v
+// does not hold its text alone, holds an empty one (which takes the bytes
+// added without copying them), or the text would pass the limit.
 template <typename Fill>
-[[gnu::always_inline]] inline bool Grow_in_place(Value& v, uint64_t n, uint64_t length, Fill&& fill) {
+[[gnu::always_inline]] inline bool Grow_text(Value& v, uint64_t n, uint64_t length, Fill&& fill) {
   Text_cell* const cell = Own_cell(v);
-  if (!cell) return false;
-  char* const at = Room_after(cell->text, n);
-  if (!at) return false;
+  if (!cell || cell->text.size == 0 || cell->text.size + n > max_text_bytes) return false;
+  char* at = Room_after(cell->text, n);
+  if (!at) [[unlikely]] at = Make_room_after(cell->text, n);
   fill(at);
   Grow_into_room(cell->text, n, length);
   Text_changed(*cell);

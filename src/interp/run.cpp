@@ -293,7 +293,8 @@ void Run_statements() {
     if (memory.types[s->a] == Type_name::str_type) {
       if (s->b <= 0) Next();  // no spaces to add
       const auto n = static_cast<uint64_t>(s->b);
-      if (Grow_in_place(v, n, n, [&](char* at) { std::memset(at, ' ', n); })) Next();
+      word_counter = s->position;  // room made may be refused
+      if (Grow_text(v, n, n, [&](char* at) { std::memset(at, ' ', n); })) Next();
     }
     goto general;
   }
@@ -315,8 +316,9 @@ void Run_statements() {
     const Word_info& info = word_dictionary.infos[static_cast<uint32_t>(s->b)];
     if (Small_update<Operator::plus>(v, Length_of(info))) Next();
     const std::string_view bytes = Word_bytes(word_dictionary, info);
+    word_counter = s->position;  // room made may be refused
     if (memory.types[s->a] == Type_name::str_type &&
-        Grow_in_place(v, bytes.size(), Length_of(info), [&](char* at) { Copy_bytes(at, bytes.data(), bytes.size()); }))
+        Grow_text(v, bytes.size(), Length_of(info), [&](char* at) { Copy_bytes(at, bytes.data(), bytes.size()); }))
       Next();
     goto general;
   }
@@ -335,10 +337,15 @@ void Run_statements() {
     Value& v = values[s->a];
     if (Small_variable_operand(values[s->b], s->b, b) && Small_update<Operator::plus>(v, b)) [[likely]] Next();
     if (memory.types[s->a] == Type_name::str_type && memory.types[s->b] == Type_name::str_type) {
+      // The right text is read once room is made: it may be the left
+      // one, whose buffer may move.
+      word_counter = s->position;  // room made may be refused
       const Value& right = values[s->b];
-      const Text_view text = Text_view_of(right);
-      if (Grow_in_place(v, text.bytes.size(), text.length,
-                        [&](char* at) { Copy_bytes(at, text.bytes.data(), text.bytes.size()); }))
+      const uint64_t size = Text_view_of(right).bytes.size(), length = Text_view_of(right).length;
+      if (Grow_text(v, size, length, [&](char* at) {
+            const std::string_view bytes = Text_view_of(right).bytes;
+            Copy_bytes(at, bytes.data(), bytes.size());
+          }))
         Next();
     }
     goto general;
