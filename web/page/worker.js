@@ -29,10 +29,10 @@ onmessage = async ({ data }) => {
           capped = true;
         }
         sent += bytes.length;
-        postMessage({ kind: 'output', bytes });
+        postMessage({ kind: 'output', bytes: bytes.slice() });
         if (capped) postMessage({ kind: 'capped' });
       },
-      on_errors: (bytes) => postMessage({ kind: 'errors', bytes }),
+      on_errors: (bytes) => postMessage({ kind: 'errors', bytes: bytes.slice() }),
     });
     postMessage({ kind: 'exit', status });
   } catch (e) {
