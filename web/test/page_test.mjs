@@ -232,8 +232,13 @@ if (process.env.PLAYGROUND_TIMINGS) {
   await Case('timings', async (page) => {
     for (const [name, script] of Object.entries(scripts)) {
       await Set_script(page, script);
-      const run = await Run(page, 300000);
-      console.log(`     ${name}: ${run.seconds} s in the page, ${run.output.length} bytes`);
+      const times = [];
+      let run;
+      for (let i = 0; i < 3; ++i) {
+        run = await Run(page, 300000);
+        times.push(run.seconds);
+      }
+      console.log(`     ${name}: ${times.join(' s, ')} s in the page (3 runs), ${run.output.length} bytes`);
       fs.writeFileSync(path.join(page_dir, name.split(' ')[0] + '.glorp'), script);
     }
   });
