@@ -10,22 +10,19 @@ const { Run_glorp } = require('./src/run_glorp.js');
 const wasm_dir = process.env.GLORP_WASM_DIR || path.join(__dirname, '..', 'build', 'wasm');
 const Glorp = require(path.join(wasm_dir, 'glorp.js'));
 
-// Standard input whole: glorp reads it as it runs, so the run starts once
-// all of it is there (as when a pipe's writer is done before the reads).
-function Read_all(fd) {
-  const chunks = [];
-  const buffer = Buffer.alloc(1 << 16);
+// The next bytes of standard input, waiting for them as a read of the
+// pipe would; null at its end.
+const input_buffer = Buffer.alloc(1 << 16);
+function Read_some(fd) {
   for (;;) {
     let got;
-    try { got = fs.readSync(fd, buffer, 0, buffer.length, null); } catch (e) {
-      if (e.code === 'EAGAIN') continue;
-      if (e.code === 'EOF') break;
+    try { got = fs.readSync(fd, input_buffer, 0, input_buffer.length, null); } catch (e) {
+      if (e.code === 'EAGAIN') { Atomics.wait(new Int32Array(new SharedArrayBuffer(4)), 0, 0, 1); continue; }
+      if (e.code === 'EOF') return null;
       throw e;
     }
-    if (got === 0) break;
-    chunks.push(Buffer.from(buffer.subarray(0, got)));
+    return got === 0 ? null : Buffer.from(input_buffer.subarray(0, got));
   }
-  return Buffer.concat(chunks);
 }
 
 // Writes every byte, waiting while a non-blocking descriptor is full; a
@@ -46,7 +43,7 @@ const host_folders = fs.readdirSync('/').map((name) => '/' + name)
   .filter((folder) => !['/dev', '/proc', '/sys'].includes(folder) && fs.statSync(folder, { throwIfNoEntry: false })?.isDirectory());
 Run_glorp(Glorp, {
   args: process.argv.slice(2),
-  input: Read_all(0),
+  read_input: () => Read_some(0),
   host_folders,
   folder: process.cwd(),
   on_output: (bytes) => Write_all(1, bytes),

@@ -9,7 +9,7 @@
 
 namespace {
 
-std::string_view Bytes_of(const Text_buffer& buffer) { return {buffer.bytes.block.data(), buffer.bytes.size}; }
+std::string_view Bytes_of(const Text_buffer& buffer) { return {buffer.bytes.block.data(), static_cast<size_t>(buffer.bytes.size)}; }
 
 // Texts shorter than this are cut by a scan of their own bytes.
 constexpr uint64_t indexed_text_bytes = 1024;
@@ -158,7 +158,7 @@ Text Text_repeat(const Text& a, uint64_t n) {
   uint64_t done = a.size;
   while (done < total) {
     const uint64_t chunk = std::min(done, total - done);
-    Append_to_room(bytes, {bytes.block.data() + t.offset, chunk});
+    Append_to_room(bytes, {bytes.block.data() + t.offset, static_cast<size_t>(chunk)});
     done += chunk;
   }
   t.size = static_cast<uint32_t>(total);

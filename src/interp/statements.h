@@ -61,7 +61,8 @@ struct Statement {
   uint32_t a = 0;  // the variable's slot, or a declaration's name word
   int32_t b = 0;   // the right operand: a count, a slot or a word
 };
-static_assert(sizeof(Statement) == 32, "a record is four machine words");
+// (28 where pointers are 4 bytes)
+static_assert(sizeof(Statement) == 24 + sizeof(void*), "a record is four 64-bit words");
 
 // The statement loop's entries by handler, when it jumps by address: set
 // by the loop before it runs the first record.

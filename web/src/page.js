@@ -1,11 +1,13 @@
 // The playground page: the editor, the input, Run and Stop, the output
 // and the exit status, --check findings as the editor's diagnostics, the
-// examples, and the share link. Every run is a fresh worker (worker.js).
+// step view of the run (steps.js), the examples, and the share link. Every
+// run is a fresh worker (worker.js).
 import { EditorView, basicSetup } from 'codemirror';
 import { StateEffect, StateField } from '@codemirror/state';
 import { Decoration, keymap } from '@codemirror/view';
 import { linter, lintGutter } from '@codemirror/lint';
 import { glorp_highlighting } from './highlight.js';
+import { Step_view, step_field, trace_bound, Offset_of, Concat } from './steps.js';
 import examples from 'glorp-examples';
 
 export const output_cap = 1 << 20;
@@ -22,19 +24,6 @@ const fault_field = StateField.define({
   },
   provide: (f) => EditorView.decorations.from(f),
 });
-
-// The offset of LINE:COLUMN (from 1, columns in code points) in the text.
-function Offset_of(doc, line, column) {
-  if (line < 1 || line > doc.lines) return null;
-  const l = doc.line(line);
-  let offset = l.from, count = 1;
-  for (const ch of l.text) {
-    if (count === column) return offset;
-    offset += ch.length;
-    ++count;
-  }
-  return count === column ? offset : null;
-}
 
 // The extent of the word that starts at offset.
 function Word_at(doc, offset) {
@@ -101,7 +90,7 @@ const shared = From_fragment(location.hash);
 const first = shared || { script: examples.hello ? examples.hello.script : '', input: '' };
 const view = new EditorView({
   doc: first.script,
-  extensions: [basicSetup, glorp_highlighting, fault_field, lintGutter(), check_linter,
+  extensions: [basicSetup, glorp_highlighting, fault_field, step_field, lintGutter(), check_linter,
     keymap.of([{ key: 'Mod-Enter', run: () => { Run(); return true; } }])],
   parent: $('editor'),
 });
@@ -156,13 +145,6 @@ function Mark_fault(errors) {
     selection: { anchor: word.from }, scrollIntoView: true });
 }
 
-function Concat(chunks) {
-  const all = new Uint8Array(chunks.reduce((n, c) => n + c.length, 0));
-  let at = 0;
-  for (const c of chunks) { all.set(c, at); at += c.length; }
-  return all;
-}
-
 function Finish(how, status, note) {
   const run = running;
   if (run && run.capped && !note) note = `The output reached ${output_cap / 1048576} MiB: what the run printed after that is not shown.`;
@@ -181,18 +163,61 @@ function Finish(how, status, note) {
   $('run').disabled = false;
   $('stop').disabled = true;
   window.glorp_run = { how, status, output, errors, capped: Boolean(run.capped), seconds: Number(seconds) };
+  if (how === 'exit') Trace(run.script, run.input);
 }
+
+// ---- the step view: the run again, traced ----
+const steps = Step_view($, view);
+let tracing = null;
+window.glorp_steps = null;
+
+// Traces a run of the script on the input, up to trace_bound steps (the
+// worker is ended there), and shows its steps. The output of each step is
+// what came on standard output before the next step's line.
+function Trace(script, input) {
+  if (tracing) tracing.terminate();
+  window.glorp_steps = null;
+  const decoder = new TextDecoder();
+  const pieces = [];
+  let text = '', count = 0, seen = 0, capped = false;
+  const Done = (note) => {
+    tracing.terminate();
+    tracing = null;
+    steps.Show(text, pieces, note);
+  };
+  tracing = Run_worker({ kind: 'trace', script, input, cap: output_cap }, (data) => {
+    if (data.kind === 'output') pieces.push({ bytes: data.bytes, steps_before: count });
+    else if (data.kind === 'capped') capped = true;
+    else if (data.kind === 'errors') {
+      text += decoder.decode(data.bytes, { stream: true });
+      for (let end; (end = text.indexOf('\n', seen)) >= 0; seen = end + 1)
+        if (text.slice(seen, end).includes('\t')) ++count;
+      if (count > trace_bound) Done(capped ? 'The output is cut at 1 MiB.' : '');
+    } else if (data.kind === 'exit') {
+      if (count === 0 && data.status === 2 && text.includes('--trace'))
+        Done('This glorp cannot trace a run (it has no --trace option): no steps to show.');
+      else Done(capped ? 'The output is cut at 1 MiB.' : '');
+    } else if (data.kind === 'failed') Done('The traced run failed: ' + data.message);
+  });
+}
+// For the tests: the step view of a given trace and output.
+window.glorp_show_trace = (text, output = '') =>
+  steps.Show(text, output ? [{ bytes: new TextEncoder().encode(output), steps_before: Infinity }] : [], '');
 
 function Run() {
   if (running) Finish('stopped');
-  const run = { output: [], errors: [], started: performance.now(), worker: null };
+  const run = { output: [], errors: [], started: performance.now(), worker: null,
+    script: view.state.doc.toString(), input: $('input').value };
   running = run;
   window.glorp_run = null;
+  if (tracing) { tracing.terminate(); tracing = null; }
+  steps.Hide();
+  window.glorp_steps = null;
   $('run').disabled = true;
   $('stop').disabled = false;
   $('output').textContent = '';
   Show_status('running…');
-  run.worker = Run_worker({ kind: 'run', script: view.state.doc.toString(), input: $('input').value, cap: output_cap },
+  run.worker = Run_worker({ kind: 'run', script: run.script, input: run.input, cap: output_cap },
     (data) => {
       if (running !== run) return;
       if (data.kind === 'output') run.output.push(data.bytes);

@@ -21,15 +21,17 @@ function Chunks(hand_on) {
   };
 }
 
-// options: args (after the program's name), input (Uint8Array), files
+// options: args (after the program's name), input (Uint8Array) or
+// read_input (called when glorp reads and all given is taken: the next
+// bytes as a Uint8Array, waiting for them if need be, or null at the end), files
 // ({path: Uint8Array or string}, written before the run), host_folders
 // (under Node: folders of the machine seen at the same paths), folder (the
 // working folder), environment (variables added), on_output and on_errors (each chunk of bytes; what they
 // throw is a failed write for glorp). Resolves to the exit status.
 function Run_glorp(Glorp, options) {
   return new Promise((resolve, reject) => {
-    const input = options.input || new Uint8Array(0);
-    let at = 0, settled = false;
+    let input = options.input || new Uint8Array(0), at = 0, settled = false;
+    const Read_input = options.read_input || (() => null);
     const output = Chunks(options.on_output || (() => {}));
     const errors = Chunks(options.on_errors || (() => {}));
     const Finish = (status) => {
@@ -45,15 +47,36 @@ function Run_glorp(Glorp, options) {
       preRun: [(module) => {
         const FS = module.FS;
         FS.init(() => (at < input.length ? input[at++] : null), (b) => output.push(b), (b) => errors.push(b));
+        // A read takes what there is, as from a pipe: it waits for more
+        // only when nothing is left, so a run goes on while its input is
+        // still being written.
+        const stdin = FS.streams[0];
+        stdin.stream_ops = Object.assign({}, stdin.stream_ops, {
+          read: (s, buffer, offset, length) => {
+            if (at === input.length) {
+              let more;
+              try { more = Read_input(); } catch (e) { throw new FS.ErrnoError(29); }
+              if (!more) return 0;
+              input = more;
+              at = 0;
+            }
+            const got = Math.min(length, input.length - at);
+            buffer.set(input.subarray(at, at + got), offset);
+            at += got;
+            return got;
+          },
+        });
         // Whole writes handed on at once, not byte by byte: a run may
-        // write gigabytes. What the hand-on throws is a failed write.
+        // write gigabytes. The bytes are a view of glorp's memory, good
+        // only during the call: one who keeps them copies them. What the
+        // hand-on throws is a failed write.
         [[1, output], [2, errors]].forEach(([fd, chunks]) => {
           const stream = FS.streams[fd];
           stream.stream_ops = Object.assign({}, stream.stream_ops, {
             write: (s, buffer, offset, length) => {
               try {
                 chunks.flush();
-                chunks.hand_on(buffer.slice(offset, offset + length));
+                chunks.hand_on(buffer.subarray(offset, offset + length));
               } catch (e) {
                 throw new FS.ErrnoError(29);
               }

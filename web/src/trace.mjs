@@ -41,9 +41,9 @@ export function Read_trace(text, bound = Infinity) {
   let state_stacks = { loops: [], ignors: [] }, printed = 0;
   const lines = text.split('\n');
   for (const line of lines) {
-    if (steps.length >= bound) return { steps, cut: true };
     const step = Trace_step(line);
     if (!step) continue;
+    if (steps.length >= bound) return { steps, cut: true };
     if (step.store) variables.set(step.store.name, { type: step.store.type, value: step.store.value });
     if (step.stacks) state_stacks = step.stacks;
     if (step.printed) ++printed;

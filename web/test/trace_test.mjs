@@ -20,5 +20,7 @@ assert.equal(steps[11].prints_so_far, 1);
 assert.equal(steps[11].error, 'Error in owo');
 assert.deepEqual([steps[11].line, steps[11].column, steps[11].words], [6, 3, 'owo y']);
 assert.equal(Trace_step('not a trace line'), null);
+// A bound of exactly the steps there are cuts nothing (the text ends in a line end).
+assert.equal(Read_trace(text, 12).cut, false);
 assert.deepEqual(Read_trace(text, 3), { steps: steps.slice(0, 3).map((s) => ({ ...s })), cut: true });
 console.log('ok   the trace reader');

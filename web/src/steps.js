@@ -1,0 +1,143 @@
+// The step view: the steps of a traced run (glorp --trace), moved through
+// with a slider and Back/Next. At each step the statement's words are
+// marked in the editor and panes show the variables, loops and ignors,
+// and the output so far. A run is traced up to trace_bound steps.
+import { StateEffect, StateField } from '@codemirror/state';
+import { Decoration, EditorView } from '@codemirror/view';
+import { Read_trace } from './trace.mjs';
+import { Words_of } from './highlight.js';
+
+export const trace_bound = 10000;
+
+// The words of the step shown, marked; an edit of the script clears them.
+const set_step = StateEffect.define();
+export const step_field = StateField.define({
+  create: () => Decoration.none,
+  update(marks, tr) {
+    for (const e of tr.effects) if (e.is(set_step)) marks = e.value;
+    return tr.docChanged ? Decoration.none : marks;
+  },
+  provide: (f) => EditorView.decorations.from(f),
+});
+
+// The offset of LINE:COLUMN (from 1, columns in code points) in the text.
+export function Offset_of(doc, line, column) {
+  if (line < 1 || line > doc.lines) return null;
+  const l = doc.line(line);
+  let offset = l.from, count = 1;
+  for (const ch of l.text) {
+    if (count === column) return offset;
+    offset += ch.length;
+    ++count;
+  }
+  return count === column ? offset : null;
+}
+
+// The extents of the statement's words: as many words from its place on
+// as the trace shows it with.
+function Statement_words(doc, step) {
+  const offset = Offset_of(doc, step.line, step.column);
+  if (offset === null) return [];
+  const count = Math.max(1, Words_of(step.words).length);
+  const rest = doc.sliceString(offset, Math.min(doc.length, offset + 4096 * count));
+  return Words_of(rest).slice(0, count).map((w) => ({ from: offset + w.from, to: offset + w.to }));
+}
+
+// The output at each step. pieces: the run's output as it came, each
+// piece with the count of steps traced before it. Output that came only
+// after the last step was held in glorp's buffer to the end: then each
+// print statement is taken as one line of it.
+function Output_after(pieces, steps, index) {
+  const Text = (list) => new TextDecoder().decode(Concat(list.map((p) => p.bytes)));
+  if (!pieces.every((p) => p.steps_before >= steps.length)) return Text(pieces.filter((p) => p.steps_before <= index));
+  const all = Text(pieces);
+  if (index === steps.length - 1) return all;
+  let end = 0;
+  for (let n = 0; n < steps[index].prints_so_far; ++n) {
+    const line_end = all.indexOf('\n', end);
+    if (line_end < 0) return all;
+    end = line_end + 1;
+  }
+  return all.slice(0, end);
+}
+
+export function Concat(chunks) {
+  const all = new Uint8Array(chunks.reduce((n, c) => n + c.length, 0));
+  let at = 0;
+  for (const c of chunks) { all.set(c, at); at += c.length; }
+  return all;
+}
+
+function Element(tag, text, className) {
+  const e = document.createElement(tag);
+  if (text !== undefined) e.textContent = text;
+  if (className) e.className = className;
+  return e;
+}
+
+function Places(list, places) {
+  list.textContent = '';
+  if (places.length === 0) list.append(Element('li', '(empty)', 'empty'));
+  for (const place of places) list.append(Element('li', place));
+}
+
+// The step view in the page's elements ($ finds them by id), on the
+// editor view. Show(trace_text, pieces, note) fills it from a traced run;
+// Hide() hides it. What it shows is in window.glorp_steps, for the tests.
+export function Step_view($, view) {
+  let steps = [], pieces = [], at = 0;
+  const Show_step = (index) => {
+    at = Math.max(0, Math.min(steps.length - 1, index));
+    const step = steps[at];
+    $('step').value = String(at);
+    $('back').disabled = at === 0;
+    $('next').disabled = at === steps.length - 1;
+    $('step-place').textContent = `step ${at + 1} of ${steps.length} · ${step.line}:${step.column}`;
+    $('step-words').textContent = step.words;
+    $('step-effect').textContent = step.effect;
+    $('step-effect').className = step.error ? 'failed' : step.passed_over ? 'passed' : '';
+    const rows = $('variables').querySelector('tbody');
+    rows.textContent = '';
+    for (const [name, v] of [...step.variables].sort(([a], [b]) => (a < b ? -1 : a > b ? 1 : 0))) {
+      const row = Element('tr');
+      row.append(Element('td', name), Element('td', v.type), Element('td', v.value));
+      rows.append(row);
+    }
+    if (step.variables.size === 0) rows.append(Element('tr')).append(Element('td', '(none yet)', 'empty'));
+    Places($('loops'), step.loops);
+    Places($('ignors'), step.ignors);
+    $('step-output').textContent = Output_after(pieces, steps, at);
+    const marks = Statement_words(view.state.doc, step)
+      .map((w) => Decoration.mark({ class: step.error ? 'g-step g-step-error' : 'g-step' }).range(w.from, w.to));
+    view.dispatch({ effects: set_step.of(Decoration.set(marks)),
+      ...(marks.length ? { selection: { anchor: marks[0].from }, scrollIntoView: true } : {}) });
+    window.glorp_steps = { count: steps.length, at, cut: $('steps').dataset.cut === 'true' };
+  };
+  $('step').oninput = () => Show_step(Number($('step').value));
+  $('back').onclick = () => Show_step(at - 1);
+  $('next').onclick = () => Show_step(at + 1);
+  return {
+    Show(trace_text, output_pieces, note) {
+      const read = Read_trace(trace_text, trace_bound);
+      steps = read.steps;
+      pieces = output_pieces;
+      $('steps').hidden = false;
+      $('steps').dataset.cut = String(read.cut);
+      const cut_note = read.cut ? `The run was traced for its first ${trace_bound} steps only.` : '';
+      $('step-note').textContent = [note, cut_note].filter(Boolean).join(' ');
+      $('step-note').hidden = $('step-note').textContent === '';
+      $('step-pane').hidden = steps.length === 0;
+      if (steps.length === 0) {
+        window.glorp_steps = { count: 0, at: 0, cut: read.cut, note: $('step-note').textContent };
+        view.dispatch({ effects: set_step.of(Decoration.none) });
+        return;
+      }
+      $('step').max = String(steps.length - 1);
+      Show_step(steps.length - 1);
+    },
+    Hide() {
+      $('steps').hidden = true;
+      view.dispatch({ effects: set_step.of(Decoration.none) });
+    },
+  };
+}
