@@ -38,16 +38,32 @@ struct Value {
   Value() = default;
   Value(const Value& other) : bits(other.bits), kind(other.kind) { Retain(); }
   Value(Value&& other) noexcept : bits(other.bits), kind(other.kind) { other.kind = Value_kind::small; }
-  Value& operator=(Value other) noexcept {
-    std::swap(bits, other.bits);
-    std::swap(kind, other.kind);
+  Value& operator=(const Value& other) {
+    if (this != &other) {
+      other.Retain();
+      Drop();
+      bits = other.bits;
+      kind = other.kind;
+    }
     return *this;
   }
-  ~Value() {
-    if (kind >= Value_kind::big) Release();
+  // Takes other's value: what this held is given back first, and other
+  // is left a small integer.
+  Value& operator=(Value&& other) noexcept {
+    if (this != &other) {
+      Drop();
+      bits = other.bits;
+      kind = other.kind;
+      other.kind = Value_kind::small;
+    }
+    return *this;
   }
+  ~Value() { Drop(); }
 
  private:
+  void Drop() const {
+    if (kind >= Value_kind::big) Release();
+  }
   void Retain() const;
   void Release() const;
 };
