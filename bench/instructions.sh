@@ -15,15 +15,7 @@
 # is missing and this runs as root.
 set -euo pipefail
 
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="${BUILD:-build}"
-case "$build" in /*) ;; *) build="$root/$build" ;; esac
-glorp="${GLORP:-$build/glorp}"
-glorp="$(cd "$(dirname "$glorp")" && pwd)/$(basename "$glorp")"
-if [ ! -x "$glorp" ]; then
-  echo "instructions: no glorp binary at $glorp (build it first, or set GLORP)" >&2
-  exit 1
-fi
+source "$(dirname "${BASH_SOURCE[0]}")/glorp_binary.sh" instructions
 
 if ! command -v valgrind >/dev/null; then
   if [ "$(id -u)" = 0 ]; then

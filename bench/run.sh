@@ -12,15 +12,7 @@
 # writes the wrong output.
 set -euo pipefail
 
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="${BUILD:-build}"
-case "$build" in /*) ;; *) build="$root/$build" ;; esac
-glorp="${GLORP:-$build/glorp}"
-glorp="$(cd "$(dirname "$glorp")" && pwd)/$(basename "$glorp")"
-if [ ! -x "$glorp" ]; then
-  echo "bench: no glorp binary at $glorp (build it first, or set GLORP)" >&2
-  exit 1
-fi
+source "$(dirname "${BASH_SOURCE[0]}")/glorp_binary.sh" bench
 
 if [ "${BENCH_TINY:-0}" = 1 ]; then
   mode=tiny

@@ -327,11 +327,6 @@ void Run_statements() {
     if (Small_update<Operator::minus>(values[s->a], s->b)) [[likely]] Next();
     goto general;
   }
-  Case(multiply_length) {
-    Guard_names();
-    if (Small_update<Operator::times>(values[s->a], s->b)) [[likely]] Next();
-    goto general;
-  }
   Case(add_variable) {
     int64_t b;
     Value& v = values[s->a];

@@ -84,7 +84,7 @@ Handler Operation_handler(Operator op, const Word& right, Statement& s) {
       if (form == text) {
         // A count for an int: the text's length.
         s.b = static_cast<int32_t>(Length_of(info));
-        return minus ? Handler::subtract_length : Handler::multiply_length;
+        return minus ? Handler::subtract_length : Handler::multiply_count;
       }
       if (form == count) return minus ? Handler::subtract_count : Handler::multiply_count;
       return minus ? Handler::subtract_variable : Handler::multiply_variable;

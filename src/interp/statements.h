@@ -13,7 +13,8 @@
 // An operation whose left word names a variable has a handler by the form
 // of its right word: a word that names no variable and is a small integer
 // (a count) or a text (a length for an int; appended by "+" for a str), or
-// a variable.
+// a variable. A str repeated goes through the general operation, so a
+// text's length after "*" is a count like any other.
 #define GLORP_HANDLERS(X)                                                          \
   X(undecoded)       /* reached, not decoded yet */                                \
   X(end)             /* past the last word */                                      \
@@ -33,7 +34,6 @@
   X(multiply_count)                                                                \
   X(append_word)                                                                   \
   X(subtract_length)                                                               \
-  X(multiply_length)                                                               \
   X(add_variable)                                                                  \
   X(subtract_variable)                                                             \
   X(multiply_variable)                                                             \

@@ -209,7 +209,6 @@ void Trace_after(const Statement& s) {
     case Handler::multiply_count:
     case Handler::append_word:
     case Handler::subtract_length:
-    case Handler::multiply_length:
     case Handler::add_variable:
     case Handler::subtract_variable:
     case Handler::multiply_variable:
