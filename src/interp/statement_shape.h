@@ -117,17 +117,12 @@ Statement_shape Shape_at(const Word_list& words, const Word_dictionary& dictiona
       }
       break;
     case Word_kind::glorp:
-      s.kind = Statement_kind::repeat_start;
-      Add(p);
-      s.end = p + 1;
-      break;
     case Word_kind::qo:
-      s.kind = Statement_kind::repeat_end;
-      Add(p);
-      s.end = p + 1;
-      break;
     case Word_kind::wow:
-      s.kind = Statement_kind::wow;
+      // Statements of one word.
+      s.kind = Kind_of(words[p]) == Word_kind::glorp ? Statement_kind::repeat_start
+               : Kind_of(words[p]) == Word_kind::qo  ? Statement_kind::repeat_end
+                                                     : Statement_kind::wow;
       Add(p);
       s.end = p + 1;
       break;

@@ -1,8 +1,7 @@
 // Decoding statements into the records that the statement loop runs.
 #include "interp/statements.h"
 
-#include <algorithm>
-#include <limits>
+#include <cstdint>
 
 #include "arith/operation.h"
 #include "interp/run_state.h"
@@ -37,24 +36,14 @@ namespace {
 
 bool Names_variable(uint32_t word_id) { return Variable_slot(word_id) != no_slot; }
 
+// The type name a declaration keyword gives: the keywords stand in the
+// order of the type names.
 Type_name Declared_type(Word_kind keyword) {
-  switch (keyword) {
-    case Word_kind::yan: return Type_name::int_type;
-    case Word_kind::shyan: return Type_name::str_type;
-    case Word_kind::cheh: return Type_name::arr_type;
-    case Word_kind::owo:
-    case Word_kind::uwu:
-    case Word_kind::glorp:
-    case Word_kind::qo:
-    case Word_kind::wow:
-    case Word_kind::plus:
-    case Word_kind::minus:
-    case Word_kind::times:
-    case Word_kind::divide:
-    case Word_kind::equals:
-    case Word_kind::other: break;
-  }
-  return Type_name::arr_type;  // not reached: only keywords declare
+  static_assert(static_cast<int>(Word_kind::shyan) - static_cast<int>(Word_kind::yan) ==
+                    static_cast<int>(Type_name::str_type) - static_cast<int>(Type_name::int_type) &&
+                static_cast<int>(Word_kind::cheh) - static_cast<int>(Word_kind::yan) ==
+                    static_cast<int>(Type_name::arr_type) - static_cast<int>(Type_name::int_type));
+  return static_cast<Type_name>(static_cast<int>(keyword) - static_cast<int>(Word_kind::yan));
 }
 
 // The handler of an operation whose left word names a variable, by its
