@@ -13,7 +13,7 @@
 #include "base/utf8.h"
 #include "interp/run_state.h"
 #include "interp/statement_shape.h"
-#include "startup/check.h"
+#include "check/check.h"
 #include "startup/location.h"
 
 namespace {
