@@ -18,6 +18,7 @@
 #include "base/limits.h"
 #include "base/shown_text.h"
 #include "base/utf8.h"
+#include "check/near_miss.h"
 #include "interp/run_state.h"
 #include "interp/statement_shape.h"
 
@@ -34,44 +35,6 @@ std::string Quoted(std::string_view text, char mark) {
   Append_shown_text(quoted, text);
   quoted.push_back(mark);
   return quoted;
-}
-
-namespace {
-
-// Edits from a to b (optimal string alignment), or limit + 1 when more.
-size_t Edit_distance(std::string_view a, std::string_view b, size_t limit) {
-  if ((a.size() > b.size() ? a.size() - b.size() : b.size() - a.size()) > limit) return limit + 1;
-  std::vector<size_t> before(b.size() + 1), row(b.size() + 1), now(b.size() + 1);
-  for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
-  for (size_t i = 1; i <= a.size(); ++i) {
-    now[0] = i;
-    for (size_t j = 1; j <= b.size(); ++j) {
-      const size_t change = a[i - 1] == b[j - 1] ? 0 : 1;
-      now[j] = std::min({row[j] + 1, now[j - 1] + 1, row[j - 1] + change});
-      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) now[j] = std::min(now[j], before[j - 2] + 1);
-    }
-    std::swap(before, row);
-    std::swap(row, now);
-  }
-  return std::min(row[b.size()], limit + 1);
-}
-
-}  // namespace
-
-std::string_view Nearest_word(std::string_view word, const std::vector<std::string_view>& candidates) {
-  std::string_view nearest;
-  size_t best = 3;
-  for (const std::string_view candidate : candidates) {
-    if (candidate == word) continue;
-    const size_t limit = std::min(word.size(), candidate.size()) <= 3 ? 1 : 2;
-    const size_t d = Edit_distance(word, candidate, limit);
-    // Of two as near, the one with the same first character.
-    if (d <= limit && (d < best || (d == best && !nearest.empty() && nearest[0] != word[0] && candidate[0] == word[0]))) {
-      best = d;
-      nearest = candidate;
-    }
-  }
-  return nearest;
 }
 
 namespace {
@@ -222,6 +185,7 @@ struct Walk {
   std::vector<Finding> findings;
   std::vector<Variable> variables;         // by word id
   std::vector<bool> declared_somewhere;    // by word id: a declaration's name somewhere
+  std::vector<uint8_t> near_keywords;      // by word id: 0 not yet known, 1 none, else 2 + keyword
   std::vector<Open_repeat> loops;
   std::vector<Waiting_end> ignors;
   std::vector<uint32_t> stored;            // ids of the variables stored, in order
@@ -274,7 +238,20 @@ struct Walk {
 
   // ---- words passed over ----
 
+  // The keyword the word may be a misspelling of, or an empty view; worked
+  // out once for each distinct word.
+  std::string_view Near_keyword(uint32_t id) {
+    uint8_t& known = near_keywords[id];
+    if (known == 0) {
+      const std::string_view keyword = Nearest_word(Word_bytes(dictionary, dictionary.infos[id]), keywords);
+      const auto at = std::find(keywords.begin(), keywords.end(), keyword);
+      known = static_cast<uint8_t>(keyword.empty() ? 1 : 2 + (at - keywords.begin()));
+    }
+    return known == 1 ? std::string_view() : keywords[known - 2];
+  }
+
   void Passed_over(size_t p) {
+    if (noted[p] & 1) return;  // said once already
     const std::string_view text = Text_at(p);
     const Word_kind kind = Kind_of(words[p]);
     if (kind == Word_kind::yan || kind == Word_kind::shyan || kind == Word_kind::cheh) {
@@ -296,8 +273,7 @@ struct Walk {
       return Warn_once(p, 1, Quoted(text) + " is not the keyword " + Quoted(keyword) +
                                  " (case counts), so it is passed over; did you mean " + Quoted(keyword) + "?");
     }
-    std::vector<std::string_view> all(keywords.begin(), keywords.end());
-    if (const std::string_view keyword = Nearest_word(text, all); !keyword.empty()) {
+    if (const std::string_view keyword = Near_keyword(id); !keyword.empty()) {
       return Warn_once(p, 1, Quoted(text) + " starts no statement, so it is passed over; did you mean " +
                                  Quoted(keyword) + "?");
     }
@@ -663,11 +639,12 @@ struct Walk {
 
 Walk Walked(const Word_list& words, const Word_dictionary& dictionary, size_t first_word) {
   Walk walk{.words = words, .dictionary = dictionary, .first_word = first_word, .findings = {}, .variables = {},
-            .declared_somewhere = {}, .loops = {}, .ignors = {}, .stored = {},
+            .declared_somewhere = {}, .near_keywords = {}, .loops = {}, .ignors = {}, .stored = {},
             .noted = {}, .read_forms = {}, .error_line = {}};
   const size_t ids = dictionary.infos.size();
   walk.variables.resize(ids);
   walk.declared_somewhere.assign(ids, false);
+  walk.near_keywords.assign(ids, 0);
   walk.noted.assign(words.size(), 0);
   for (size_t p = 0; p < words.size(); ++p)
     if (Kind_of(words[p]) <= Word_kind::cheh && Starts_statement(words, p) && p + 1 < words.size())

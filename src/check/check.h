@@ -30,8 +30,3 @@ bool Check_finds_error(const Word_list& words, const Word_dictionary& dictionary
 // The text between marks (backticks by default), as messages show words
 // of a script.
 std::string Quoted(std::string_view text, char mark = '`');
-
-// The candidate nearest to the word by edits (a character added, removed,
-// changed, or two neighbours swapped): within one edit for words of three
-// characters or fewer, within two for longer ones; empty when none is.
-std::string_view Nearest_word(std::string_view word, const std::vector<std::string_view>& candidates);

@@ -14,6 +14,7 @@
 #include "interp/run_state.h"
 #include "interp/statement_shape.h"
 #include "check/check.h"
+#include "check/near_miss.h"
 #include "startup/location.h"
 
 namespace {
