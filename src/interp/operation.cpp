@@ -15,48 +15,44 @@ Type_name Define_type(const Word& word) {
 
 namespace {
 
-// Ends the run with the fault's line, the operator naming it.
-[[noreturn, gnu::cold]] void Fail_operation(Operator op, const Fault& fault) {
-  Fail(fault.code, Operator_text(op), fault.text);
-}
-
 // The value of an integer word that is not small: read from its digits
 // the first time, and kept.
-[[gnu::noinline]] Integer Long_word_integer(uint32_t id, Operator op) {
+[[gnu::noinline]] Fault Long_word_integer(uint32_t id, Integer& out) {
   const Word_info& info = word_dictionary.infos[id];
   const auto kept = word_dictionary.numbers.find(id);
-  if (kept != word_dictionary.numbers.end()) return kept->second;
-  Integer value;
-  if (const Fault fault = Convert_text(Word_bytes(word_dictionary, info), value); !fault.ok)
-    Fail_operation(op, fault);
-  return word_dictionary.numbers.emplace(id, std::move(value)).first->second;
+  if (kept != word_dictionary.numbers.end()) {
+    out = kept->second;
+    return no_fault;
+  }
+  if (const Fault fault = Convert_text(Word_bytes(word_dictionary, info), out); !fault.ok) return fault;
+  word_dictionary.numbers.emplace(id, out);
+  return no_fault;
 }
 
 // The value of an integer word, into out (empty): in its entry when it is
 // small.
-[[gnu::always_inline]] inline void Word_integer(uint32_t id, Operator op, Integer& out) {
+[[gnu::always_inline]] inline Fault Word_integer(uint32_t id, Integer& out) {
   const Word_info& info = word_dictionary.infos[id];
-  if (Is_small_integer(info)) [[likely]] out.small = Small_value(info);
-  else out = Long_word_integer(id, op);
+  if (Is_small_integer(info)) [[likely]] {
+    out.small = Small_value(info);
+    return no_fault;
+  }
+  return Long_word_integer(id, out);
 }
 
 // The value as an integer into out (empty), if it converts: integers
 // stay, fractions are cut toward zero, texts are read by the integer rule.
-// A fault other than a text that is no integer ends the run.
-[[gnu::always_inline]] inline bool Convert(const Value& value, Operator op, Integer& out) {
+[[gnu::always_inline]] inline Fault Convert(const Value& value, Integer& out) {
   if (value.kind == Value_kind::small) [[likely]] {
     out.small = Small_of(value);
-    return true;
+    return no_fault;
   }
   if (Holds_word(value)) {
-    if (!Is_integer(word_dictionary.infos[Word_of(value)])) return false;
-    Word_integer(Word_of(value), op, out);
-    return true;
+    const Word_info& info = word_dictionary.infos[Word_of(value)];
+    if (!Is_integer(info)) return Fault_of(Fault_code::not_an_integer, Word_bytes(word_dictionary, info));
+    return Word_integer(Word_of(value), out);
   }
-  const Fault fault = Convert_value(value, out);
-  if (fault.ok) return true;
-  if (fault.code != Fault_code::not_an_integer) Fail_operation(op, fault);
-  return false;
+  return Convert_value(value, out);
 }
 
 // The slot of the variable that a text value names. Every name is a
@@ -76,51 +72,53 @@ void Text_operand(const Value& value, Operand& operand) {
   else operand.text = &Cell_of(value).text;
 }
 
-[[noreturn, gnu::cold]] void Not_an_integer(const Value& value, Operator op, Operand& operand) {
-  Text_operand(value, operand);
-  Fail_operation(op, Fault_of(Fault_code::not_an_integer, Text_bytes(Text_of(operand))));
-}
-
 // An int variable's value that is a text: one step of indirection, a text
 // naming a variable whose value converts, else the text itself.
-[[gnu::always_inline]] inline void Text_as_integer(const Value& value, Operator op, Operand& operand) {
+[[gnu::always_inline]] inline Fault Text_as_integer(const Value& value, Operand& operand) {
   const int32_t named = Named_slot(value);
-  if (named != no_slot && Convert(memory.values[static_cast<size_t>(named)], op, operand.integer)) return;
-  if (!Convert(value, op, operand.integer)) Not_an_integer(value, op, operand);
+  if (named != no_slot) {
+    const Fault fault = Convert(memory.values[static_cast<size_t>(named)], operand.integer);
+    if (fault.ok || fault.code != Fault_code::not_an_integer) return fault;
+  }
+  return Convert(value, operand.integer);
 }
 
 // The operand's type name and value: the variable's value, or the word
-// itself; for int operands made an integer, or the run ends.
-[[gnu::always_inline]] inline void Resolve(const Word& word, Operator op, Operand& operand) {
+// itself; for int operands made an integer.
+[[gnu::always_inline]] inline Fault Resolve(const Word& word, Operand& operand) {
   const int32_t slot = Variable_slot(word.id);
   if (slot == no_slot) {
     // The word itself.
     operand.type = Literal_type(Info(word));
-    if (operand.type == Type_name::int_type) Word_integer(word.id, op, operand.integer);
-    else operand.held = Word_text(word);
-    return;
+    if (operand.type == Type_name::int_type) return Word_integer(word.id, operand.integer);
+    operand.held = Word_text(word);
+    return no_fault;
   }
   operand.type = memory.types[static_cast<size_t>(slot)];
   const Value& value = memory.values[static_cast<size_t>(slot)];
   if (operand.type != Type_name::int_type) {
     Text_operand(value, operand);  // a str or arr variable always holds a text
-  } else if (Holds_word(value) || value.kind == Value_kind::text) {
-    Text_as_integer(value, op, operand);
-  } else {
-    Convert(value, op, operand.integer);
+    return no_fault;
   }
+  if (Holds_word(value) || value.kind == Value_kind::text) return Text_as_integer(value, operand);
+  return Convert(value, operand.integer);
 }
 
 }  // namespace
 
+Fault Evaluate_operation(const Word& left, const Word& right, Operator op, Value& result) {
+  Operand a, b;
+  if (const Fault fault = Resolve(left, a); !fault.ok) return fault;
+  if (const Fault fault = Resolve(right, b); !fault.ok) return fault;
+  return Operate(op, a, b, result);
+}
+
 void Operation_on_operands(const Word& left, const Word& right, const Word& op_word, Value* target) {
   const Operator op = Operator_of(Kind_of(op_word));
-  Operand a, b;
-  Resolve(left, op, a);
-  Resolve(right, op, b);
   // The result goes into the variable once both operands are read: a
   // text operand may be the variable's own.
   Value scratch;
-  if (const Fault fault = Operate(op, a, b, target ? *target : scratch); !fault.ok) Fail_operation(op, fault);
+  if (const Fault fault = Evaluate_operation(left, right, op, target ? *target : scratch); !fault.ok)
+    Fail(fault.code, Operator_text(op), fault.text);
   if (!target) Fail(Fault_code::not_a_variable, Operator_text(op), Word_bytes(left));
 }

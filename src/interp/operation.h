@@ -20,6 +20,11 @@ inline Type_name Literal_type(const Word_info& info) {
 // word's own.
 Type_name Define_type(const Word& word);
 
+// The result of the operator on the two words into result (the left
+// word's variable's value, or a fresh one), or the fault that ends the
+// run.
+Fault Evaluate_operation(const Word& left, const Word& right, Operator op, Value& result);
+
 // Every operation but a small integer's in place: resolves the operands
 // and stores the result into target, the left word's variable (null when
 // the left word names none, which is an error once the result is known).
