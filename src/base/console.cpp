@@ -370,7 +370,7 @@ Read_result Prompt_and_read(Console& console, std::string_view prompt, std::stri
 }
 
 std::string Read_failure(const Console& console) {
-  return std::string("cannot read standard input: ") + std::strerror(console.input_error);
+  return std::strerror(console.input_error);
 }
 
 void Give_back_input(Console& console) {

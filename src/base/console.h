@@ -161,7 +161,7 @@ enum class Read_result { line, ended, too_long, failed };
 // a line.
 Read_result Prompt_and_read(Console& console, std::string_view prompt, std::string_view& line, size_t max_bytes);
 
-// "cannot read standard input: " and the reason of the failed read.
+// Why the last read of standard input failed (the system's words).
 std::string Read_failure(const Console& console);
 
 // With input from a regular file, moves the file's offset back over what

@@ -23,7 +23,7 @@ void Write_number_line(const Value& value) {
   // once and kept with it.
   if (value.kind == Value_kind::big) {
     const Big_integer& big = Big_of(value);
-    if (big.digits.empty()) Need_memory(Decimal_bytes(Integer_of(value)), "owo");
+    if (big.digits.empty() && !Budget_allows(Decimal_bytes(Integer_of(value)))) throw Statement_fault{Fault_code::not_enough_memory};
     return Write_run_line(Big_integer_digits(big));
   }
   std::string shown;
@@ -35,5 +35,5 @@ void Check_run_output() {
   if (console.line_by_line) Write_out_lines(console);
   // Its line is dropped like every later byte of output: the end of the
   // session says on standard error why.
-  if (console.output_failed) Fail(Statement_under_way(), "cannot write standard output");
+  if (console.output_failed) throw Statement_fault{Fault_code::output_failed};
 }

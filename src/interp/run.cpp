@@ -5,10 +5,10 @@
 #include <string>
 
 #include "arith/integer_rule.h"
-#include "arith/operation.h"
 #include "base/fail.h"
 #include "base/limits.h"
 #include "base/utf8.h"
+#include "interp/operation.h"
 #include "interp/output.h"
 #include "interp/repeat.h"
 #include "interp/run_state.h"
@@ -21,14 +21,13 @@ Memory memory;
 std::vector<size_t> loops;
 std::vector<size_t> ignors;
 Statement_table statements;
-Code_point_index script_code_points;
 bool run_under_way = false;
 
 void Reset_run_state() {
   run_under_way = false;
   file_words.clear();
   word_dictionary = Word_dictionary{};
-  script_code_points = Code_point_index{};
+  Set_fixed_text_region({});
   word_counter = 0;
   Clear_memory(0);
   // The stacks' room is made to the bound of the script they serve: it
@@ -56,12 +55,12 @@ std::string_view Inner_text(uint32_t word_id) {
 std::string_view Read_line(std::string_view prompt) {
   std::string_view line;
   switch (Prompt_and_read(console, prompt, line, max_text_bytes)) {
-    case Read_result::ended: Fail("uwu", "no input");
-    case Read_result::too_long: Fail("uwu", "input is too long");
-    case Read_result::failed: Fail("uwu", Read_failure(console));
+    case Read_result::ended: Fail(Fault_code::no_input);
+    case Read_result::too_long: Fail(Fault_code::input_too_long);
+    case Read_result::failed: Fail(Fault_code::input_failed, "uwu", Read_failure(console));
     case Read_result::line: break;
   }
-  if (!Is_valid_utf8(line)) Fail("uwu", "input is not UTF-8 text");
+  if (!Is_valid_utf8(line)) Fail(Fault_code::input_not_utf8);
   if (trace_run) [[unlikely]] Trace_line_read(line);
   return line;
 }
@@ -78,10 +77,11 @@ void Read_prompted(uint32_t slot, uint32_t prompt) {
     case Type_name::int_type: {
       Integer_reading reading;
       if (!Integer_reading_of(line, reading)) {
-        Note_fault_text(line);  // for the note under the error line
-        Fail("uwu", "man, you are in the mute");
+        Fail(Fault_code::read_not_integer, {}, line);  // the line, for the note
       }
-      memory.values[slot] = Integer_value(Read_number(reading, "uwu"));
+      Integer value;
+      if (const Fault fault = Read_number(reading, value); !fault.ok) Fail(fault.code, "uwu");
+      memory.values[slot] = Integer_value(std::move(value));
       break;
     }
     case Type_name::arr_type: break;  // the line is dropped
@@ -91,15 +91,14 @@ void Read_prompted(uint32_t slot, uint32_t prompt) {
 // The error of a statement whose words run past the last one.
 [[noreturn]] void Missing_operand(size_t p) {
   const Word word = file_words[p];
-  if (Is_operator(Kind_of(word))) Fail(Word_bytes(word), "missing right operand");
-  Fail(Word_bytes(word), "missing value");
+  Fail(Is_operator(Kind_of(word)) ? Fault_code::missing_right_operand : Fault_code::missing_value, Word_bytes(word));
 }
 
 // The operator at position p between its left word (the last word of the
 // script for an operator that comes first) and its right one.
 void General_operation(size_t p) {
   const Word* const words = file_words.data();
-  word_counter = p;
+  word_counter = p;  // a failure that cannot wait names it
   Operation(words[p == 0 ? file_words.size() - 1 : p - 1], words[p + 1], words[p]);
 }
 
@@ -137,12 +136,20 @@ template <Operator op>
 }
 
 // The loop over the records, one entry a handler: threaded where the
-// compiler takes the address of a label, one switch elsewhere.
-#if defined(__GNUC__)
+// compiler takes the address of a label (unless the build asks for the
+// switch), one switch elsewhere. Either way an entry ends by going to the
+// next record's entry itself.
+#if defined(__GNUC__) && !defined(GLORP_SWITCH_DISPATCH)
 #define GLORP_THREADED 1
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpedantic"  // labels as values
+#else
+#define GLORP_THREADED 0
 #endif
+
+// The name of the statement a record runs, for its error lines: its first
+// word (an operation's operator).
+std::string_view Statement_name(const Statement& s) { return Word_bytes(file_words[s.position]); }
 
 template <bool traced>
 void Run_statements() {
@@ -155,7 +162,7 @@ void Run_statements() {
 #define Jump() goto*(s->entry)
 #else
 #define Case(name) case Handler::name:
-#define Jump() continue
+#define Jump() goto dispatch
 #endif
 #define Dispatch()                         \
   do {                                     \
@@ -182,187 +189,188 @@ void Run_statements() {
     if (s->handler == Handler::end) return;
     if (s->handler == Handler::undecoded || s->epoch != names_epoch) {
       const auto i = static_cast<uint32_t>(s - base);
-      word_counter = s->position;
       Decode(i);
       Reload(i);
     }
     traced_record = static_cast<uint32_t>(s - base);
     Trace_before(*s);
   };
-#define Next()                      \
-  do {                              \
+#define Next()                             \
+  do {                                     \
     if constexpr (traced) Trace_after(*s); \
-    if (s->adjacent) [[likely]]     \
-      ++s;                          \
-    else                            \
-      s = base + s->next;           \
-    Dispatch();                     \
+    if (s->adjacent) [[likely]]            \
+      ++s;                                 \
+    else                                   \
+      s = base + s->next;                  \
+    Dispatch();                            \
   } while (0)
   // A record that rests on a word naming no variable is made again once
   // a new name is declared.
 #define Guard_names() \
   if (s->epoch != epoch) [[unlikely]] goto redecode
 
+  // A fault names the record it came from; one raised where the
+  // statement's name is not known (memory refused, output lost) is named
+  // by it here.
+  try {
+    try {
 #if GLORP_THREADED
-  Dispatch();
+      Dispatch();
 #else
-  for (;;) switch (s->handler) {
+    dispatch:
+      switch (s->handler) {
 #endif
-  Case(undecoded) {
-  redecode:
-    const auto i = static_cast<uint32_t>(s - base);
-    word_counter = s->position;
-    Decode(i);
-    Reload(i);
-    Jump();
-  }
-  Case(end) {
-    word_counter = file_words.size();
-    return;
-  }
-  Case(declare) {
-    word_counter = s->position;
-    Declare(s->a, s->type, Declared_value(s->type, static_cast<uint32_t>(s->b)));
-    values = memory.values.data();
-    epoch = names_epoch;
-    Next();
-  }
-  Case(print_text) {
-    word_counter = s->position;
-    Write_run_line(Inner_text(s->a));
-    Next();
-  }
-  Case(print_variable) {
-    word_counter = s->position;
-    Write_value_line(values[s->a]);
-    Next();
-  }
-  Case(print_none) {
-    Guard_names();
-    word_counter = s->position;
-    Fail("owo");
-  }
-  Case(read_pause) {
-    Guard_names();
-    word_counter = s->position;
-    Read_line(">>>");  // the line is dropped
-    Next();
-  }
-  Case(read_raw) {
-    word_counter = s->position;
-    Read_raw(s->a);
-    Next();
-  }
-  Case(read_prompt) {
-    word_counter = s->position;
-    Read_prompted(s->a, static_cast<uint32_t>(s->b));
-    Next();
-  }
-  Case(repeat_start) {
-    word_counter = s->position;
-    Repeat_start();
-    Next();
-  }
-  Case(repeat_end) {
-    // The second arrival passes over it; the first goes back behind the
-    // latest open "_Glorp_", whose record leads there.
-    if (!ignors.empty() && ignors.back() == s->position) {
-      ignors.pop_back();
-      Next();
-    }
-    word_counter = s->position;
-    Repeat_end();
-    if constexpr (traced) Trace_after(*s);
-    s = base + base[statements.record_at[word_counter - 1]].next;
-    Dispatch();
-  }
-  Case(wow) {
-    word_counter = s->position;
-    Fail("_wow_", "go read docs u clown");
-  }
-  Case(missing_operand) {
-    word_counter = s->position;
-    Missing_operand(s->position);
-  }
-  // An int on the left is updated when the result fits; a str's text,
-  // when only its variable holds it, grows or is cut in its buffer.
-  Case(add_count) {
-    Guard_names();
-    Value& v = values[s->a];
-    if (Small_update<Operator::plus>(v, s->b)) [[likely]] Next();
-    if (memory.types[s->a] == Type_name::str_type) {
-      if (s->b <= 0) Next();  // no spaces to add
-      const auto n = static_cast<uint64_t>(s->b);
-      word_counter = s->position;  // room made may be refused
-      if (Grow_text(v, n, n, [&](char* at) { std::memset(at, ' ', n); })) Next();
-    }
-    goto general;
-  }
-  Case(subtract_count) {
-    Guard_names();
-    Value& v = values[s->a];
-    if (Small_update<Operator::minus>(v, s->b)) [[likely]] Next();
-    if (memory.types[s->a] == Type_name::str_type && (s->b < 0 || Cut_in_place(v, s->b))) Next();
-    goto general;
-  }
-  Case(multiply_count) {
-    Guard_names();
-    if (Small_update<Operator::times>(values[s->a], s->b)) [[likely]] Next();
-    goto general;
-  }
-  Case(append_word) {
-    Guard_names();
-    Value& v = values[s->a];
-    const Word_info& info = word_dictionary.infos[static_cast<uint32_t>(s->b)];
-    if (Small_update<Operator::plus>(v, Length_of(info))) Next();
-    const std::string_view bytes = Word_bytes(word_dictionary, info);
-    word_counter = s->position;  // room made may be refused
-    if (memory.types[s->a] == Type_name::str_type &&
-        Grow_text(v, bytes.size(), Length_of(info), [&](char* at) { Copy_bytes(at, bytes.data(), bytes.size()); }))
-      Next();
-    goto general;
-  }
-  Case(subtract_length) {
-    Guard_names();
-    if (Small_update<Operator::minus>(values[s->a], s->b)) [[likely]] Next();
-    goto general;
-  }
-  Case(add_variable) {
-    int64_t b;
-    Value& v = values[s->a];
-    if (Small_variable_operand(values[s->b], s->b, b) && Small_update<Operator::plus>(v, b)) [[likely]] Next();
-    if (memory.types[s->a] == Type_name::str_type && memory.types[s->b] == Type_name::str_type) {
-      // The right text is read once room is made: it may be the left
-      // one, whose buffer may move.
-      word_counter = s->position;  // room made may be refused
-      const Value& right = values[s->b];
-      const uint64_t size = Text_view_of(right).bytes.size(), length = Text_view_of(right).length;
-      if (Grow_text(v, size, length, [&](char* at) {
-            const std::string_view bytes = Text_view_of(right).bytes;
-            Copy_bytes(at, bytes.data(), bytes.size());
-          }))
+      Case(undecoded) {
+      redecode:
+        const auto i = static_cast<uint32_t>(s - base);
+        Decode(i);
+        Reload(i);
+        Jump();
+      }
+      Case(end) {
+        word_counter = file_words.size();
+        return;
+      }
+      Case(declare) {
+        Declare(s->a, s->type, Declared_value(s->type, static_cast<uint32_t>(s->b)));
+        values = memory.values.data();
+        epoch = names_epoch;
         Next();
-    }
-    goto general;
-  }
-  Case(subtract_variable) {
-    int64_t b;
-    if (Small_variable_operand(values[s->b], s->b, b) && Small_update<Operator::minus>(values[s->a], b)) [[likely]] Next();
-    goto general;
-  }
-  Case(multiply_variable) {
-    int64_t b;
-    if (Small_variable_operand(values[s->b], s->b, b) && Small_update<Operator::times>(values[s->a], b)) [[likely]] Next();
-    goto general;
-  }
-  Case(operation) {
-  general:
-    General_operation(s->position);
-    Next();
-  }
+      }
+      Case(print_text) {
+        Write_run_line(Inner_text(s->a));
+        Next();
+      }
+      Case(print_variable) {
+        word_counter = s->position;  // a failure that cannot wait names it
+        Write_value_line(values[s->a]);
+        Next();
+      }
+      Case(print_none) {
+        Guard_names();
+        Fail(Fault_code::nothing_to_print);
+      }
+      Case(read_pause) {
+        Guard_names();
+        Read_line(">>>");  // the line is dropped
+        Next();
+      }
+      Case(read_raw) {
+        Read_raw(s->a);
+        Next();
+      }
+      Case(read_prompt) {
+        word_counter = s->position;  // a failure that cannot wait names it
+        Read_prompted(s->a, static_cast<uint32_t>(s->b));
+        Next();
+      }
+      Case(repeat_start) {
+        word_counter = s->position;
+        Repeat_start();
+        Next();
+      }
+      Case(repeat_end) {
+        // The second arrival passes over it; the first goes back behind the
+        // latest open "_Glorp_", whose record leads there.
+        if (!ignors.empty() && ignors.back() == s->position) {
+          ignors.pop_back();
+          Next();
+        }
+        word_counter = s->position;
+        Repeat_end();
+        if constexpr (traced) Trace_after(*s);
+        s = base + base[statements.record_at[word_counter - 1]].next;
+        Dispatch();
+      }
+      Case(wow) { Fail(Fault_code::wow); }
+      Case(missing_operand) { Missing_operand(s->position); }
+      // An int on the left is updated when the result fits; a str's text,
+      // when only its variable holds it, grows or is cut in its buffer.
+      Case(add_count) {
+        Guard_names();
+        Value& v = values[s->a];
+        if (Small_update<Operator::plus>(v, s->b)) [[likely]] Next();
+        if (memory.types[s->a] == Type_name::str_type) {
+          if (s->b <= 0) Next();  // no spaces to add
+          const auto n = static_cast<uint64_t>(s->b);
+          if (Grow_text(v, n, n, [&](char* at) { std::memset(at, ' ', n); })) Next();
+        }
+        goto general;
+      }
+      Case(subtract_count) {
+        Guard_names();
+        Value& v = values[s->a];
+        if (Small_update<Operator::minus>(v, s->b)) [[likely]] Next();
+        if (memory.types[s->a] == Type_name::str_type && (s->b < 0 || Cut_in_place(v, s->b))) Next();
+        goto general;
+      }
+      Case(multiply_count) {
+        Guard_names();
+        if (Small_update<Operator::times>(values[s->a], s->b)) [[likely]] Next();
+        goto general;
+      }
+      Case(append_word) {
+        Guard_names();
+        Value& v = values[s->a];
+        const Word_info& info = word_dictionary.infos[static_cast<uint32_t>(s->b)];
+        if (Small_update<Operator::plus>(v, Length_of(info))) Next();
+        const std::string_view bytes = Word_bytes(word_dictionary, info);
+        if (memory.types[s->a] == Type_name::str_type &&
+            Grow_text(v, bytes.size(), Length_of(info), [&](char* at) { Copy_bytes(at, bytes.data(), bytes.size()); }))
+          Next();
+        goto general;
+      }
+      Case(subtract_length) {
+        Guard_names();
+        if (Small_update<Operator::minus>(values[s->a], s->b)) [[likely]] Next();
+        goto general;
+      }
+      Case(add_variable) {
+        int64_t b;
+        Value& v = values[s->a];
+        if (Small_variable_operand(values[s->b], s->b, b) && Small_update<Operator::plus>(v, b)) [[likely]] Next();
+        if (memory.types[s->a] == Type_name::str_type && memory.types[s->b] == Type_name::str_type) {
+          // The right text is read once room is made: it may be the left
+          // one, whose buffer may move.
+          const Value& right = values[s->b];
+          const uint64_t size = Text_view_of(right).bytes.size(), length = Text_view_of(right).length;
+          if (Grow_text(v, size, length, [&](char* at) {
+                const std::string_view bytes = Text_view_of(right).bytes;
+                Copy_bytes(at, bytes.data(), bytes.size());
+              }))
+            Next();
+        }
+        goto general;
+      }
+      Case(subtract_variable) {
+        int64_t b;
+        if (Small_variable_operand(values[s->b], s->b, b) && Small_update<Operator::minus>(values[s->a], b)) [[likely]]
+          Next();
+        goto general;
+      }
+      Case(multiply_variable) {
+        int64_t b;
+        if (Small_variable_operand(values[s->b], s->b, b) && Small_update<Operator::times>(values[s->a], b)) [[likely]]
+          Next();
+        goto general;
+      }
+      Case(operation) {
+      general:
+        General_operation(s->position);
+        Next();
+      }
 #if !GLORP_THREADED
-  }
+      }
 #endif
+    } catch (const std::bad_alloc&) {
+      Fail(Fault_code::not_enough_memory, Statement_name(*s));
+    } catch (const Statement_fault& fault) {
+      Fail(fault.code, Statement_name(*s));
+    }
+  } catch (const Run_ended&) {
+    Set_fault_record(static_cast<uint32_t>(s - base));
+    throw;
+  }
 #undef Case
 #undef Dispatch
 #undef Jump
@@ -381,10 +389,11 @@ void Run() {
     Under_way() { run_under_way = true; }
     ~Under_way() { run_under_way = false; }
   } under_way;
-  // An allocation that the budget refuses ends the statement under way
-  // with its line.
+  // An allocation that the budget refuses before the first statement is
+  // the file's.
   try {
     Clear_statements(statements, file_words.size());
+    Set_fixed_text_region(word_dictionary.text);
     if (!trace_run) return Run_statements<false>();
     try {
       Run_statements<true>();
@@ -394,6 +403,6 @@ void Run() {
       throw;
     }
   } catch (const std::bad_alloc&) {
-    Fail(Statement_under_way(), "not enough memory");
+    Fail(Fault_code::not_enough_memory, "file");
   }
 }

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "arith/operation.h"
+#include "interp/operation.h"
 #include "interp/run_state.h"
 #include "interp/statement_shape.h"
 

@@ -1,0 +1,85 @@
+// What an operator means, on values alone: given "+", "-", "*" or "/" and
+// two operands, each a type name and a value, the result or the fault
+// that ends the run. No words, no variables, no run state: the run calls
+// it once it has looked its operands up, and so may anything that knows
+// operand values (the check, a test).
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+#include "arith/integer.h"
+#include "arith/integer_rule.h"
+#include "arith/text.h"
+#include "arith/value.h"
+#include "base/faults.h"
+#include "base/word.h"
+
+// How an operation ended: ok, or with the fault's code and the text its
+// line carries (the text that is no integer), valid while the operands
+// are.
+struct Fault {
+  bool ok = true;
+  Fault_code code = Fault_code::refused_types;
+  std::string_view text;
+};
+
+inline constexpr Fault no_fault{};
+inline constexpr Fault Fault_of(Fault_code code, std::string_view text = {}) { return Fault{false, code, text}; }
+
+// The operator's own text: "+", "-", "*" or "/".
+std::string_view Operator_text(Operator op);
+
+// A resolved operand: an int operand carries an integer, a str or arr
+// operand a text, either a value's own (so that the left one can change
+// in place) or one held here.
+struct Operand {
+  Type_name type = Type_name::str_type;
+  Integer integer;             // an int operand's value
+  const Text* text = nullptr;  // a str or arr operand's text, when it is a value's
+  Text held;                   // otherwise its text
+};
+
+inline const Text& Text_of(const Operand& operand) { return operand.text ? *operand.text : operand.held; }
+
+// Operands that a caller builds itself: an integer of any size
+// (Small_integer, Integer_from_digits, Parse_integer), a text of its own
+// (Text_from_bytes) or another value's.
+inline Operand Int_operand(Integer integer) {
+  Operand operand;
+  operand.type = Type_name::int_type;
+  operand.integer = std::move(integer);
+  return operand;
+}
+inline Operand Text_operand(Type_name type, Text text) {
+  Operand operand;
+  operand.type = type;
+  operand.held = std::move(text);
+  return operand;
+}
+
+// The integer an int operand takes from a value (never a script word's,
+// which its holder reads): an integer stays, a fraction is cut toward
+// zero, a text is read by the integer rule (kept in its cell). A text
+// that reads as no integer is not_an_integer, with the text.
+Fault Convert_value(const Value& value, Integer& out);
+
+// The integer an int operand takes from a text by the integer rule.
+Fault Convert_text(std::string_view text, Integer& out);
+
+// The value of an integer reading: number_too_large beyond the integer
+// limit, not_enough_memory where the budget has no room to read it.
+Fault Read_long_number(const Integer_reading& reading, Integer& out);
+inline Fault Read_number(const Integer_reading& reading, Integer& out) {
+  if (reading.fits) [[likely]] {
+    out = Small_integer(reading.value);
+    return no_fault;
+  }
+  return Read_long_number(reading, out);
+}
+
+// a OP b. On success result holds the value: an integer or a fraction for
+// an int a, a text for a str a. result may hold a's value already (the
+// left variable's), whose text is then changed in place where only it
+// holds it; anything else it holds is replaced. On a fault result is
+// left as it was.
+Fault Operate(Operator op, const Operand& a, const Operand& b, Value& result);
