@@ -14,6 +14,10 @@
 #include <unordered_map>
 
 #include "arith/integer.h"
+#include "arith/meaning.h"
+#include "arith/text.h"
+#include "arith/value.h"
+#include "base/faults.h"
 #include "arith/integer_rule.h"
 #include "base/limits.h"
 #include "base/shown_text.h"
@@ -101,6 +105,7 @@ enum class Known : uint8_t {
   some_integer,  // an integer, which one unknown
   some_text,     // a text of length characters when length >= 0
   some,          // anything its variable can hold
+  exact,         // value, known exactly as the run holds it
 };
 
 struct Abstract {
@@ -110,12 +115,15 @@ struct Abstract {
   double f = 0;
   int64_t length = -1;  // some_text
   std::string text;
+  Value value;  // exact
 };
 
 // Known texts longer than this are kept by their length alone.
 constexpr size_t kept_text_bytes = 4096;
+// Results larger than this are followed by their form alone.
+constexpr uint64_t exact_result_bytes = uint64_t{1} << 20;
 
-Abstract Text_value(std::string text) {
+Abstract Known_text(std::string text) {
   Abstract a;
   if (text.size() > kept_text_bytes) {
     a.known = Known::some_text;
@@ -132,7 +140,7 @@ Abstract Some_text(int64_t length = -1, bool read = false) {
   a.read = read;
   return a;
 }
-Abstract Integer_value(int64_t n) {
+Abstract Known_integer(int64_t n) {
   Abstract a;
   a.known = Known::integer;
   a.n = n;
@@ -143,6 +151,33 @@ Abstract Some(Known known, bool read = false) {
   a.known = known;
   a.read = read;
   return a;
+}
+
+Abstract Exact(Value value) {
+  Abstract a;
+  a.known = Known::exact;
+  a.value = std::move(value);
+  return a;
+}
+
+// What the walk's older forms say of an exact value, for an operation
+// whose other operand is not known exactly.
+Abstract Old_form(const Abstract& a) {
+  if (a.known != Known::exact) return a;
+  switch (a.value.kind) {
+    case Value_kind::small: return Known_integer(Small_of(a.value));
+    case Value_kind::fraction: {
+      Abstract f;
+      f.known = Known::fraction;
+      f.f = Fraction_of(a.value);
+      return f;
+    }
+    case Value_kind::big: return Some(Known::some_integer);
+    case Value_kind::word:
+    case Value_kind::number_word: return Known_text(std::string(Word_bytes(Word{Word_of(a.value)})));
+    case Value_kind::text: return Known_text(std::string(Text_bytes(Cell_of(a.value).text)));
+  }
+  return Some(Known::some);
 }
 
 int64_t Length_of(const Abstract& a) {
@@ -173,7 +208,7 @@ struct Waiting_end {
   uint64_t serial;
 };
 
-struct Operand {
+struct Abstract_operand {
   Type_name type = Type_name::str_type;
   Abstract value;
 };
@@ -190,8 +225,10 @@ struct Walk {
   std::vector<Waiting_end> ignors;
   std::vector<uint32_t> stored;            // ids of the variables stored, in order
   std::vector<uint8_t> noted;              // by position: kinds of warnings made there
+  std::vector<size_t> integer_reads;       // the reads walked that end the run on a line that is no integer
   std::unordered_map<size_t, Read_form> read_forms;
   uint32_t names = 0;
+  size_t furthest = 0;       // the end of the furthest statement walked
   uint64_t serial = 0, steps = 0, step_budget = 0, exact_budget = 0;
   bool ended = false;        // by a certain error
   size_t error_position = SIZE_MAX;
@@ -201,15 +238,21 @@ struct Walk {
   std::string_view Text_at(size_t i) const { return Word_bytes(dictionary, Info_at(i)); }
   bool Is_variable(uint32_t id) const { return variables[id].declared; }
 
-  void Add(size_t index, bool error, std::string message) {
+  void Add(size_t index, Finding_kind kind, std::string message, std::vector<size_t> conditions = {}) {
     if (index < first_word) return;
-    findings.push_back({index, error, std::move(message)});
+    findings.push_back({index, kind, std::move(message), std::move(conditions)});
+  }
+  // A note on what the check does not follow: once per position.
+  void Note_once(size_t index, std::string message) {
+    if (noted[index] & 32) return;
+    noted[index] |= 32;
+    Add(index, Finding_kind::note, std::move(message));
   }
   // Once per position and kind.
   void Warn_once(size_t index, uint8_t kind, std::string message) {
     if (noted[index] & kind) return;
     noted[index] |= kind;
-    Add(index, false, std::move(message));
+    Add(index, Finding_kind::warning, std::move(message));
   }
 
   // A certain error: the run ends at the statement at p with this line.
@@ -218,7 +261,9 @@ struct Walk {
     error_position = p;
     std::string message = "the run ends here with " + Quoted("Error in " + line, '"');
     if (!why.empty()) message += ": " + why;
-    Add(p, true, std::move(message));
+    std::vector<size_t> conditions = integer_reads;
+    std::sort(conditions.begin(), conditions.end());
+    Add(p, Finding_kind::error, std::move(message), std::move(conditions));
     error_line = std::move(line);
   }
 
@@ -254,6 +299,8 @@ struct Walk {
     if (noted[p] & 1) return;  // said once already
     const std::string_view text = Text_at(p);
     const Word_kind kind = Kind_of(words[p]);
+    // A left operand is taken by the operator after it.
+    if (p + 1 < words.size() && Is_operator(Kind_of(words[p + 1]))) return;
     if (kind == Word_kind::yan || kind == Word_kind::shyan || kind == Word_kind::cheh) {
       const std::string after = p + 2 < words.size() ? "the word two places on is " + Quoted(Text_at(p + 2)) +
                                                            ", not `=`"
@@ -265,8 +312,6 @@ struct Walk {
       return Warn_once(p, 1, "a byte-order mark (U+FEFF) starts the first word, so " +
                                  Quoted(text.substr(3)) + " is passed over; save the file without it");
     }
-    // A left operand is taken by the operator after it.
-    if (p + 1 < words.size() && Is_operator(Kind_of(words[p + 1]))) return;
     const uint32_t id = words[p].id;
     if (variables[id].declared || declared_somewhere[id]) return;
     if (const std::string_view keyword = Keyword_in_other_case(text); !keyword.empty()) {
@@ -290,7 +335,7 @@ struct Walk {
     switch (value.known) {
       case Known::integer: out = value; return true;
       case Known::fraction:
-        if (std::fabs(value.f) < 0x1p62) out = Integer_value(static_cast<int64_t>(std::trunc(value.f)));
+        if (std::fabs(value.f) < 0x1p62) out = Known_integer(static_cast<int64_t>(std::trunc(value.f)));
         else out = Some(Known::some_integer);
         return true;
       case Known::some_integer:
@@ -301,13 +346,14 @@ struct Walk {
                               Quoted("Error in " + std::string(op) + ": LINE is not an integer", '"'));
         out = Some(Known::some_integer, value.read);
         return true;
+      case Known::exact: return Convert(Old_form(value), op, p, out, indirect);
       case Known::text: break;
     }
     if (indirect) {
       const uint32_t named = Find_word(dictionary, value.text);
       if (named != no_word && named < variables.size() && variables[named].declared) {
         Abstract through;
-        const Abstract& v = variables[named].value;
+        const Abstract v = Old_form(variables[named].value);
         if (v.known != Known::text && v.known != Known::some_text) return Convert(v, op, p, out, false);
         if (v.known == Known::some_text) {
           out = Some(Known::some_integer);
@@ -328,30 +374,178 @@ struct Walk {
   static bool Convert_text(std::string_view text, Abstract& out) {
     Integer_reading reading;
     if (!Integer_reading_of(text, reading)) return false;
-    out = reading.fits ? Integer_value(reading.value) : Some(Known::some_integer);
+    out = reading.fits ? Known_integer(reading.value) : Some(Known::some_integer);
     return true;
   }
 
-  bool Resolve(size_t w, std::string_view op, size_t p, Operand& operand) {
+  bool Resolve(size_t w, std::string_view op, size_t p, Abstract_operand& operand) {
     const uint32_t id = words[w].id;
     if (!variables[id].declared) {
       const Word_info& info = Info_at(w);
       if (Is_integer(info)) {
         operand.type = Type_name::int_type;
-        operand.value = Is_small_integer(info) ? Integer_value(Small_value(info)) : Some(Known::some_integer);
+        operand.value = Is_small_integer(info) ? Known_integer(Small_value(info)) : Some(Known::some_integer);
       } else {
         operand.type = Type_name::str_type;
-        operand.value = Text_value(std::string(Text_at(w)));
+        operand.value = Known_text(std::string(Text_at(w)));
       }
       return true;
     }
     const Variable& v = variables[id];
     operand.type = v.type;
+    const Abstract value = Old_form(v.value);
     if (v.type != Type_name::int_type) {
-      operand.value = v.value.known == Known::text ? v.value : Some_text(Length_of(v.value), v.value.read);
+      operand.value = value.known == Known::text ? value : Some_text(Length_of(value), value.read);
       return true;
     }
-    return Convert(v.value, op, p, operand.value, true);
+    return Convert(value, op, p, operand.value, true);
+  }
+
+  // ---- exact operands, for the operator's own meaning ----
+
+  enum class Exactly : uint8_t { known, fault, unknown };
+
+  // An exact value as an integer, as the run converts it.
+  static Exactly Exact_integer(const Value& value, Integer& out, Fault& fault) {
+    if (value.kind == Value_kind::small) {
+      out = Small_integer(Small_of(value));
+      return Exactly::known;
+    }
+    fault = Holds_word(value) ? ::Convert_text(Word_bytes(Word{Word_of(value)}), out) : Convert_value(value, out);
+    return fault.ok ? Exactly::known : Exactly::fault;
+  }
+
+  // The variable a text value names, or null.
+  const Variable* Named_variable(const Value& value) const {
+    const uint32_t id = Holds_word(value) ? Word_of(value) : Find_word(dictionary, Text_bytes(Cell_of(value).text));
+    return id != no_word && id < variables.size() && variables[id].declared ? &variables[id] : nullptr;
+  }
+
+  // The operand the word at w is, when every value it rests on is known
+  // exactly: looked up as the run looks it up.
+  Exactly Exact_operand(size_t w, Operand& operand, Fault& fault) const {
+    const Word word = words[w];
+    const Variable& v = variables[word.id];
+    if (!v.declared) {
+      if (Is_integer(Info_at(w))) {
+        operand.type = Type_name::int_type;
+        fault = ::Convert_text(Text_at(w), operand.integer);
+        return fault.ok ? Exactly::known : Exactly::fault;
+      }
+      operand.type = Type_name::str_type;
+      operand.held = Word_text(word);
+      return Exactly::known;
+    }
+    if (v.value.known != Known::exact) return Exactly::unknown;
+    operand.type = v.type;
+    const Value& value = v.value.value;
+    if (v.type != Type_name::int_type) {
+      if (Holds_word(value)) operand.held = Word_text(Word{Word_of(value)});
+      else operand.text = &Cell_of(value).text;
+      return Exactly::known;
+    }
+    if (Holds_word(value) || value.kind == Value_kind::text) {
+      // One step of indirection: a text naming a variable whose value
+      // converts.
+      if (const Variable* named = Named_variable(value)) {
+        if (named->value.known != Known::exact) return Exactly::unknown;
+        const Exactly through = Exact_integer(named->value.value, operand.integer, fault);
+        if (through == Exactly::known || fault.code != Fault_code::not_an_integer) return through;
+      }
+    }
+    return Exact_integer(value, operand.integer, fault);
+  }
+
+  // Bytes the result of a OP b takes at most, to keep the walk's exact
+  // values within its budget (the operator's own limits are its own).
+  static uint64_t Result_bytes(Operator op, const Operand& a, const Operand& b) {
+    const auto Count = [&]() -> uint64_t {
+      if (b.type != Type_name::int_type) return Text_of(b).length;
+      return Integer_sign(b.integer) <= 0 ? 0 : static_cast<uint64_t>(Integer_clamped(b.integer));
+    };
+    if (a.type == Type_name::int_type) {
+      const Integer n = b.type == Type_name::int_type ? b.integer : Small_integer(Text_of(b).length);
+      if (op == Operator::times) return Product_bytes(a.integer, n);
+      return op == Operator::divide ? 8 : Sum_bytes(a.integer, n);
+    }
+    if (a.type != Type_name::str_type || b.type == Type_name::arr_type) return 0;
+    const uint64_t size = Text_of(a).size;
+    if (op == Operator::plus) return size + (b.type == Type_name::int_type ? Count() : Text_of(b).size);
+    if (op != Operator::times) return size;
+    const uint64_t n = Count();
+    return n != 0 && size > UINT64_MAX / n ? UINT64_MAX : size * n;
+  }
+
+  // The error line of a fault, without "Error in ".
+  static std::string Fault_line_text(Fault_code code, std::string_view name, std::string_view text) {
+    const Fault_line& line = Line_of(code);
+    std::string out(line.what.empty() ? name : line.what);
+    if (line.detail.empty()) return out;
+    out += ": ";
+    for (const char c : line.detail) {
+      if (c == '@') out += text;
+      else out.push_back(c);
+    }
+    return out;
+  }
+
+  // The operation on exact operands: true when it was settled so (stored,
+  // or the run's end found), false when the walk's older forms must do.
+  bool Exact_operation(size_t p, Operator op, size_t left, size_t right, std::string_view op_text) {
+    Operand a, b;
+    Fault fault;
+    Exactly known = Exact_operand(left, a, fault);
+    if (known == Exactly::known) known = Exact_operand(right, b, fault);
+    if (known == Exactly::unknown) return false;
+    if (known == Exactly::known) {
+      const uint64_t bytes = Result_bytes(op, a, b);
+      const uint64_t limit = a.type == Type_name::int_type ? max_integer_bits / 8 : max_text_bytes;
+      if (bytes > exact_result_bytes && bytes <= limit) {
+        Note_once(p, "the check follows values of up to " + std::to_string(exact_result_bytes) +
+                         " bytes exactly; from here on it knows this result no more");
+        return false;
+      }
+      Value result;
+      fault = Operate(op, a, b, result);
+      if (fault.ok) {
+        const uint32_t left_id = words[left].id;
+        if (!variables[left_id].declared) {
+          const std::string_view text = Text_at(left);
+          End(p, Fault_line_text(Fault_code::not_a_variable, op_text, text),
+              Quoted(text) + " is not a variable" + Declared_later(left_id) + ", so " + Quoted(op_text) +
+                  " has nowhere to store its result" + Suggest_name(text));
+          return true;
+        }
+        Store(left_id, Exact(std::move(result)));
+        return true;
+      }
+    }
+    End(p, Fault_line_text(fault.code, op_text, fault.text), Why(fault.code, op, a, b, op_text));
+    return true;
+  }
+
+  // What made the operator refuse, said in the words of its operands.
+  static std::string Why(Fault_code code, Operator op, const Operand& a, const Operand& b, std::string_view op_text) {
+    switch (code) {
+      case Fault_code::refused_types:
+      case Fault_code::killer_bee:
+        if (a.type == Type_name::arr_type || b.type == Type_name::arr_type) return Quoted(op_text) + " takes no arr";
+        return Quoted(op_text) + " takes no text on the right of a text";
+      case Fault_code::too_short: {
+        const uint64_t k = Text_of(a).length;
+        const std::string n = Integer_text(b.integer);
+        return "the text holds " + std::to_string(k) + (k == 1 ? " character" : " characters") + "; / " + n +
+               " needs at least " + Integer_text(Integer_add(b.integer, Small_integer(1)));
+      }
+      case Fault_code::division_by_zero: return op == Operator::divide ? "the right operand counts as 0" : "";
+      default: return {};
+    }
+  }
+
+  static std::string Integer_text(const Integer& n) {
+    std::string text;
+    Append_integer(text, n);
+    return text;
   }
 
   bool Integer_op(Operator op, const Abstract& a, const Abstract& b, size_t p, Abstract& result) {
@@ -373,7 +567,7 @@ struct Walk {
       return true;
     }
     int64_t r;
-    result = Small_result(op, a.n, b.n, r) ? Integer_value(r) : Some(Known::some_integer);
+    result = Small_result(op, a.n, b.n, r) ? Known_integer(r) : Some(Known::some_integer);
     return true;
   }
 
@@ -391,7 +585,7 @@ struct Walk {
       const size_t length = static_cast<size_t>(k);
       const size_t start = Offset_of_code_point(a.text, length, static_cast<size_t>(from));
       const size_t stop = Offset_of_code_point(a.text, length, static_cast<size_t>(from + size));
-      return Text_value(a.text.substr(start, stop - start));
+      return Known_text(a.text.substr(start, stop - start));
     };
     switch (op) {
       case Operator::plus:
@@ -402,16 +596,16 @@ struct Walk {
           return false;
         }
         if (whole && a.text.size() + static_cast<uint64_t>(n) <= kept_text_bytes)
-          result = Text_value(a.text + std::string(static_cast<size_t>(n), ' '));
+          result = Known_text(a.text + std::string(static_cast<size_t>(n), ' '));
         else result = Some_text(k < 0 ? -1 : k + n, a.read);
         return true;
       case Operator::minus:
         if (n < 0) return result = a, true;
         if (k < 0) return result = Some_text(-1, a.read), true;
-        result = k > n ? Cut(0, k - n) : Text_value({});
+        result = k > n ? Cut(0, k - n) : Known_text({});
         return true;
       case Operator::times:
-        if (n <= 0) return result = Text_value({}), true;
+        if (n <= 0) return result = Known_text({}), true;
         // A text holds at least a byte for each character.
         if ((whole && !a.text.empty() && static_cast<uint64_t>(n) > max_text_bytes / a.text.size()) ||
             (k > 0 && static_cast<uint64_t>(n) > max_text_bytes / static_cast<uint64_t>(k))) {
@@ -421,7 +615,7 @@ struct Walk {
         if (whole && a.text.size() * static_cast<uint64_t>(n) <= kept_text_bytes) {
           std::string repeated;
           for (int64_t i = 0; i < n; ++i) repeated += a.text;
-          result = Text_value(std::move(repeated));
+          result = Known_text(std::move(repeated));
         } else {
           result = Some_text(k < 0 || k > std::numeric_limits<int64_t>::max() / n ? -1 : k * n, a.read);
         }
@@ -451,11 +645,11 @@ struct Walk {
         End(p, std::string(op_text) + ": result is too large");
         return false;
       }
-      result = whole ? Text_value(a.text + b.text) : Some_text(ka < 0 || kb < 0 ? -1 : ka + kb, a.read || b.read);
+      result = whole ? Known_text(a.text + b.text) : Some_text(ka < 0 || kb < 0 ? -1 : ka + kb, a.read || b.read);
       return true;
     }
     if (kb < 0) return result = Some_text(-1, true), true;
-    Abstract count = Integer_value(kb);
+    Abstract count = Known_integer(kb);
     return Text_by_count(Operator::times, a, count, p, op_text, result);
   }
 
@@ -466,23 +660,33 @@ struct Walk {
                                     Quoted(op_text) + " is the last word: it needs a word on its right");
     const Operator op = Operator_of(Kind_of(words[p]));
     const size_t left = Left_word_of(shape), right = Right_word_of(shape);
-    Operand a, b;
-    if (!Resolve(left, op_text, p, a) || !Resolve(right, op_text, p, b)) return;
+    const auto Type_of = [&](size_t w) {
+      const Variable& v = variables[words[w].id];
+      return v.declared ? v.type : Is_integer(Info_at(w)) ? Type_name::int_type : Type_name::str_type;
+    };
     const uint32_t right_id = words[right].id;
     if (!variables[right_id].declared) {
       const std::string_view text = Text_at(right);
-      if (declared_somewhere[right_id] && b.type == Type_name::str_type)
+      if (declared_somewhere[right_id] && Type_of(right) == Type_name::str_type)
         Warn_once(right, 4, Quoted(text) + " is not a variable yet (it is declared only later), so it counts as the text " +
                                 Quoted(text));
-      else if (Looks_like_decimal(text) && (a.type == Type_name::int_type || op == Operator::times || op == Operator::minus))
+      else if (Looks_like_decimal(text) &&
+               (Type_of(left) == Type_name::int_type || op == Operator::times || op == Operator::minus))
         Warn_once(right, 4, Quoted(text) + " is no integer: it counts as a text of " +
                                 std::to_string(Count_code_points(text)) + " characters");
     }
+    if (Exact_operation(p, op, left, right, op_text)) return;
+    Abstract_operand a, b;
+    if (!Resolve(left, op_text, p, a) || !Resolve(right, op_text, p, b)) return;
+    const uint32_t left_id = words[left].id;
+    // A variable less itself is 0, whatever it holds, once it converts.
+    if (op == Operator::minus && left_id == right_id && a.type == Type_name::int_type && variables[left_id].declared)
+      return Store(left_id, Exact(Small_integer_value(0)));
     Abstract result;
     bool fine;
     if (a.type == Type_name::int_type && b.type != Type_name::arr_type) {
       Abstract count = b.value;
-      if (b.type == Type_name::str_type) count = Length_of(b.value) >= 0 ? Integer_value(Length_of(b.value)) : Some(Known::some_integer);
+      if (b.type == Type_name::str_type) count = Length_of(b.value) >= 0 ? Known_integer(Length_of(b.value)) : Some(Known::some_integer);
       fine = Integer_op(op, a.value, count, p, result);
     } else if (a.type == Type_name::str_type && b.type == Type_name::int_type) {
       fine = Text_by_count(op, a.value, b.value, p, op_text, result);
@@ -493,7 +697,6 @@ struct Walk {
       return;
     }
     if (!fine) return;
-    const uint32_t left_id = words[left].id;
     if (!variables[left_id].declared) {
       const std::string_view text = Text_at(left);
       return End(p, std::string(op_text) + ": " + std::string(text) + " is not a variable",
@@ -522,7 +725,7 @@ struct Walk {
     v.type = kind == Word_kind::yan ? Type_name::int_type
              : kind == Word_kind::shyan ? Type_name::str_type
                                         : Type_name::arr_type;
-    Store(id, Text_value(std::string(Text_at(p + 3))));
+    Store(id, Exact(Word_value(words[p + 3].id)));
   }
 
   void Print(const Statement_shape& shape) {
@@ -554,7 +757,12 @@ struct Walk {
         const uint32_t id = words[p + 1].id;
         switch (variables[id].type) {
           case Type_name::str_type: return Store(id, Some_text(-1, true));
-          case Type_name::int_type: return Store(id, Some(Known::some_integer, true));
+          case Type_name::int_type:
+            if (!(noted[p] & 64)) {
+              noted[p] |= 64;
+              integer_reads.push_back(p);
+            }
+            return Store(id, Some(Known::some_integer, true));
           case Type_name::arr_type: return;
         }
       }
@@ -603,7 +811,7 @@ struct Walk {
       p = next;
       if (p >= count) break;
       if (++steps > step_budget) {
-        Add(p, false, "the check stops here: the run takes more than " + std::to_string(step_budget) +
+        Add(p, Finding_kind::note, "the check stops here: the run takes more than " + std::to_string(step_budget) +
                           " steps to this point; what follows is not checked");
         return;
       }
@@ -622,14 +830,16 @@ struct Walk {
         case Statement_kind::operation: Operation(shape); break;
       }
       if (ended) {
-        const size_t after = std::max(shape.end, p + 1);
+        // Words a pass before reached did run.
+        const size_t after = std::max({shape.end, p + 1, furthest});
         if (after < count) {
           const size_t left = count - after;
-          Add(after, false, (left == 1 ? std::string("this word never runs") : "the " + std::to_string(left) +
+          Add(after, Finding_kind::warning, (left == 1 ? std::string("this word never runs") : "the " + std::to_string(left) +
                                 " words from here on never run") + ", as the run ends before; intended if " + (left == 1 ? std::string("it is only a note") : "they are only notes"));
         }
         return;
       }
+      furthest = std::max(furthest, shape.end);
       p = to;
     }
     for (const Open_repeat& open : loops)
@@ -640,7 +850,7 @@ struct Walk {
 Walk Walked(const Word_list& words, const Word_dictionary& dictionary, size_t first_word) {
   Walk walk{.words = words, .dictionary = dictionary, .first_word = first_word, .findings = {}, .variables = {},
             .declared_somewhere = {}, .near_keywords = {}, .loops = {}, .ignors = {}, .stored = {},
-            .noted = {}, .read_forms = {}, .error_line = {}};
+            .noted = {}, .integer_reads = {}, .read_forms = {}, .error_line = {}};
   const size_t ids = dictionary.infos.size();
   walk.variables.resize(ids);
   walk.declared_somewhere.assign(ids, false);
@@ -649,6 +859,8 @@ Walk Walked(const Word_list& words, const Word_dictionary& dictionary, size_t fi
   for (size_t p = 0; p < words.size(); ++p)
     if (Kind_of(words[p]) <= Word_kind::cheh && Starts_statement(words, p) && p + 1 < words.size())
       walk.declared_somewhere[words[p + 1].id] = true;
+  // Cuts of the script's words find their code points by the index.
+  Set_fixed_text_region(dictionary.text);
   walk.Run();
   std::stable_sort(walk.findings.begin(), walk.findings.end(),
                    [](const Finding& a, const Finding& b) { return a.index < b.index; });

@@ -4,6 +4,7 @@
 // line read standing for "some line", and reports the errors that must
 // happen and the words that likely say what the script does not mean.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,11 +12,20 @@
 #include "base/word.h"
 #include "interp/dictionary.h"
 
-// One finding: the word it points at, error or warning, and the message.
+enum class Finding_kind : uint8_t {
+  error,    // holds for every input, or for the lines read that conditions names
+  warning,  // a likely mistake
+  note,     // what the check does not follow
+};
+
+// One finding: the word it points at, its kind and the message. An error
+// that holds only when lines read are integers names those reads, by the
+// word of each "uwu", in conditions (ascending).
 struct Finding {
   size_t index;
-  bool error;
+  Finding_kind kind;
   std::string message;
+  std::vector<size_t> conditions;
 };
 
 // Walks the run of the words and gives the findings in the order of the

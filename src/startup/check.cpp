@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "base/console.h"
 #include "check/check.h"
@@ -12,6 +13,25 @@
 #include "startup/cut.h"
 #include "startup/location.h"
 #include "startup/session.h"
+
+namespace {
+
+// ", if the line read at L:C is an integer" for the reads a finding holds
+// on, or nothing.
+std::string Conditions_text(std::string_view script, const std::vector<size_t>& reads) {
+  if (reads.empty()) return {};
+  const std::vector<size_t> offsets = Word_offsets(script, reads);
+  Line_cursor cursor{script};
+  std::string text = reads.size() == 1 ? ", if the line read at " : ", if the lines read at ";
+  for (size_t i = 0; i < offsets.size(); ++i) {
+    if (i > 0) text += i + 1 == offsets.size() ? " and " : ", ";
+    const Place place = Place_of(cursor, offsets[i]);
+    text += std::to_string(place.line) + ":" + std::to_string(place.column);
+  }
+  return text + (reads.size() == 1 ? " is an integer" : " are integers");
+}
+
+}  // namespace
 
 int Check_scripts(const std::vector<std::string>& paths) {
   const size_t width = isatty(1) ? Terminal_columns(1) : 0;
@@ -29,9 +49,15 @@ int Check_scripts(const std::vector<std::string>& paths) {
       for (const Finding& finding : findings) indices.push_back(finding.index);
       const std::vector<size_t> offsets = Word_offsets(script, indices);
       Line_cursor cursor{script};
-      for (size_t i = 0; i < findings.size(); ++i)
-        report += Place_note(path, cursor, offsets[i],
-                             (findings[i].error ? "error: " : "warning: ") + findings[i].message, width);
+      for (size_t i = 0; i < findings.size(); ++i) {
+        const Finding& finding = findings[i];
+        std::string message(finding.kind == Finding_kind::error     ? "error: "
+                            : finding.kind == Finding_kind::warning ? "warning: "
+                                                                    : "note: ");
+        message += finding.message;
+        message += Conditions_text(script, finding.conditions);
+        report += Place_note(path, cursor, offsets[i], message, width);
+      }
       if (!findings.empty()) status = std::max(status, 1);
     });
     if (loaded != 0) status = 2;
