@@ -28,6 +28,7 @@ import multiprocessing
 import os
 import random
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -99,9 +100,9 @@ def Script(seed, number):
 
 FINDING = re.compile(r"^[^:]*:(\d+):(\d+): (error|warning|note): (.*)$")
 QUOTED = re.compile(r'the run ends here with "((?:[^"\\]|\\.)*)"')
-CONDITION = re.compile(r"if the line read at (\d+):(\d+) is an integer")
+CONDITIONS = re.compile(r"if the lines? read at ([0-9:, and]+) (?:is an integer|are integers)")
+PLACE = re.compile(r"(\d+):\d+")
 TRACE = re.compile(r"^(\d+):(\d+)\t([^\t]*)\t(.*)$")
-INTEGER = re.compile(r"^[ \t]*[+-]?[0-9](_?[0-9])*[ \t]*$")
 
 
 def Unquoted(text):
@@ -132,7 +133,12 @@ class Run:
             if read:
                 self.reads[index].append(Unquoted(read.group(1)))
         if status == 1 and last and last.group(4).startswith("error: "):
+            # The trace shows the line's start; standard output has it whole.
             self.error = last.group(4)[len("error: "):]
+            tail = out.decode("utf-8", "replace").rstrip("\n").split("\n")[-1]
+            at = tail.rfind(self.error[:40])
+            if at >= 0:
+                self.error = tail[at:]
             index = int(last.group(1)) - 1
             shown = last.group(3).split(" ")
             # An operator statement is placed at its left word; the check
@@ -160,7 +166,7 @@ def Check_one(glorp, seed, number, workdir):
             continue
         q = QUOTED.search(message)
         quoted = Unquoted(q.group(1)) if q else None
-        conditions = [int(c.group(1)) - 1 for c in CONDITION.finditer(message)]
+        conditions = [int(c.group(1)) - 1 for m in CONDITIONS.finditer(message) for c in PLACE.finditer(m.group(1))]
         errors.append((index, quoted, conditions, message))
     gave_up = any(kind == "note" or "the check stops here" in message for _, kind, message in findings)
 
@@ -182,21 +188,28 @@ def Check_one(glorp, seed, number, workdir):
         for index, quoted, conditions, message in errors:
             if run.error == "Error in uwu: no input":
                 continue
-            if any(not INTEGER.match(line) for c in conditions for line in run.reads.get(c, [])):
+            # A prompted read into an int ends the run on a line that is
+            # no integer, there.
+            if run.place in conditions:
                 continue
             if run.place == index and run.error == quoted:
                 continue
+            if run.error is not None and Named_earlier(run):
+                continue
             if run.place == index and run.error is not None:
                 faults.append(("wrong line", name, message, run.error))
-            elif run.error is not None and Named_earlier(run):
-                continue
             else:
                 faults.append(("contradiction", name, message, run.error or f"status {run.status}"))
     ended = [run for _, run in runs if run.error != "Error in uwu: no input"]
     if len(ended) >= 3 and all(r.error is not None for r in ended) and \
             len({(r.place, r.error) for r in ended}) == 1 and not gave_up:
         place, line = ended[0].place, ended[0].error
-        if not any(index == place and quoted == line for index, quoted, _, _ in errors):
+        # A finding there that quotes the line, as an error or as what
+        # some lines read lead to, says so.
+        named = any(index == place and any(Line_pattern(Unquoted(q.group(1))).match(line)
+                                           for q in QUOTED.finditer(message))
+                    for index, _, message in findings)
+        if not named:
             faults.append(("miss", "every input", f"{place + 1}: {line}", "no finding"))
     if faults:
         return number, words, report, runs, faults
@@ -235,6 +248,7 @@ def main():
     parser.add_argument("--jobs", type=int, default=4)
     parser.add_argument("--out", default=os.path.join(tempfile.gettempdir(), "glorp_check_property"))
     args = parser.parse_args()
+    shutil.rmtree(args.out, ignore_errors=True)
     started = time.monotonic()
     kinds = collections.Counter()
     failing = 0

@@ -238,9 +238,10 @@ struct Walk {
   std::string_view Text_at(size_t i) const { return Word_bytes(dictionary, Info_at(i)); }
   bool Is_variable(uint32_t id) const { return variables[id].declared; }
 
-  void Add(size_t index, Finding_kind kind, std::string message, std::vector<size_t> conditions = {}) {
+  void Add(size_t index, Finding_kind kind, std::string message, std::vector<size_t> conditions = {},
+           std::string why = {}) {
     if (index < first_word) return;
-    findings.push_back({index, kind, std::move(message), std::move(conditions)});
+    findings.push_back({index, kind, std::move(message), std::move(conditions), std::move(why)});
   }
   // A note on what the check does not follow: once per position.
   void Note_once(size_t index, std::string message) {
@@ -259,11 +260,10 @@ struct Walk {
   void End(size_t p, std::string line, std::string why = {}) {
     ended = true;
     error_position = p;
-    std::string message = "the run ends here with " + Quoted("Error in " + line, '"');
-    if (!why.empty()) message += ": " + why;
     std::vector<size_t> conditions = integer_reads;
     std::sort(conditions.begin(), conditions.end());
-    Add(p, Finding_kind::error, std::move(message), std::move(conditions));
+    Add(p, Finding_kind::error, "the run ends here with " + Quoted("Error in " + line, '"'), std::move(conditions),
+        std::move(why));
     error_line = std::move(line);
   }
 
@@ -356,6 +356,10 @@ struct Walk {
         const Abstract v = Old_form(variables[named].value);
         if (v.known != Known::text && v.known != Known::some_text) return Convert(v, op, p, out, false);
         if (v.known == Known::some_text) {
+          Abstract own;
+          if (!Convert_text(value.text, own))
+            Warn_once(p, 2, "if the line read into " + Quoted(value.text) + " is not an integer, the run ends here with " +
+                                Quoted("Error in " + std::string(op) + ": " + value.text + " is not an integer", '"'));
           out = Some(Known::some_integer);
           return true;
         }
@@ -550,6 +554,9 @@ struct Walk {
 
   bool Integer_op(Operator op, const Abstract& a, const Abstract& b, size_t p, Abstract& result) {
     if (op == Operator::divide) {
+      if (b.known != Known::integer && b.read)
+        Warn_once(p, 128, "if the number read is 0, the run ends here with " +
+                              Quoted("Error in /: division by zero", '"'));
       if (b.known == Known::integer && b.n == 0) {
         End(p, "/: division by zero", "the right operand counts as 0");
         return false;
@@ -575,6 +582,9 @@ struct Walk {
                      Abstract& result) {
     const int64_t k = Length_of(a);
     if (count.known != Known::integer) {
+      if (op == Operator::divide && count.read)
+        Warn_once(p, 128, "if the number read is at least " + (k >= 0 ? std::to_string(k) : std::string("the text's length")) +
+                            ", the run ends here with " + Quoted("Error in /: _shyan_ variable is too short", '"'));
       result = Some_text(-1, a.read || count.read);
       return true;
     }
@@ -590,6 +600,10 @@ struct Walk {
     switch (op) {
       case Operator::plus:
         if (n <= 0) return result = a, true;
+        if (static_cast<uint64_t>(n) > max_text_bytes) {
+          End(p, std::string(op_text) + ": result is too large", "the padded text would pass the size limit");
+          return false;
+        }
         if ((whole && a.text.size() + static_cast<uint64_t>(n) > max_text_bytes) ||
             (k >= 0 && static_cast<uint64_t>(k) + static_cast<uint64_t>(n) > max_text_bytes)) {
           End(p, std::string(op_text) + ": result is too large");
@@ -606,6 +620,9 @@ struct Walk {
         return true;
       case Operator::times:
         if (n <= 0) return result = Known_text({}), true;
+        if (k < 0 && a.read && static_cast<uint64_t>(n) > max_text_bytes)
+          Warn_once(p, 128, "if the text read is not empty, the run ends here with " +
+                              Quoted("Error in " + std::string(op_text) + ": result is too large", '"'));
         // A text holds at least a byte for each character.
         if ((whole && !a.text.empty() && static_cast<uint64_t>(n) > max_text_bytes / a.text.size()) ||
             (k > 0 && static_cast<uint64_t>(n) > max_text_bytes / static_cast<uint64_t>(k))) {
@@ -621,7 +638,18 @@ struct Walk {
         }
         return true;
       case Operator::divide:
-        if (k < 0) return result = Some_text(-1, a.read), true;
+        // No text is as long as a count past the limit.
+        if (k < 0 && n > 0 && static_cast<uint64_t>(n) >= max_text_bytes) {
+          End(p, "/: _shyan_ variable is too short", "no text is as long as the count");
+          return false;
+        }
+        if (k < 0) {
+          if (n >= 0 && a.read)
+            Warn_once(p, 128, "if the text read is at most " + std::to_string(n) +
+                                (n == 1 ? " character" : " characters") + " long, the run ends here with " +
+                                Quoted("Error in /: _shyan_ variable is too short", '"'));
+          return result = Some_text(-1, a.read), true;
+        }
         if (n < 0) return result = n <= -k ? a : Cut(k + n, -n), true;
         if (k > n) return result = Cut(n, k - n), true;
         End(p, "/: _shyan_ variable is too short",
@@ -689,7 +717,16 @@ struct Walk {
       if (b.type == Type_name::str_type) count = Length_of(b.value) >= 0 ? Known_integer(Length_of(b.value)) : Some(Known::some_integer);
       fine = Integer_op(op, a.value, count, p, result);
     } else if (a.type == Type_name::str_type && b.type == Type_name::int_type) {
-      fine = Text_by_count(op, a.value, b.value, p, op_text, result);
+      // A count past every text's length counts as the first one past it.
+      Abstract count = b.value;
+      if (!variables[right_id].declared && !Is_small_integer(Info_at(right))) {
+        Integer n;
+        if (::Convert_text(Text_at(right), n).ok) {
+          const int64_t past = static_cast<int64_t>(max_text_bytes) + 1;
+          count = Known_integer(std::clamp(Integer_clamped(n), -past, past));
+        }
+      }
+      fine = Text_by_count(op, a.value, count, p, op_text, result);
     } else if (a.type == Type_name::str_type && b.type == Type_name::str_type) {
       fine = Two_texts(op, a.value, b.value, p, op_text, result);
     } else {

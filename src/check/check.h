@@ -20,12 +20,14 @@ enum class Finding_kind : uint8_t {
 
 // One finding: the word it points at, its kind and the message. An error
 // that holds only when lines read are integers names those reads, by the
-// word of each "uwu", in conditions (ascending).
+// word of each "uwu", in conditions (ascending); the message is shown
+// with them, then ": " and why when there is a why.
 struct Finding {
   size_t index;
   Finding_kind kind;
   std::string message;
   std::vector<size_t> conditions;
+  std::string why;
 };
 
 // Walks the run of the words and gives the findings in the order of the

@@ -56,6 +56,7 @@ int Check_scripts(const std::vector<std::string>& paths) {
                                                                     : "note: ");
         message += finding.message;
         message += Conditions_text(script, finding.conditions);
+        if (!finding.why.empty()) message += ": " + finding.why;
         report += Place_note(path, cursor, offsets[i], message, width);
       }
       if (!findings.empty()) status = std::max(status, 1);
