@@ -339,7 +339,7 @@ struct Walk {
         else out = Some(Known::some_integer);
         return true;
       case Known::some_integer:
-      case Known::some: out = Some(Known::some_integer); return true;
+      case Known::some: out = Some(Known::some_integer, value.read); return true;
       case Known::some_text:
         if (value.read && indirect)
           Warn_once(p, 2, "if the line read is not an integer (nor a variable's name), the run ends here with " +
