@@ -829,6 +829,10 @@ struct Walk {
         Variable& v = variables[stored[i]];
         v.value = v.type == Type_name::int_type ? Some(Known::some, v.value.read) : Some_text(-1, v.value.read);
       }
+      // Those are unknown now, as an enclosing stretch would make them:
+      // it need not look at them again, so nesting costs no more than
+      // its depth.
+      stored.resize(open.log_start);
       return p + 1;
     }
     exact_budget -= std::min(exact_budget, pass);
