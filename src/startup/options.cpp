@@ -86,7 +86,7 @@ std::string_view Help_text() {
          "                  run: LINE:COL, its words and what it did, tab-separated\n"
          "  --check PATH... walk each script's run without running it: report\n"
          "                  the errors it must meet and likely mistakes, as\n"
-         "                  PATH:LINE:COL: error|warning: MESSAGE\n"
+         "                  PATH:LINE:COL: error|warning|note: MESSAGE\n"
          "  -h, --help      show this help and exit\n"
          "  --version       show the version and exit\n"
          "  --              end of options: the next argument is the path\n"
