@@ -37,7 +37,19 @@ void Reset_run_state() {
   Clear_statements(statements, 0);
 }
 
+// The statement that last called out to what may fail: the one whose
+// fault ends the run. Null before the first.
+const Statement* statement_under_way = nullptr;
+
+std::string_view Statement_under_way() {
+  if (!run_under_way || !statement_under_way) return "file";
+  return Word_bytes(file_words[statement_under_way->position]);
+}
+
 namespace {
+
+// A failure that cannot wait for the run to unwind names it too.
+const bool failures_named = (Name_failures_by(Statement_under_way), true);
 
 // The record of the statement that a traced run is at.
 uint32_t traced_record = 0;
@@ -98,7 +110,6 @@ void Read_prompted(uint32_t slot, uint32_t prompt) {
 // script for an operator that comes first) and its right one.
 void General_operation(size_t p) {
   const Word* const words = file_words.data();
-  word_counter = p;  // a failure that cannot wait names it
   Operation(words[p == 0 ? file_words.size() - 1 : p - 1], words[p + 1], words[p]);
 }
 
@@ -147,9 +158,6 @@ template <Operator op>
 #define GLORP_THREADED 0
 #endif
 
-// The name of the statement a record runs, for its error lines: its first
-// word (an operation's operator).
-std::string_view Statement_name(const Statement& s) { return Word_bytes(file_words[s.position]); }
 
 template <bool traced>
 void Run_statements() {
@@ -193,6 +201,7 @@ void Run_statements() {
       Reload(i);
     }
     traced_record = static_cast<uint32_t>(s - base);
+    statement_under_way = s;
     Trace_before(*s);
   };
 #define Next()                             \
@@ -209,11 +218,11 @@ void Run_statements() {
 #define Guard_names() \
   if (s->epoch != epoch) [[unlikely]] goto redecode
 
-  // A fault names the record it came from; one raised where the
-  // statement's name is not known (memory refused, output lost) is named
-  // by it here.
-  try {
-    try {
+  // A statement that calls out to what may fail names itself first (one
+  // store; the arithmetic done in place calls nothing), so that its fault
+  // is told where it came from. A region that catches in this loop would
+  // cost more on every statement.
+#define Calls_out() statement_under_way = s
 #if GLORP_THREADED
       Dispatch();
 #else
@@ -232,39 +241,45 @@ void Run_statements() {
         return;
       }
       Case(declare) {
+        Calls_out();
         Declare(s->a, s->type, Declared_value(s->type, static_cast<uint32_t>(s->b)));
         values = memory.values.data();
         epoch = names_epoch;
         Next();
       }
       Case(print_text) {
+        Calls_out();
         Write_run_line(Inner_text(s->a));
         Next();
       }
       Case(print_variable) {
-        word_counter = s->position;  // a failure that cannot wait names it
+        Calls_out();
         Write_value_line(values[s->a]);
         Next();
       }
       Case(print_none) {
         Guard_names();
+        Calls_out();
         Fail(Fault_code::nothing_to_print);
       }
       Case(read_pause) {
         Guard_names();
+        Calls_out();
         Read_line(">>>");  // the line is dropped
         Next();
       }
       Case(read_raw) {
+        Calls_out();
         Read_raw(s->a);
         Next();
       }
       Case(read_prompt) {
-        word_counter = s->position;  // a failure that cannot wait names it
+        Calls_out();
         Read_prompted(s->a, static_cast<uint32_t>(s->b));
         Next();
       }
       Case(repeat_start) {
+        Calls_out();
         word_counter = s->position;
         Repeat_start();
         Next();
@@ -276,14 +291,21 @@ void Run_statements() {
           ignors.pop_back();
           Next();
         }
+        Calls_out();
         word_counter = s->position;
         Repeat_end();
         if constexpr (traced) Trace_after(*s);
         s = base + base[statements.record_at[word_counter - 1]].next;
         Dispatch();
       }
-      Case(wow) { Fail(Fault_code::wow); }
-      Case(missing_operand) { Missing_operand(s->position); }
+      Case(wow) {
+        Calls_out();
+        Fail(Fault_code::wow);
+      }
+      Case(missing_operand) {
+        Calls_out();
+        Missing_operand(s->position);
+      }
       // An int on the left is updated when the result fits; a str's text,
       // when only its variable holds it, grows or is cut in its buffer.
       Case(add_count) {
@@ -293,6 +315,7 @@ void Run_statements() {
         if (memory.types[s->a] == Type_name::str_type) {
           if (s->b <= 0) Next();  // no spaces to add
           const auto n = static_cast<uint64_t>(s->b);
+          Calls_out();
           if (Grow_text(v, n, n, [&](char* at) { std::memset(at, ' ', n); })) Next();
         }
         goto general;
@@ -315,6 +338,7 @@ void Run_statements() {
         const Word_info& info = word_dictionary.infos[static_cast<uint32_t>(s->b)];
         if (Small_update<Operator::plus>(v, Length_of(info))) Next();
         const std::string_view bytes = Word_bytes(word_dictionary, info);
+        Calls_out();
         if (memory.types[s->a] == Type_name::str_type &&
             Grow_text(v, bytes.size(), Length_of(info), [&](char* at) { Copy_bytes(at, bytes.data(), bytes.size()); }))
           Next();
@@ -333,6 +357,7 @@ void Run_statements() {
           // The right text is read once room is made: it may be the left
           // one, whose buffer may move.
           const Value& right = values[s->b];
+          Calls_out();
           const uint64_t size = Text_view_of(right).bytes.size(), length = Text_view_of(right).length;
           if (Grow_text(v, size, length, [&](char* at) {
                 const std::string_view bytes = Text_view_of(right).bytes;
@@ -356,53 +381,63 @@ void Run_statements() {
       }
       Case(operation) {
       general:
+        Calls_out();
         General_operation(s->position);
         Next();
       }
 #if !GLORP_THREADED
       }
 #endif
-    } catch (const std::bad_alloc&) {
-      Fail(Fault_code::not_enough_memory, Statement_name(*s));
-    } catch (const Statement_fault& fault) {
-      Fail(fault.code, Statement_name(*s));
-    }
-  } catch (const Run_ended&) {
-    Set_fault_record(static_cast<uint32_t>(s - base));
-    throw;
-  }
 #undef Case
 #undef Dispatch
 #undef Jump
 #undef Next
 #undef Guard_names
+#undef Calls_out
 }
 
 #if GLORP_THREADED
 #pragma GCC diagnostic pop
 #endif
 
+// Runs the loop; a fault raised where the statement's name is not known
+// (memory refused, output lost) is named by the statement under way.
+template <bool traced>
+void Run_named() {
+  try {
+    Run_statements<traced>();
+  } catch (const std::bad_alloc&) {
+    Fail(Fault_code::not_enough_memory, Statement_under_way());
+  } catch (const Statement_fault& fault) {
+    Fail(fault.code, Statement_under_way());
+  }
+}
+
 }  // namespace
 
 void Run() {
   struct Under_way {
-    Under_way() { run_under_way = true; }
+    Under_way() {
+      run_under_way = true;
+      statement_under_way = nullptr;
+    }
     ~Under_way() { run_under_way = false; }
   } under_way;
-  // An allocation that the budget refuses before the first statement is
-  // the file's.
   try {
     Clear_statements(statements, file_words.size());
     Set_fixed_text_region(word_dictionary.text);
-    if (!trace_run) return Run_statements<false>();
+    if (!trace_run) return Run_named<false>();
     try {
-      Run_statements<true>();
+      Run_named<true>();
       Trace_end();
     } catch (const Run_ended&) {
       Trace_error(statements.records[traced_record]);
       throw;
     }
-  } catch (const std::bad_alloc&) {
-    Fail(Fault_code::not_enough_memory, "file");
+  } catch (const Run_ended&) {
+    // The fault is told the record it came from.
+    Set_fault_record(statement_under_way ? static_cast<uint32_t>(statement_under_way - statements.records.data())
+                                         : no_fault_record);
+    throw;
   }
 }
