@@ -1,5 +1,7 @@
 // The statement loop and the declaration, print, read and "_wow_"
 // statements.
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
@@ -146,6 +148,69 @@ template <Operator op>
   return true;
 }
 
+// The crosscheck build runs each operation twice: the operator's meaning
+// on the operands as looked up (Evaluate_operation, into a value of its
+// own) before the handler, and the handler itself; the process aborts
+// where they differ. Memory refused to the meaning's copy is no
+// difference: the handler may work in place where the copy cannot.
+#if GLORP_CROSSCHECK
+struct Crosscheck {
+  bool pending = false;
+  uint32_t slot = 0;
+  size_t position = 0;
+  Fault fault;
+  Value expected;
+};
+Crosscheck crosscheck;
+
+// Whether two values are the same integer, fraction or text.
+bool Same_value(const Value& got, const Value& want) {
+  const auto Is_number = [](const Value& v) { return v.kind == Value_kind::small || v.kind == Value_kind::big; };
+  if (Is_number(got) || Is_number(want)) {
+    if (!Is_number(got) || !Is_number(want)) return false;
+    return Integer_sign(Integer_subtract(Integer_of(got), Integer_of(want))) == 0;
+  }
+  if (got.kind == Value_kind::fraction || want.kind == Value_kind::fraction)
+    return got.kind == want.kind && got.bits == want.bits;
+  const auto Bytes = [](const Value& v) {
+    return Holds_word(v) ? Bytes_of(Word_of(v)) : Text_bytes(Cell_of(v).text);
+  };
+  return Bytes(got) == Bytes(want);
+}
+
+[[noreturn]] void Crosscheck_failed(const char* what) {
+  std::fprintf(stderr, "glorp: crosscheck: %s at word %zu\n", what, crosscheck.position + 1);
+  std::abort();
+}
+
+void Crosscheck_before(const Statement& s) {
+  const size_t p = s.position;
+  const Word* const words = file_words.data();
+  crosscheck.pending = true;
+  crosscheck.slot = s.a;
+  crosscheck.position = p;
+  crosscheck.expected = Value{};
+  crosscheck.fault = Evaluate_operation(words[p == 0 ? file_words.size() - 1 : p - 1], words[p + 1],
+                                        Operator_of(Kind_of(words[p])), crosscheck.expected);
+}
+
+void Crosscheck_after() {
+  if (!crosscheck.pending) return;
+  crosscheck.pending = false;
+  if (!crosscheck.fault.ok) {
+    if (crosscheck.fault.code == Fault_code::not_enough_memory) return;
+    Crosscheck_failed("the handler went on where the operator's meaning is a fault");
+  }
+  if (!Same_value(memory.values[crosscheck.slot], crosscheck.expected))
+    Crosscheck_failed("the handler's result differs from the operator's meaning");
+}
+#define Crosscheck_operation() Crosscheck_before(*s)
+#define Crosscheck_done() Crosscheck_after()
+#else
+#define Crosscheck_operation()
+#define Crosscheck_done()
+#endif
+
 // The loop over the records, one entry a handler: threaded where the
 // compiler takes the address of a label (unless the build asks for the
 // switch), one switch elsewhere. Either way an entry ends by going to the
@@ -206,6 +271,7 @@ void Run_statements() {
   };
 #define Next()                             \
   do {                                     \
+    Crosscheck_done();                     \
     if constexpr (traced) Trace_after(*s); \
     if (s->adjacent) [[likely]]            \
       ++s;                                 \
@@ -224,169 +290,178 @@ void Run_statements() {
   // cost more on every statement.
 #define Calls_out() statement_under_way = s
 #if GLORP_THREADED
-      Dispatch();
+  Dispatch();
 #else
-    dispatch:
-      switch (s->handler) {
+  if constexpr (traced) Arrive_traced();
+dispatch:
+  switch (s->handler) {
 #endif
-      Case(undecoded) {
-      redecode:
-        const auto i = static_cast<uint32_t>(s - base);
-        Decode(i);
-        Reload(i);
-        Jump();
-      }
-      Case(end) {
-        word_counter = file_words.size();
-        return;
-      }
-      Case(declare) {
-        Calls_out();
-        Declare(s->a, s->type, Declared_value(s->type, static_cast<uint32_t>(s->b)));
-        values = memory.values.data();
-        epoch = names_epoch;
+  Case(undecoded) {
+  redecode:
+    const auto i = static_cast<uint32_t>(s - base);
+    Decode(i);
+    Reload(i);
+    Jump();
+  }
+  Case(end) {
+    word_counter = file_words.size();
+    return;
+  }
+  Case(declare) {
+    Calls_out();
+    Declare(s->a, s->type, Declared_value(s->type, static_cast<uint32_t>(s->b)));
+    values = memory.values.data();
+    epoch = names_epoch;
+    Next();
+  }
+  Case(print_text) {
+    Calls_out();
+    Write_run_line(Inner_text(s->a));
+    Next();
+  }
+  Case(print_variable) {
+    Calls_out();
+    Write_value_line(values[s->a]);
+    Next();
+  }
+  Case(print_none) {
+    Guard_names();
+    Calls_out();
+    Fail(Fault_code::nothing_to_print);
+  }
+  Case(read_pause) {
+    Guard_names();
+    Calls_out();
+    Read_line(">>>");  // the line is dropped
+    Next();
+  }
+  Case(read_raw) {
+    Calls_out();
+    Read_raw(s->a);
+    Next();
+  }
+  Case(read_prompt) {
+    Calls_out();
+    Read_prompted(s->a, static_cast<uint32_t>(s->b));
+    Next();
+  }
+  Case(repeat_start) {
+    Calls_out();
+    word_counter = s->position;
+    Repeat_start();
+    Next();
+  }
+  Case(repeat_end) {
+    // The second arrival passes over it; the first goes back behind the
+    // latest open "_Glorp_", whose record leads there.
+    if (!ignors.empty() && ignors.back() == s->position) {
+      ignors.pop_back();
+      Next();
+    }
+    Calls_out();
+    word_counter = s->position;
+    Repeat_end();
+    if constexpr (traced) Trace_after(*s);
+    s = base + base[statements.record_at[word_counter - 1]].next;
+    Dispatch();
+  }
+  Case(wow) {
+    Calls_out();
+    Fail(Fault_code::wow);
+  }
+  Case(missing_operand) {
+    Calls_out();
+    Missing_operand(s->position);
+  }
+  // An int on the left is updated when the result fits; a str's text,
+  // when only its variable holds it, grows or is cut in its buffer.
+  Case(add_count) {
+    Guard_names();
+    Crosscheck_operation();
+    Value& v = values[s->a];
+    if (Small_update<Operator::plus>(v, s->b)) [[likely]] Next();
+    if (memory.types[s->a] == Type_name::str_type) {
+      if (s->b <= 0) Next();  // no spaces to add
+      const auto n = static_cast<uint64_t>(s->b);
+      Calls_out();
+      if (Grow_text(v, n, n, [&](char* at) { std::memset(at, ' ', n); })) Next();
+    }
+    goto general;
+  }
+  Case(subtract_count) {
+    Guard_names();
+    Crosscheck_operation();
+    Value& v = values[s->a];
+    if (Small_update<Operator::minus>(v, s->b)) [[likely]] Next();
+    if (memory.types[s->a] == Type_name::str_type && (s->b < 0 || Cut_in_place(v, s->b))) Next();
+    goto general;
+  }
+  Case(multiply_count) {
+    Guard_names();
+    Crosscheck_operation();
+    if (Small_update<Operator::times>(values[s->a], s->b)) [[likely]] Next();
+    goto general;
+  }
+  Case(append_word) {
+    Guard_names();
+    Crosscheck_operation();
+    Value& v = values[s->a];
+    const Word_info& info = word_dictionary.infos[static_cast<uint32_t>(s->b)];
+    if (Small_update<Operator::plus>(v, Length_of(info))) Next();
+    const std::string_view bytes = Word_bytes(word_dictionary, info);
+    Calls_out();
+    if (memory.types[s->a] == Type_name::str_type &&
+        Grow_text(v, bytes.size(), Length_of(info), [&](char* at) { Copy_bytes(at, bytes.data(), bytes.size()); }))
+      Next();
+    goto general;
+  }
+  Case(subtract_length) {
+    Guard_names();
+    Crosscheck_operation();
+    if (Small_update<Operator::minus>(values[s->a], s->b)) [[likely]] Next();
+    goto general;
+  }
+  Case(add_variable) {
+    Crosscheck_operation();
+    int64_t b;
+    Value& v = values[s->a];
+    if (Small_variable_operand(values[s->b], s->b, b) && Small_update<Operator::plus>(v, b)) [[likely]] Next();
+    if (memory.types[s->a] == Type_name::str_type && memory.types[s->b] == Type_name::str_type) {
+      // The right text is read once room is made: it may be the left
+      // one, whose buffer may move.
+      const Value& right = values[s->b];
+      Calls_out();
+      const uint64_t size = Text_view_of(right).bytes.size(), length = Text_view_of(right).length;
+      if (Grow_text(v, size, length, [&](char* at) {
+            const std::string_view bytes = Text_view_of(right).bytes;
+            Copy_bytes(at, bytes.data(), bytes.size());
+          }))
         Next();
-      }
-      Case(print_text) {
-        Calls_out();
-        Write_run_line(Inner_text(s->a));
-        Next();
-      }
-      Case(print_variable) {
-        Calls_out();
-        Write_value_line(values[s->a]);
-        Next();
-      }
-      Case(print_none) {
-        Guard_names();
-        Calls_out();
-        Fail(Fault_code::nothing_to_print);
-      }
-      Case(read_pause) {
-        Guard_names();
-        Calls_out();
-        Read_line(">>>");  // the line is dropped
-        Next();
-      }
-      Case(read_raw) {
-        Calls_out();
-        Read_raw(s->a);
-        Next();
-      }
-      Case(read_prompt) {
-        Calls_out();
-        Read_prompted(s->a, static_cast<uint32_t>(s->b));
-        Next();
-      }
-      Case(repeat_start) {
-        Calls_out();
-        word_counter = s->position;
-        Repeat_start();
-        Next();
-      }
-      Case(repeat_end) {
-        // The second arrival passes over it; the first goes back behind the
-        // latest open "_Glorp_", whose record leads there.
-        if (!ignors.empty() && ignors.back() == s->position) {
-          ignors.pop_back();
-          Next();
-        }
-        Calls_out();
-        word_counter = s->position;
-        Repeat_end();
-        if constexpr (traced) Trace_after(*s);
-        s = base + base[statements.record_at[word_counter - 1]].next;
-        Dispatch();
-      }
-      Case(wow) {
-        Calls_out();
-        Fail(Fault_code::wow);
-      }
-      Case(missing_operand) {
-        Calls_out();
-        Missing_operand(s->position);
-      }
-      // An int on the left is updated when the result fits; a str's text,
-      // when only its variable holds it, grows or is cut in its buffer.
-      Case(add_count) {
-        Guard_names();
-        Value& v = values[s->a];
-        if (Small_update<Operator::plus>(v, s->b)) [[likely]] Next();
-        if (memory.types[s->a] == Type_name::str_type) {
-          if (s->b <= 0) Next();  // no spaces to add
-          const auto n = static_cast<uint64_t>(s->b);
-          Calls_out();
-          if (Grow_text(v, n, n, [&](char* at) { std::memset(at, ' ', n); })) Next();
-        }
-        goto general;
-      }
-      Case(subtract_count) {
-        Guard_names();
-        Value& v = values[s->a];
-        if (Small_update<Operator::minus>(v, s->b)) [[likely]] Next();
-        if (memory.types[s->a] == Type_name::str_type && (s->b < 0 || Cut_in_place(v, s->b))) Next();
-        goto general;
-      }
-      Case(multiply_count) {
-        Guard_names();
-        if (Small_update<Operator::times>(values[s->a], s->b)) [[likely]] Next();
-        goto general;
-      }
-      Case(append_word) {
-        Guard_names();
-        Value& v = values[s->a];
-        const Word_info& info = word_dictionary.infos[static_cast<uint32_t>(s->b)];
-        if (Small_update<Operator::plus>(v, Length_of(info))) Next();
-        const std::string_view bytes = Word_bytes(word_dictionary, info);
-        Calls_out();
-        if (memory.types[s->a] == Type_name::str_type &&
-            Grow_text(v, bytes.size(), Length_of(info), [&](char* at) { Copy_bytes(at, bytes.data(), bytes.size()); }))
-          Next();
-        goto general;
-      }
-      Case(subtract_length) {
-        Guard_names();
-        if (Small_update<Operator::minus>(values[s->a], s->b)) [[likely]] Next();
-        goto general;
-      }
-      Case(add_variable) {
-        int64_t b;
-        Value& v = values[s->a];
-        if (Small_variable_operand(values[s->b], s->b, b) && Small_update<Operator::plus>(v, b)) [[likely]] Next();
-        if (memory.types[s->a] == Type_name::str_type && memory.types[s->b] == Type_name::str_type) {
-          // The right text is read once room is made: it may be the left
-          // one, whose buffer may move.
-          const Value& right = values[s->b];
-          Calls_out();
-          const uint64_t size = Text_view_of(right).bytes.size(), length = Text_view_of(right).length;
-          if (Grow_text(v, size, length, [&](char* at) {
-                const std::string_view bytes = Text_view_of(right).bytes;
-                Copy_bytes(at, bytes.data(), bytes.size());
-              }))
-            Next();
-        }
-        goto general;
-      }
-      Case(subtract_variable) {
-        int64_t b;
-        if (Small_variable_operand(values[s->b], s->b, b) && Small_update<Operator::minus>(values[s->a], b)) [[likely]]
-          Next();
-        goto general;
-      }
-      Case(multiply_variable) {
-        int64_t b;
-        if (Small_variable_operand(values[s->b], s->b, b) && Small_update<Operator::times>(values[s->a], b)) [[likely]]
-          Next();
-        goto general;
-      }
-      Case(operation) {
-      general:
-        Calls_out();
-        General_operation(s->position);
-        Next();
-      }
+    }
+    goto general;
+  }
+  Case(subtract_variable) {
+    Crosscheck_operation();
+    int64_t b;
+    if (Small_variable_operand(values[s->b], s->b, b) && Small_update<Operator::minus>(values[s->a], b)) [[likely]]
+      Next();
+    goto general;
+  }
+  Case(multiply_variable) {
+    Crosscheck_operation();
+    int64_t b;
+    if (Small_variable_operand(values[s->b], s->b, b) && Small_update<Operator::times>(values[s->a], b)) [[likely]]
+      Next();
+    goto general;
+  }
+  Case(operation) {
+  general:
+    Calls_out();
+    General_operation(s->position);
+    Next();
+  }
 #if !GLORP_THREADED
-      }
+  }
 #endif
 #undef Case
 #undef Dispatch
