@@ -128,6 +128,7 @@ void Decode(uint32_t i) {
     case Statement_kind::repeat_start: s.handler = Handler::repeat_start; break;
     case Statement_kind::repeat_end: s.handler = Handler::repeat_end; break;
     case Statement_kind::wow: s.handler = Handler::wow; break;
+    case Statement_kind::none: break;  // records are made only where a statement starts
     case Statement_kind::operation:
       if (!shape.complete) {
         s.handler = Handler::missing_operand;
