@@ -6,9 +6,20 @@
 #include "arith/integer.h"
 #include "arith/text.h"
 #include "base/bit_cast.h"
+#include "base/word.h"
 
 // The three type names a variable can have.
 enum class Type_name : uint8_t { int_type, str_type, arr_type };
+
+// The type name a declaration keyword ("_yan_", "_shyan_" or "_cheh_")
+// gives: the keywords stand in the order of the type names.
+inline constexpr Type_name Declared_type(Word_kind keyword) {
+  static_assert(static_cast<int>(Word_kind::shyan) - static_cast<int>(Word_kind::yan) ==
+                    static_cast<int>(Type_name::str_type) - static_cast<int>(Type_name::int_type) &&
+                static_cast<int>(Word_kind::cheh) - static_cast<int>(Word_kind::yan) ==
+                    static_cast<int>(Type_name::arr_type) - static_cast<int>(Type_name::int_type));
+  return static_cast<Type_name>(static_cast<int>(keyword) - static_cast<int>(Word_kind::yan));
+}
 
 enum class Reading : uint8_t { unread, no_integer, integer };
 

@@ -2,6 +2,7 @@
 #include "base/fail.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -88,6 +89,13 @@ void Fail_at_once(Fault_code code) {
   } catch (...) {
   }
   std::_Exit(1);
+}
+
+void Write_lost_output_line() {
+  const std::string_view detail = Line_of(Fault_code::output_failed).detail;
+  std::fputs("glorp: ", stderr);
+  std::fwrite(detail.data(), 1, detail.size(), stderr);
+  std::fputc('\n', stderr);
 }
 
 void Name_failures_by(std::string_view (*namer)()) { failure_namer = namer; }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/console.h"
+#include "base/fail.h"
 #include "interp/trace.h"
 #include "startup/check.h"
 #include "startup/line_editing.h"
@@ -18,7 +19,7 @@ namespace {
 // Writes a text on standard output; the exit status.
 int Show(std::string_view text) {
   if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0) return 0;
-  std::fputs("glorp: cannot write standard output\n", stderr);
+  Write_lost_output_line();
   return 1;
 }
 

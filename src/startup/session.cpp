@@ -45,7 +45,7 @@ int Status_of(Body body) {
 // Ends the process after a session on the standard streams.
 [[noreturn]] void End_session(int status) {
   if (!Flush_output(console)) {
-    std::fputs("glorp: cannot write standard output\n", stderr);
+    Write_lost_output_line();
     status = 1;
   }
   std::_Exit(status);
