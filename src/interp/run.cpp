@@ -252,6 +252,7 @@ void Run_statements() {
   Statement* s = base + Record_from(0);
   Value* values = memory.values.data();
   uint32_t epoch = names_epoch;  // changed only by a declaration
+  Value_kind number_kinds = Number_kinds();  // the same
   const auto Reload = [&](uint32_t i) {
     base = statements.records.data();
     s = base + i;
@@ -312,6 +313,7 @@ dispatch:
     Declare(s->a, s->type, Declared_value(s->type, static_cast<uint32_t>(s->b)));
     values = memory.values.data();
     epoch = names_epoch;
+    number_kinds = Number_kinds();
     Next();
   }
   Case(print_text) {
@@ -425,7 +427,7 @@ dispatch:
     Crosscheck_operation();
     int64_t b;
     Value& v = values[s->a];
-    if (Small_variable_operand(values[s->b], s->b, b) && Small_update<Operator::plus>(v, b)) [[likely]] Next();
+    if (Small_variable_operand(values[s->b], s->b, b, number_kinds) && Small_update<Operator::plus>(v, b)) [[likely]] Next();
     if (memory.types[s->a] == Type_name::str_type && memory.types[s->b] == Type_name::str_type) {
       // The right text is read once room is made: it may be the left
       // one, whose buffer may move.
@@ -443,14 +445,14 @@ dispatch:
   Case(subtract_variable) {
     Crosscheck_operation();
     int64_t b;
-    if (Small_variable_operand(values[s->b], s->b, b) && Small_update<Operator::minus>(values[s->a], b)) [[likely]]
+    if (Small_variable_operand(values[s->b], s->b, b, number_kinds) && Small_update<Operator::minus>(values[s->a], b)) [[likely]]
       Next();
     goto general;
   }
   Case(multiply_variable) {
     Crosscheck_operation();
     int64_t b;
-    if (Small_variable_operand(values[s->b], s->b, b) && Small_update<Operator::times>(values[s->a], b)) [[likely]]
+    if (Small_variable_operand(values[s->b], s->b, b, number_kinds) && Small_update<Operator::times>(values[s->a], b)) [[likely]]
       Next();
     goto general;
   }
