@@ -309,8 +309,16 @@ dispatch:
     return;
   }
   Case(declare) {
+    // A variable declared again is re-typed and overwritten in place,
+    // which allocates nothing; a new one may move the values and changes
+    // what rests on names.
+    if (const int32_t slot = Variable_slot(s->a); slot != no_slot) [[likely]] {
+      memory.types[static_cast<size_t>(slot)] = s->type;
+      values[slot] = Declared_value(s->type, static_cast<uint32_t>(s->b));
+      Next();
+    }
     Calls_out();
-    Declare(s->a, s->type, Declared_value(s->type, static_cast<uint32_t>(s->b)));
+    Declare_new(s->a, s->type, Declared_value(s->type, static_cast<uint32_t>(s->b)));
     values = memory.values.data();
     epoch = names_epoch;
     number_kinds = Number_kinds();
