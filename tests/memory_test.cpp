@@ -252,17 +252,17 @@ TEST(Memory_budget_gmp, A_request_past_the_budget_refuses_the_operation) {
 // library needs to start a static program, about the program file's size
 // and 1 MiB for its first blocks under RLIMIT_AS, nothing of glorp runs:
 // the system ends the process.)
-struct Sweep_case {
+struct Script_case {
   const char* name;
   std::string script;
   std::string output;  // under every limit swept where the script gets to run
   int status;
 };
-void PrintTo(const Sweep_case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Script_case& c, std::ostream* os) { *os << c.name; }
 
 const std::string no_memory_line = "Error in file: not enough memory\n";
 
-class Every_limit : public testing::TestWithParam<Sweep_case> {};
+class Every_limit : public testing::TestWithParam<Script_case> {};
 
 // The limits swept, in KiB: every 256 KiB up to 8 MiB, then every MiB up
 // to 64 MiB.
@@ -277,7 +277,7 @@ TEST_P(Every_limit, Gives_the_line_or_runs) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "AddressSanitizer needs more address space than any limit here";
 #endif
-  const Sweep_case& c = GetParam();
+  const Script_case& c = GetParam();
   Temp_dir dir;
   const std::string path = dir.path + "/script.glorp";
   Write_file(path, c.script);
@@ -317,12 +317,12 @@ TEST_P(Every_limit, Gives_the_line_or_runs) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Every_limit,
-    testing::Values(Sweep_case{"hello", "owo (hello)", "hello\n", 0},
+    testing::Values(Script_case{"hello", "owo (hello)", "hello\n", 0},
                     // A big integer: GMP's blocks, counted.
-                    Sweep_case{"big_integer", "_yan_ x = 12345678901234567890 x * x owo x",
+                    Script_case{"big_integer", "_yan_ x = 12345678901234567890 x * x owo x",
                                "152415787532388367501905199875019052100\n", 0},
                     // A text that outgrows every limit swept.
-                    Sweep_case{"text_doubled", "owo (start) _shyan_ s = ab " + Repeat("s * 2 ", 30) + "owo (no)",
+                    Script_case{"text_doubled", "owo (start) _shyan_ s = ab " + Repeat("s * 2 ", 30) + "owo (no)",
                                "start\nError in *: not enough memory\n", 1}),
     Name_of());
 

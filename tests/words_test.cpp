@@ -8,7 +8,7 @@
 #include "interp/memory.h"
 #include "run_glorp.h"
 #include "base/utf8.h"
-#include "startup/words.h"
+#include "load/words.h"
 
 namespace {
 

@@ -23,8 +23,8 @@
 #include "base/utf8.h"
 #include "interp/run_state.h"
 #include "interp/statement_shape.h"
-#include "startup/cut.h"
-#include "startup/location.h"
+#include "load/cut.h"
+#include "load/location.h"
 #include "startup/session.h"
 
 std::string Quoted(std::string_view text, char mark) {

@@ -14,7 +14,7 @@
 #include "interp/run_state.h"
 #include "interp/statement_shape.h"
 #include "startup/check.h"
-#include "startup/location.h"
+#include "load/location.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "base/utf8.h"
 #include "interp/run_state.h"
 #include "startup/error_note.h"
-#include "startup/script_file.h"
-#include "startup/words.h"
+#include "load/script_file.h"
+#include "load/words.h"
 
 namespace {
 

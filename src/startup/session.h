@@ -1,9 +1,9 @@
 // One run of the interpreter: the path prompt, the script, the end.
 //
 // The startup room (src/startup) is the top one: the command line, the
-// session, reading and splitting the script, the check and the notes. It
-// includes every room below it, and nothing includes it but the entry
-// point, the tests and the fuzz target.
+// session, the check and the notes; loading the script is below it
+// (src/load). It includes every room below it, and nothing includes it
+// but the entry point, the tests and the fuzz target.
 #pragma once
 #include <functional>
 #include <string>

@@ -1,6 +1,6 @@
 // Word offsets found again in the script text, and notes that show a
 // place in it the way compilers do, fitted to the terminal's width.
-#include "startup/location.h"
+#include "load/location.h"
 
 #include <sys/ioctl.h>
 
@@ -10,7 +10,7 @@
 
 #include "base/shown_text.h"
 #include "base/utf8.h"
-#include "startup/cut.h"
+#include "load/cut.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 // The byte offsets of the words with the given indices (ascending, equal
 // ones allowed) in valid UTF-8, found by cutting the text into words again
-// (startup/cut.h): the word list keeps no offsets, so this is done only
+// (load/cut.h): the word list keeps no offsets, so this is done only
 // when a message needs one. An index past the last word has no offset.
 std::vector<size_t> Word_offsets(std::string_view script, const std::vector<size_t>& indices);
 
