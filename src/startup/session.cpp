@@ -12,9 +12,11 @@
 #include "base/limits.h"
 #include "base/utf8.h"
 #include "interp/run_state.h"
-#include "startup/error_note.h"
+#include "interp/trace.h"
+#include "load/places.h"
 #include "load/script_file.h"
 #include "load/words.h"
+#include "startup/error_note.h"
 
 namespace {
 
@@ -58,6 +60,8 @@ void Load_script(std::string_view script, std::string_view shown_path) {
   }
   Reset_run_state();
   Split_words(script, file_words, word_dictionary);
+  word_places.clear();
+  if (trace_run) Record_word_places(script, word_places);
   Clear_memory(word_dictionary.infos.size());
 }
 
