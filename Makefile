@@ -106,7 +106,7 @@ PREFIX ?= /usr/local
 # staged under $(DESTDIR) when that is set.
 # Builds only what is installed: not the tests.
 install: deps $(BUILD)/Makefile
-	cmake --build $(BUILD) -j $(JOBS) --target glorp gzipped_documents
+	cmake --build $(BUILD) -j $(JOBS) --target glorp gzipped_glorp.1
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --component glorp --strip
 
 # A Debian package of the same files and its changelog, in $(BUILD).

@@ -92,12 +92,28 @@ std::string Cache_value(const std::string& name) {
   return cache.substr(start, cache.find('\n', start) - start);
 }
 
-// What `make install` runs.
-TEST(Install, Puts_every_file_in_place_and_the_installed_glorp_runs) {
+// The guide's own command for a staged installation: the line of its
+// Installing section that stages with DESTDIR.
+std::string Readme_install_command() {
+  const std::string readme = Read_file(source_dir / "README.md");
+  for (const std::string& line : Lines_of(readme)) {
+    const std::string command = line.substr(0, line.find('#'));
+    if (command.starts_with("make install ") && command.find(" DESTDIR=") != std::string::npos) return command;
+  }
+  return {};
+}
+
+// The guide's command as a reader types it in the source tree, with this
+// build and a staging folder of the test's own set after it (make takes
+// the last value given).
+TEST(Install, The_guides_command_puts_every_file_in_place_and_the_installed_glorp_runs) {
+  const std::string command = Readme_install_command();
+  ASSERT_NE(command, "") << "README.md has no staged `make install` line";
+  ASSERT_NE(command.find("PREFIX=/usr "), std::string::npos) << command;
   const Temp_dir stage_dir;
   const fs::path stage = stage_dir.path;
-  const Command_run install = Run_command("DESTDIR=" + Quoted(stage) + " cmake --install " + Quoted(build_dir) +
-                                          " --prefix /usr --component glorp --strip");
+  const Command_run install = Run_command("cd " + Quoted(source_dir) + " && " + command + " BUILD=" +
+                                          Quoted(build_dir) + " DESTDIR=" + Quoted(stage) + " JOBS=2 2>&1");
   ASSERT_EQ(install.status, 0) << install.output;
   const fs::path usr = stage / "usr";
   Expect_shipped_files(usr);
