@@ -46,10 +46,16 @@ $(BUILD)/Makefile: CMakeLists.txt | deps
 build: deps $(BUILD)/Makefile
 	cmake --build $(BUILD) -j $(JOBS)
 
-# Builds the interpreter alone, its output on standard error.
+# Builds the interpreter alone and starts it. What the build says goes to
+# standard error, and only what it builds: the lines of targets that were
+# up to date already are left out, so that a run with nothing to build
+# shows glorp's dialogue alone.
 run: deps $(BUILD)/Makefile
-	@cmake --build $(BUILD) -j $(JOBS) --target glorp >&2
-	@./$(BUILD)/glorp
+	@{ cmake --build $(BUILD) -j $(JOBS) --target glorp -- --no-print-directory 2>&1 || echo 'glorp: build failed'; } | \
+	  awk '/^glorp: build failed$$/ { failed = 1; next } \
+	       !/^\[ *[0-9]+%\] Built target / && !/Consolidate compiler generated dependencies/ { print > "/dev/stderr" } \
+	       END { exit failed }'
+	@$(BUILD)/glorp
 
 # A skipped test's reason is in the test log, not in ctest's summary:
 # each is shown after it.

@@ -185,3 +185,20 @@ TEST(Manual_page, Renders_without_warnings) {
 }
 
 }  // namespace
+
+namespace {
+
+// `make run` with nothing to build: the build says nothing, so what the
+// terminal shows is glorp's dialogue alone; its standard output is
+// glorp's whatever the build says.
+TEST(Make_run, With_nothing_to_build_shows_glorps_dialogue_alone) {
+  const Temp_dir dir;
+  const std::string errors = dir.path + "/errors";
+  const Command_run run = Run_command("cd " + Quoted(source_dir) + " && printf 'examples/hello.glorp\\n' | make run BUILD=" +
+                                      Quoted(build_dir) + " JOBS=2 2>" + Quoted(errors));
+  EXPECT_EQ(run.output, Read_file(source_dir / "examples/hello.out"));
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(Read_file(errors), "");
+}
+
+}  // namespace
