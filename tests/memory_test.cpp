@@ -251,14 +251,9 @@ TEST(Memory_budget_gmp, A_request_past_the_budget_refuses_the_operation) {
 // status 1; it never aborts nor ends by a signal. (Below what the C
 // library needs to start a static program, about the program file's size
 // and 1 MiB for its first blocks under RLIMIT_AS, nothing of glorp runs:
-// the system ends the process.)
-struct Script_case {
-  const char* name;
-  std::string script;
-  std::string output;  // under every limit swept where the script gets to run
-  int status;
-};
-void PrintTo(const Script_case& c, std::ostream* os) { *os << c.name; }
+// the system ends the process.) A case's output is its output under
+// every limit swept where the script gets to run, the path given on the
+// command line.
 
 const std::string no_memory_line = "Error in file: not enough memory\n";
 
@@ -280,7 +275,7 @@ TEST_P(Every_limit, Gives_the_line_or_runs) {
   const Script_case& c = GetParam();
   Temp_dir dir;
   const std::string path = dir.path + "/script.glorp";
-  Write_file(path, c.script);
+  Write_file(path, c.script.value());
   struct stat program;
   ASSERT_EQ(stat(GLORP_BINARY, &program), 0);
   const uint64_t start_floor_kib = static_cast<uint64_t>(program.st_size) / 1024 + 1024;
@@ -317,13 +312,16 @@ TEST_P(Every_limit, Gives_the_line_or_runs) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Every_limit,
-    testing::Values(Script_case{"hello", "owo (hello)", "hello\n", 0},
+    testing::Values(Script_case{.name = "hello", .script = "owo (hello)", .output = "hello\n"},
                     // A big integer: GMP's blocks, counted.
-                    Script_case{"big_integer", "_yan_ x = 12345678901234567890 x * x owo x",
-                               "152415787532388367501905199875019052100\n", 0},
+                    Script_case{.name = "big_integer",
+                                .script = "_yan_ x = 12345678901234567890 x * x owo x",
+                                .output = "152415787532388367501905199875019052100\n"},
                     // A text that outgrows every limit swept.
-                    Script_case{"text_doubled", "owo (start) _shyan_ s = ab " + Repeat("s * 2 ", 30) + "owo (no)",
-                               "start\nError in *: not enough memory\n", 1}),
+                    Script_case{.name = "text_doubled",
+                                .script = "owo (start) _shyan_ s = ab " + Repeat("s * 2 ", 30) + "owo (no)",
+                                .output = "start\nError in *: not enough memory\n",
+                                .status = 1}),
     Name_of());
 
 }  // namespace
