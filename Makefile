@@ -9,6 +9,11 @@ SUDO       := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 # up the run.
 TEST_TIMEOUT ?= 300
 
+# make's own lines about entering a directory would go to standard
+# output, which is glorp's under `make run`, also when this make is run
+# by another.
+MAKEFLAGS += --no-print-directory
+
 .PHONY: all run test test-sanitize deps test-deps build clean
 
 all: build

@@ -696,14 +696,15 @@ bool Check_finds_error(const Word_list& words, const Word_dictionary& dictionary
   return walk.ended && walk.error_position == position && walk.error_line == error_line;
 }
 
-int Check_scripts(const std::vector<std::string>& paths) {
+int Check_scripts(const std::vector<Script_source>& scripts) {
   const size_t width = isatty(1) ? Terminal_columns(1) : 0;
   // Error lines of scripts that cannot be loaded go to standard error.
   Open_check_console();
   int status = 0;
-  for (const std::string& path : paths) {
+  for (const Script_source& source : scripts) {
+    const std::string& path = source.path;
     std::string report;
-    const int loaded = With_loaded_script(path, [&](std::string_view script) {
+    const int loaded = With_loaded_script(source, [&](std::string_view script) {
       // A first line "#!..." names the interpreter for the system: its
       // words are passed over, and none of them is a finding.
       const size_t first = script.starts_with("#!") ? Count_words(script.substr(0, script.find('\n'))) : 0;
