@@ -409,19 +409,19 @@ TEST(Trace, Tells_every_statement_and_leaves_the_output_as_it_is) {
             "4:19\tn\tpassed over\n"
             "4:19\tn + 1\tn = 4 (int)\n"
             "4:25\tuwu\tread \"zzz\"; dropped\n"
-            "5:1\t_Glorp_\topened; loops [5:1] ignors []\n"
+            "5:1\t_Glorp_\topened; loops 1 ignors 0\n"
             "5:9\towo (hi)\tprinted\n"
-            "5:18\t_Qo_\tback to 5:9; loops [] ignors [5:18]\n"
+            "5:18\t_Qo_\tback to 5:9; loops 0 ignors 1\n"
             "5:9\towo (hi)\tprinted\n"
-            "5:18\t_Qo_\tpassed over (second pass); loops [] ignors []\n"
+            "5:18\t_Qo_\tpassed over (second pass); loops 0 ignors 0\n"
             "6:1\t_shyan_ q = a\"b\\c\tq = \"a\\\"b\\\\c\" (str)\n"
             "7:1\towo nme\terror: Error in owo\n");
   const Glorp_run words = Run_with({"--trace", "-e", "_Glorp_ _Qo_ x"});
   EXPECT_EQ(words.output, "33333333333333\n");
   EXPECT_EQ(words.errors,
-            "1:1\t_Glorp_\topened; loops [1:1] ignors []\n"
-            "1:9\t_Qo_\tback to 1:9; loops [] ignors [1:9]\n"
-            "1:9\t_Qo_\tpassed over (second pass); loops [] ignors []\n"
+            "1:1\t_Glorp_\topened; loops 1 ignors 0\n"
+            "1:9\t_Qo_\tback to 1:9; loops 0 ignors 1\n"
+            "1:9\t_Qo_\tpassed over (second pass); loops 0 ignors 0\n"
             "1:14\tx\tpassed over\n");
   EXPECT_EQ(words.status, 0);
 }

@@ -719,8 +719,8 @@ int Check_scripts(const std::vector<Script_source>& scripts) {
       if (!findings.empty()) status = std::max(status, 1);
     });
     if (loaded != 0) status = 2;
-    if (!report.empty() && std::fwrite(report.data(), 1, report.size(), stdout) != report.size()) status = std::max(status, 1);
+    // A report cut short is no report: its findings are not all told.
+    if (!Write_report(report)) return 2;
   }
-  if (std::fflush(stdout) != 0) status = std::max(status, 1);
   return status;
 }

@@ -17,11 +17,7 @@
 namespace {
 
 // Writes a text on standard output; the exit status.
-int Show(std::string_view text) {
-  if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0) return 0;
-  std::fputs("glorp: cannot write standard output\n", stderr);
-  return 1;
-}
+int Show(std::string_view text) { return Write_report(text) ? 0 : 1; }
 
 // The session on the standard streams, with line editing where they are
 // a terminal: the script at the path typed (path null) or given, or the

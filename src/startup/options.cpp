@@ -100,7 +100,8 @@ std::string_view Help_text() {
          "\n"
          "Exit status: 0 when the script ran to its last word, 1 after an error\n"
          "line, 2 for a usage error. --check: 0 with nothing to report, 1 with\n"
-         "findings, 2 when a script cannot be read.\n"
+         "findings, 2 when a script cannot be read or the report cannot be\n"
+         "written whole.\n"
          "A script whose first line is \"#!/usr/bin/env glorp\" runs as a command.\n";
 }
 
