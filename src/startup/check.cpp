@@ -711,7 +711,7 @@ int Check_scripts(const std::vector<Script_source>& scripts) {
       const std::vector<Finding> findings = Check_words(file_words, word_dictionary, first);
       std::vector<size_t> indices;
       for (const Finding& finding : findings) indices.push_back(finding.index);
-      const std::vector<size_t> offsets = Word_offsets(indices);
+      const std::vector<size_t> offsets = Word_offsets(script, indices);
       Line_cursor cursor{script};
       for (size_t i = 0; i < findings.size(); ++i)
         report += Place_note(path, cursor, offsets[i],

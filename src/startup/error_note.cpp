@@ -183,7 +183,7 @@ void Note_error_place(std::string_view path, std::string_view script, bool from_
   const Statement_shape shape = Shape_under_way();
   const std::string_view line = Last_error_line();
   const Cause cause = Cause_of(shape, line);
-  const std::vector<size_t> offsets = Word_offsets({cause.word});
+  const std::vector<size_t> offsets = Word_offsets(script, {cause.word});
   if (offsets.empty()) return;
   std::string message = "in " + Quoted(Statement_text(shape));
   if (!cause.why.empty()) message += ": " + cause.why;

@@ -46,11 +46,11 @@ int main(int argc, char** argv) {
       case Command::run_words: Run_on_standard_streams(line);
       case Command::check: {
         std::vector<Script_source> scripts;
-        for (const std::string& path : line.paths) scripts.push_back({path, false, {}});
+        for (const std::string& path : line.paths) scripts.emplace_back(path);
         status = Check_scripts(scripts);
         break;
       }
-      case Command::check_words: status = Check_scripts({{"-e", true, line.words}}); break;
+      case Command::check_words: status = Check_scripts({Script_source("-e", line.words)}); break;
       case Command::help: status = Show(Help_text()); break;
       case Command::version: status = Show(Version_line()); break;
       case Command::usage_error:

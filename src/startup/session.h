@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 // On the console opened on the standard streams: asks for the script path
 // unless the command line gave it (path not null), reads and runs the
@@ -41,6 +42,11 @@ struct Script_source {
   std::string path;
   bool given_words = false;
   std::string words;
+
+  // A path stands for the file at it.
+  Script_source(std::string file) : path(std::move(file)) {}
+  Script_source(std::string name, std::string given)
+      : path(std::move(name)), given_words(true), words(std::move(given)) {}
 };
 
 // Reads the script (a file, or the words given) and makes the run state
