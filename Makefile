@@ -38,11 +38,12 @@ deps:
 	$(APT_INSTALL_MISSING)
 
 # What only the tests use: lintian checks the package, Vim loads the
-# syntax file.
+# syntax file, man shows the installed page (.ci/install.sh).
 test-deps: deps
 	@missing=""; \
 	command -v lintian >/dev/null || missing="$$missing lintian"; \
 	command -v vim >/dev/null || missing="$$missing vim"; \
+	command -v man >/dev/null || missing="$$missing man-db"; \
 	$(APT_INSTALL_MISSING)
 
 $(BUILD)/Makefile: CMakeLists.txt | deps
