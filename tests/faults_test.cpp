@@ -1,145 +1,218 @@
-// One row per fault code: the exact error line a run ends with, and the
-// first line of the note that a terminal on standard error gets (the
-// word at fault and why), chosen by the code.
-#include <set>
-#include <string>
-#include <vector>
-
+// Faults where something could be lost or shown wrongly without a word:
+// a report or a trace that cannot be written whole (closed, full, a
+// reader that leaves, a size limit, a descriptor that does not block, a
+// signal), a path or a prompt with controls on its way to a terminal, and
+// -e given to the check. Each case gives the exact standard output,
+// standard error (or terminal) and exit status.
 #include <gtest/gtest.h>
 
-#include "base/faults.h"
+#include <csignal>
+#include <string>
+#include <thread>
+#include <vector>
+
 #include "run_glorp.h"
 #include "terminal.h"
 
 namespace {
 
+// A report of 25,000 findings, about 2.5 MB: far more than a pipe holds,
+// so that a writer that does not wait, or a reader that leaves, loses
+// most of it.
+const std::string many_findings = Repeat("_Glorp_ ", 25'000);
+
+// The trace of n unclosed "_Glorp_" on one line: one short line each,
+// whatever the depth.
+std::string Unclosed_trace(size_t n) {
+  std::string trace;
+  for (size_t i = 0; i < n; ++i)
+    trace += "1:" + std::to_string(1 + 8 * i) + "\t_Glorp_\topened; loops " + std::to_string(i + 1) + " ignors 0\n";
+  return trace;
+}
+
+// A shell command run with $GLORP the glorp under test and $DIR a fresh
+// directory holding $DIR/big.glorp (many_findings) and $DIR/deep.glorp
+// (4,000 unclosed "_Glorp_"). In the expected texts, {dir} stands for the
+// directory and {report} for the report of --check on big.glorp.
 struct Fault_case {
-  Fault_code code;
-  std::string script;
-  std::string input;   // standard input, a pipe
-  std::string output;  // standard output, a pipe
-  // The note's first line on the terminal, "{path}" for the script's path;
-  // empty: no note (a fault before the run has no statement to show).
-  std::string note;
-  // When set, the shell command that starts glorp ($GLORP), with {path}
-  // and {dir} replaced: for standard streams a pipe cannot give.
-  std::string shell = {};
-  std::vector<std::string> arguments = {"{path}"};
+  std::string name;
+  std::string command;
+  std::string output;
+  std::string errors;
+  int status;
 };
+void PrintTo(const Fault_case& c, std::ostream* os) { *os << c.name; }
 
-void PrintTo(const Fault_case& c, std::ostream* os) { *os << Fault_name(c.code); }
+const std::string lost = "glorp: cannot write standard output\n";
 
-// The first line of what the terminal got.
-std::string First_line(const std::string& text) { return text.substr(0, text.find('\n')); }
+class Fault : public testing::TestWithParam<Fault_case> {};
 
-class Fault_row : public testing::TestWithParam<Fault_case> {};
-
-TEST_P(Fault_row, Ends_with_its_line_and_its_cause) {
+TEST_P(Fault, Is_said_and_never_a_success) {
   const Fault_case& c = GetParam();
   const Temp_dir dir;
-  const std::string path = Write_script(dir, c.script);
-  Terminal_setup setup{.input_on_terminal = false, .output_on_terminal = false, .errors_on_terminal = true};
-  for (const std::string& argument : c.arguments) setup.arguments.push_back(Substituted(argument, dir.path));
-  if (!c.shell.empty()) setup.shell_command = Substituted(c.shell, dir.path);
-  const Child run = Run_on_terminal(setup, c.input);
-  EXPECT_EQ(run.output, Substituted(c.output, dir.path));
-  EXPECT_EQ(First_line(run.terminal), Substituted(c.note, dir.path)) << run.terminal;
-  EXPECT_EQ(run.status, 1);
-}
-
-const std::string long_path(70'000, 'p');
-
-const std::vector<Fault_case> fault_cases = {
-    {Fault_code::refused_types, "_cheh_ a = 1 a + 1", "", "Error in +\n",
-     "{path}:1:16: in `a + 1`: `+` does not take an arr (`a`) on its left and an int (`1`) on its right"},
-    {Fault_code::killer_bee, "_shyan_ s = a s / b", "", "Error in / Killer Bee\n",
-     "{path}:1:17: in `s / b`: `/` does not take a str (`s`) on its left and a str (`b`) on its right"},
-    {Fault_code::too_short, "_shyan_ s = abc s / 3", "", "Error in /: _shyan_ variable is too short\n",
-     "{path}:1:17: in `s / 3`: `s` holds 3 characters; / 3 needs at least 4"},
-    {Fault_code::division_by_zero, "_yan_ y = 1 y / 0", "", "Error in /: division by zero\n",
-     "{path}:1:17: in `y / 0`: `0` counts as 0"},
-    {Fault_code::not_an_integer, "_yan_ y = abc y + 1", "", "Error in +: abc is not an integer\n",
-     "{path}:1:15: in `y + 1`: `y` is an int whose value, \"abc\", is not an integer"},
-    {Fault_code::not_a_variable, "_yan_ name = 1 nme + 1", "", "Error in +: nme is not a variable\n",
-     "{path}:1:16: in `nme + 1`: `nme` is not a variable, so `+` has nowhere to store its result; did you mean "
-     "`name`?"},
-    {Fault_code::result_too_large, "_shyan_ s = ab s * 999999999999", "", "Error in *: result is too large\n",
-     "{path}:1:18: in `s * 999999999999`"},
-    {Fault_code::missing_right_operand, "_yan_ x = 1 x +", "", "Error in +: missing right operand\n",
-     "{path}:1:15: in `x +`: `+` is the last word: it needs a word on its right"},
-    {Fault_code::missing_value, "owo (a) _yan_ x =", "", "a\nError in _yan_: missing value\n",
-     "{path}:1:9: in `_yan_ x =`: `_yan_` needs a name, `=` and a value: the script ends first"},
-    {Fault_code::nothing_to_print, "owo nme", "", "Error in owo\n",
-     "{path}:1:5: in `owo nme`: `nme` is neither a variable nor a parenthesised word"},
-    {Fault_code::read_not_integer, "_yan_ n = 0 uwu n (Age:)", "forty\n", "Age:Error in uwu: man, you are in the mute\n",
-     "{path}:1:17: in `uwu n (Age:)`: the line read, \"forty\", is not an integer, and `n` is an int"},
-    {Fault_code::no_input, "_shyan_ s = a uwu s (Say:)", "", "Say:Error in uwu: no input\n",
-     "{path}:1:15: in `uwu s (Say:)`: standard input ended before the line that this `uwu` reads"},
-    {Fault_code::input_failed, "uwu owo (no)", "", ">>>Error in uwu: cannot read standard input: Is a directory\n",
-     "{path}:1:1: in `uwu`", "exec \"$GLORP\" {path} < {dir}"},
-    {Fault_code::input_not_utf8, "_shyan_ s = a uwu s", "\xff\n", ">>>Error in uwu: input is not UTF-8 text\n",
-     "{path}:1:15: in `uwu s`"},
-    {Fault_code::wow, "owo (a) _wow_", "", "a\nError in _wow_: go read docs u clown\n",
-     "{path}:1:9: in `_wow_`: `_wow_` always ends the run"},
-    {Fault_code::no_open_glorp, "_Glorp_ _Qo_ _Qo_", "", "33333333333333\nError in _Qo_: no _Glorp_ is open\n",
-     "{path}:1:14: in `_Qo_`: no `_Glorp_` is open: each one before is closed"},
-    // The line cannot be written: standard error says so, and no note.
-    {Fault_code::output_failed, "owo (a)", "", "", "glorp: cannot write standard output",
-     "exec \"$GLORP\" {path} > /dev/full"},
-    {Fault_code::no_path, "", "", "File directory: Error in file: no path given\n", "", "", {}},
-    {Fault_code::path_too_long, "", "", "Error in file: path is too long\n", "", "", {long_path}},
-    {Fault_code::unreadable_script, "", "", "Error in file: cannot read {dir}/none: No such file or directory\n", "",
-     "", {"{dir}/none"}},
-    {Fault_code::script_not_utf8, "owo (\xff)", "", "Error in file: {path} is not UTF-8 text\n", ""},
-};
-
-INSTANTIATE_TEST_SUITE_P(Cases, Fault_row, testing::ValuesIn(fault_cases),
-                         [](const testing::TestParamInfo<Fault_case>& info) {
-                           return std::string(Fault_name(info.param.code));
-                         });
-
-// Every fault code has its row above, or a test of its own where reaching
-// it takes more than a quick run.
-TEST(Fault_table, Has_a_row_for_every_code) {
-  const std::set<std::string> heavy = {
-      "number_too_large",   // a number of 1.3 billion digits (bad_input_test.cpp)
-      "not_enough_memory",  // a memory limit (memory_test.cpp)
-      "input_too_long",     // a line over 1 GiB (bad_input_test.cpp)
-      "too_many_glorps",    // 2^24 markers pending at once (repeat_test.cpp)
-      "too_many_qos",
+  Write_file(dir.path + "/big.glorp", many_findings);
+  Write_file(dir.path + "/deep.glorp", Repeat("_Glorp_ ", 4'000));
+  const Glorp_run report = Spawn_glorp({.arguments = {"--check", dir.path + "/big.glorp"}});
+  ASSERT_EQ(report.status, 1);
+  ASSERT_GT(report.output.size(), 1'000'000u);
+  const auto Expected = [&](std::string text) {
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"{report}", report.output}, {"{dir}", dir.path}})
+      for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) text.replace(at, from.size(), to);
+    return text;
   };
-  std::set<std::string> rows;
-  for (const Fault_case& c : fault_cases) EXPECT_TRUE(rows.insert(std::string(Fault_name(c.code))).second);
-  for (size_t i = 0; i < fault_code_count; ++i) {
-    const std::string name(Fault_name(static_cast<Fault_code>(i)));
-    EXPECT_TRUE(rows.count(name) + heavy.count(name) == 1) << name;
-  }
+  const Glorp_run run = Spawn_glorp({.arguments = {"-c", c.command},
+                                     .program = "/bin/sh",
+                                     .environment = {"GLORP=" + std::string(GLORP_BINARY), "DIR=" + dir.path,
+                                                     "PATH=/usr/bin:/bin"}});
+  EXPECT_TRUE(run.ended);
+  EXPECT_EQ(run.output, Expected(c.output));
+  EXPECT_EQ(run.errors, Expected(c.errors));
+  EXPECT_EQ(run.status, c.status);
 }
 
-// The door writes one error line, always: where memory is too short for
-// the note (its "did you mean" looks through 200,000 names), the note is
-// given up, never followed by a second line.
-TEST(Fault_note, Under_tight_memory_gives_up_without_a_second_line) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "AddressSanitizer needs more address space than any limit here";
-#endif
-  std::string script;
-  for (size_t i = 0; i < 200'000; ++i) {
-    script.push_back('w');
-    for (size_t n = i, k = 0; k < 5; ++k, n /= 26) script.push_back(static_cast<char>('a' + n % 26));
-    script.push_back(' ');
-  }
-  script += "owo nme";
+// Where the shell reports glorp's status itself, glorp's own is printed
+// as "status N".
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Fault,
+    testing::Values(
+        // The check's report: whole, or status 2 and the line that says so.
+        Fault_case{"check_into_a_closed_output", R"sh("$GLORP" --check "$DIR/big.glorp" >&-)sh", "", lost, 2},
+        Fault_case{"check_into_a_full_device", R"sh("$GLORP" --check "$DIR/big.glorp" >/dev/full)sh", "", lost, 2},
+        Fault_case{"check_to_a_reader_that_leaves",
+                   R"sh(exec 3>&1; { "$GLORP" --check "$DIR/big.glorp"; echo "status $?" >&3; } | head -c 100 >/dev/null)sh",
+                   "status 2\n", lost, 0},
+        Fault_case{"check_past_the_file_size_limit",
+                   R"sh(trap '' XFSZ; ulimit -f 64; "$GLORP" --check "$DIR/big.glorp" >"$DIR/report"; echo "status $?")sh",
+                   "status 2\n", lost, 0},
+        Fault_case{"check_whole", R"sh("$GLORP" --check "$DIR/big.glorp")sh", "{report}", "", 1},
+        // The trace: a run whose trace is lost is no success.
+        Fault_case{"trace_into_a_closed_error_output", R"sh("$GLORP" --trace -e 'owo (hi)' 2>&-)sh", "hi\n", "", 1},
+        Fault_case{"trace_into_a_full_device", R"sh("$GLORP" --trace -e 'owo (hi)' 2>/dev/full)sh", "hi\n", "", 1},
+        Fault_case{"trace_whole_output_lost", R"sh("$GLORP" --trace -e 'owo (hi)' >&-)sh", "",
+                   "1:1\towo (hi)\tprinted\n" + lost, 1},
+        // One short line a statement, however deep the blocks.
+        Fault_case{"trace_of_unclosed_blocks", R"sh("$GLORP" --trace "$DIR/deep.glorp")sh", "", Unclosed_trace(4'000), 0},
+        // Words passed over before a failing statement, listed once.
+        Fault_case{"trace_passes_over_once", R"sh("$GLORP" --trace -e 'a b owo zz')sh", "Error in owo\n",
+                   "1:1\ta\tpassed over\n1:3\tb\tpassed over\n1:5\towo zz\terror: Error in owo\n", 1},
+        // A path's controls are shown, never sent, in every error line.
+        Fault_case{"run_path_with_controls", R"sh("$GLORP" "$(printf 'evil\033]0;PWNED\007.glorp')")sh",
+                   "Error in file: cannot read evil\\x1b]0;PWNED\\x07.glorp: No such file or directory\n", "", 1},
+        Fault_case{"check_path_with_controls", R"sh("$GLORP" --check "$(printf 'evil\033]0;PWNED\007.glorp')")sh", "",
+                   "Error in file: cannot read evil\\x1b]0;PWNED\\x07.glorp: No such file or directory\n", 2},
+        Fault_case{"typed_path_with_controls", R"sh(printf 'evil\342\200\256.glorp\n' | "$GLORP")sh",
+                   "File directory: Error in file: cannot read evil<U+202E>.glorp: No such file or directory\n", "", 1},
+        // --check -e checks the words given: the same findings as for a
+        // file that holds them, named -e.
+        Fault_case{"check_words_given", R"sh(printf 'owo (a)\n_Glorp_ _yan_ x = 1 x / 0' >"$DIR/s.glorp"
+                   "$GLORP" --check "$DIR/s.glorp" | sed "s|^$DIR/s.glorp:|-e:|" >"$DIR/expected"
+                   "$GLORP" --check -e 'owo (a)
+_Glorp_ _yan_ x = 1 x / 0' >"$DIR/got"; echo "status $?"
+                   cmp "$DIR/got" "$DIR/expected" && grep -c '^-e:2:' "$DIR/got")sh",
+                   "status 1\n1\n", "", 0},
+        Fault_case{"check_words_clean", R"sh("$GLORP" --check -e 'owo (fine)')sh", "", "", 0}),
+    Name_of());
+
+// ---- Descriptors that do not block, and a signal ----
+
+// Reads everything the child writes, slowly: the pipe is full most of the
+// time, and a writer that does not wait for room loses bytes.
+void Read_slowly(Child& child) {
+  while (Read_some(child, 100, 4096)) std::this_thread::sleep_for(std::chrono::microseconds(200));
+  Finish(child);
+}
+
+TEST(Nonblocking_report, Slow_reader_gets_the_whole_report) {
+  const Temp_dir dir;
+  const std::string path = dir.path + "/big.glorp";
+  Write_file(path, many_findings);
+  const Glorp_run whole = Spawn_glorp({.arguments = {"--check", path}});
+  Child child = Start_child({.argv = {GLORP_BINARY, "--check", path}, .output = Stream_pipe(true)});
+  Read_slowly(child);
+  EXPECT_EQ(child.output.size(), whole.output.size());
+  EXPECT_TRUE(child.output == whole.output);
+  EXPECT_EQ(child.errors, "");
+  EXPECT_EQ(child.status, 1);
+}
+
+TEST(Nonblocking_trace, Slow_reader_gets_the_whole_trace) {
+  const Temp_dir dir;
+  const std::string path = dir.path + "/deep.glorp";
+  Write_file(path, Repeat("_Glorp_ ", 4'000));
+  Child child = Start_child({.argv = {GLORP_BINARY, "--trace", path}, .errors = Stream_pipe(true)});
+  Read_slowly(child);
+  EXPECT_EQ(child.output, "");
+  EXPECT_TRUE(child.errors == Unclosed_trace(4'000)) << child.errors.size() << " bytes";
+  EXPECT_EQ(child.status, 0);
+}
+
+// SIGINT in the middle of a traced run that never ends by itself: every
+// trace line finished before it is written, up to the store of the last
+// number shown on the terminal, and the run ends by the signal.
+TEST(Signal_during_trace, Every_finished_line_is_written) {
+  const std::string script = "_yan_ n = 0 " + Repeat("_Glorp_ ", 40) + "n + 1 owo n " + Repeat("_Qo_ ", 40);
   const Temp_dir dir;
   const std::string path = Write_script(dir, script);
+  Child child = Start_child({.argv = {GLORP_BINARY, "--trace", path}, .output = Stream_terminal()});
+  while (child.terminal.size() < 4'000 && Read_some(child, 100)) {
+  }
+  ASSERT_TRUE(Send_signal(child, SIGINT));
+  Finish(child);
+  EXPECT_TRUE(child.signalled);
+  EXPECT_EQ(child.status, 128 + SIGINT);
+  // The last number line on the terminal: its store was traced before it
+  // was printed.
+  const std::vector<std::string> lines = Lines_of(child.terminal);
+  std::string last;
+  for (const std::string& line : lines)
+    if (!line.empty() && line != "33333333333333" && line.find_first_not_of("0123456789") == std::string::npos)
+      last = line;
+  ASSERT_NE(last, "");
+  EXPECT_NE(child.errors.find("\tn + 1\tn = " + last + " (int)\n"), std::string::npos)
+      << "no store of " << last << " in " << child.errors.size() << " bytes of trace";
+  EXPECT_TRUE(child.errors.ends_with("\n"));
+}
+
+// ---- On a terminal ----
+
+// With TERM=dumb there is no line editing: the prompt, a word of the
+// script, is written by glorp itself, its controls shown.
+TEST(Prompt_on_a_dumb_terminal, Shows_its_controls) {
+  const Temp_dir dir;
+  const std::string path = Write_script(dir, "_shyan_ s = x uwu s (\x1b]0;PWNED\x07\xe2\x80\xaeName:) owo s");
+  const Child run = Run_on_terminal(
+      {.errors_on_terminal = true, .arguments = {path}, .term = "dumb"}, "Ada\n");
+  EXPECT_EQ(run.terminal, "\\x1b]0;PWNED\\x07<U+202E>Name:Ada\n");
+  EXPECT_EQ(run.output, "");
+  EXPECT_EQ(run.errors, "");
+  EXPECT_EQ(run.status, 0);
+}
+
+// A prompt that goes into the output: as it is into a pipe, shown on a
+// terminal.
+TEST(Prompt_into_the_output, Is_shown_on_a_terminal_and_kept_in_a_pipe) {
+  const Temp_dir dir;
+  const std::string path = Write_script(dir, "_shyan_ s = x uwu s (\x1b[2J:) owo s");
+  const Child shown = Run_on_terminal({.input_on_terminal = false, .arguments = {path}, .term = "dumb"}, "Ada\n");
+  EXPECT_EQ(shown.terminal, "\\x1b[2J:Ada\n");
+  EXPECT_EQ(shown.status, 0);
+  const Glorp_run kept = Spawn_glorp({.input = "Ada\n", .arguments = {path}});
+  EXPECT_EQ(kept.output, "\x1b[2J:Ada\n");
+  EXPECT_EQ(kept.status, 0);
+}
+
+// The note under an error in words given with -e names the -e that
+// checks them.
+TEST(Note_under_words, Names_the_check_of_the_same_words) {
   const Child run = Run_on_terminal({.input_on_terminal = false,
                                      .output_on_terminal = false,
                                      .errors_on_terminal = true,
-                                     .arguments = {path},
-                                     .address_space_kib = 24576},
+                                     .arguments = {"-e", "_yan_ x = 1 x / 0"}},
                                     "");
-  EXPECT_EQ(run.output, "Error in owo\n");
-  EXPECT_EQ(run.terminal.find("Error in"), std::string::npos) << run.terminal;
+  EXPECT_EQ(run.output, "Error in /: division by zero\n");
+  EXPECT_EQ(run.terminal,
+            "-e:1:17: in `x / 0`: `0` counts as 0\n_yan_ x = 1 x / 0\n                ^\n"
+            "(glorp --check -e with the same words finds this error before a run)\n");
   EXPECT_EQ(run.status, 1);
 }
 

@@ -13,8 +13,8 @@
 #include "base/utf8.h"
 #include "interp/run_state.h"
 #include "interp/statement_shape.h"
+#include "load/location.h"
 #include "startup/check.h"
-#include "startup/location.h"
 
 namespace {
 
@@ -207,7 +207,7 @@ Cause Cause_of(const Statement_shape& shape, Fault_code code) {
 }
 
 // The note, or nothing where it has no statement to show.
-void Write_note(std::string_view path, std::string_view script) {
+void Write_note(std::string_view path, std::string_view script, bool from_words) {
   const uint32_t record = Last_fault_record();
   if (record == no_fault_record || record >= statements.count) return;
   const size_t position = statements.records[record].position;
@@ -221,13 +221,14 @@ void Write_note(std::string_view path, std::string_view script) {
   Line_cursor cursor{script};
   std::string note = Place_note(path, cursor, offsets[0], message, Terminal_columns(2));
   if (Check_finds_error(file_words, word_dictionary, shape.position, Last_error_line()))
-    note += "(glorp --check finds this error before a run)\n";
+    note += from_words ? "(glorp --check -e with the same words finds this error before a run)\n"
+                       : "(glorp --check finds this error before a run)\n";
   std::fwrite(note.data(), 1, note.size(), stderr);
 }
 
 }  // namespace
 
-void Note_error_place(std::string_view path, std::string_view script) {
+void Note_error_place(std::string_view path, std::string_view script, bool from_words) {
   if (console.output_failed || !isatty(2)) return;
   // The error line first, then the note under it.
   if (!Flush_output(console)) return;
@@ -235,7 +236,7 @@ void Note_error_place(std::string_view path, std::string_view script) {
   // given up, shorter or whole, without a word.
   Quiet_failures(true);
   try {
-    Write_note(path, script);
+    Write_note(path, script, from_words);
   } catch (...) {
   }
   Quiet_failures(false);
