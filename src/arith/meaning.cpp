@@ -51,11 +51,13 @@ Fault Fraction(const Integer& a, const Integer& b, Value& result) {
   return no_fault;
 }
 
+}  // namespace
+
 // Integers past 64 bits, and quotients. The limit is on the result's own
 // size. A sum or difference is at most one bit larger than its operands,
 // and a product of a and b bits has a + b or a + b - 1 bits: what cannot
 // fit is refused before it is computed, and the rest is checked once it is.
-[[gnu::noinline]] Fault Long_integer_operation(Operator op, const Integer& a, const Integer& b, Value& result) {
+Fault Long_integer_operation(Operator op, const Integer& a, const Integer& b, Value& result) {
   Integer r;
   switch (op) {
     case Operator::plus:
@@ -78,14 +80,7 @@ Fault Fraction(const Integer& a, const Integer& b, Value& result) {
   return no_fault;
 }
 
-[[gnu::always_inline]] inline Fault Integer_operation(Operator op, const Integer& a, const Integer& b, Value& result) {
-  int64_t r;
-  if (!a.big && !b.big && Small_result(op, a.small, b.small, r)) [[likely]] {
-    result = Small_integer_value(r);
-    return no_fault;
-  }
-  return Long_integer_operation(op, a, b, result);
-}
+namespace {
 
 // Whether result holds the text a already: a cell's text, or a script
 // word's.
@@ -100,9 +95,11 @@ void Keep_text(Value& result, const Text& a) {
   if (!Holds_text(result, a)) Store_text(result, Text(a));
 }
 
+}  // namespace
+
 // Text on the left, an integer count n on the right. The variable's own
 // text, which only it holds, is changed in place.
-Fault Text_by_count(Operator op, const Text& a, const Integer& count, Value& result) {
+Fault Operate_text_count(Operator op, const Text& a, const Integer& count, Value& result) {
   const int64_t n = Integer_clamped(count);
   const auto k = static_cast<int64_t>(a.length);
   Text* const own = Own_text(result, a);
@@ -151,7 +148,7 @@ Fault Text_by_count(Operator op, const Text& a, const Integer& count, Value& res
   return no_fault;
 }
 
-Fault Two_texts(Operator op, const Text& a, const Text& b, Value& result) {
+Fault Operate_texts(Operator op, const Text& a, const Text& b, Value& result) {
   switch (op) {
     case Operator::plus:
       if (uint64_t{a.size} + b.size > max_text_bytes) return Too_large();
@@ -168,12 +165,6 @@ Fault Two_texts(Operator op, const Text& a, const Text& b, Value& result) {
   return no_fault;
 }
 
-// The fault of a pair of type names that the operator does not take.
-Fault Refused(Operator op) {
-  return Fault_of(op == Operator::divide ? Fault_code::killer_bee : Fault_code::refused_types);
-}
-
-}  // namespace
 
 Fault Read_long_number(const Integer_reading& reading, Integer& out) {
   // Numbers whose digits alone put them beyond the limit are refused
@@ -209,25 +200,4 @@ Fault Convert_value(const Value& value, Integer& out) {
     case Value_kind::number_word: break;  // a script word: its holder reads it
   }
   return Fault_of(Fault_code::not_an_integer);
-}
-
-Fault Operate(Operator op, const Operand& a, const Operand& b, Value& result) {
-  switch (a.type) {
-    case Type_name::int_type:
-      switch (b.type) {
-        case Type_name::int_type: return Integer_operation(op, a.integer, b.integer, result);
-        case Type_name::str_type: return Integer_operation(op, a.integer, Small_integer(Text_of(b).length), result);
-        case Type_name::arr_type: break;
-      }
-      break;
-    case Type_name::str_type:
-      switch (b.type) {
-        case Type_name::int_type: return Text_by_count(op, Text_of(a), b.integer, result);
-        case Type_name::str_type: return Two_texts(op, Text_of(a), Text_of(b), result);
-        case Type_name::arr_type: break;
-      }
-      break;
-    case Type_name::arr_type: break;
-  }
-  return Refused(op);
 }

@@ -5,6 +5,7 @@
 // operand values (the check, a test).
 #pragma once
 #include <cstdint>
+#include <new>
 #include <string_view>
 
 #include "arith/integer.h"
@@ -17,29 +18,71 @@
 // How an operation ended: ok, or with the fault's code and the text its
 // line carries (the text that is no integer), valid while the operands
 // are.
+//
+// Sixteen bytes, copied as they are, so that a fault comes back in two
+// registers: the text is kept as its start and size.
+struct Fault_detail {
+  const char* data = nullptr;
+  uint32_t size = 0;
+  constexpr operator std::string_view() const { return {data, size}; }
+};
 struct Fault {
   bool ok = true;
   Fault_code code = Fault_code::refused_types;
-  std::string_view text;
+  Fault_detail text;
 };
 
 inline constexpr Fault no_fault{};
-inline constexpr Fault Fault_of(Fault_code code, std::string_view text = {}) { return Fault{false, code, text}; }
+inline constexpr Fault Fault_of(Fault_code code, std::string_view text = {}) {
+  // Texts are within the text limit, far below 4 GiB.
+  return Fault{false, code, Fault_detail{text.data(), static_cast<uint32_t>(text.size())}};
+}
 
 // The operator's own text: "+", "-", "*" or "/".
 std::string_view Operator_text(Operator op);
 
 // A resolved operand: an int operand carries an integer, a str or arr
 // operand a text, either a value's own (so that the left one can change
-// in place) or one held here.
+// in place) or one held here. The held text is made only for an operand
+// that needs it: most operands of a run are numbers and values' texts.
 struct Operand {
   Type_name type = Type_name::str_type;
   Integer integer;             // an int operand's value
   const Text* text = nullptr;  // a str or arr operand's text, when it is a value's
-  Text held;                   // otherwise its text
+
+  Operand() {}
+  Operand(const Operand& other) : type(other.type), integer(other.integer), text(other.text) {
+    if (other.holds) Hold(other.held);
+  }
+  Operand& operator=(const Operand& other) {
+    if (this != &other) {
+      type = other.type;
+      integer = other.integer;
+      text = other.text;
+      if (other.holds) Hold(other.held);
+    }
+    return *this;
+  }
+  ~Operand() {
+    if (holds) held.~Text();
+  }
+  // Makes the operand's text t, held here.
+  void Hold(Text t) {
+    if (holds) held = std::move(t);
+    else new (&held) Text(std::move(t));
+    holds = true;
+    text = nullptr;
+  }
+  const Text& Held() const { return held; }
+
+ private:
+  bool holds = false;
+  union {
+    Text held;
+  };
 };
 
-inline const Text& Text_of(const Operand& operand) { return operand.text ? *operand.text : operand.held; }
+inline const Text& Text_of(const Operand& operand) { return operand.text ? *operand.text : operand.Held(); }
 
 // Operands that a caller builds itself: an integer of any size
 // (Small_integer, Integer_from_digits, Parse_integer), a text of its own
@@ -53,7 +96,7 @@ inline Operand Int_operand(Integer integer) {
 inline Operand Text_operand(Type_name type, Text text) {
   Operand operand;
   operand.type = type;
-  operand.held = std::move(text);
+  operand.Hold(std::move(text));
   return operand;
 }
 
@@ -77,9 +120,48 @@ inline Fault Read_number(const Integer_reading& reading, Integer& out) {
   return Read_long_number(reading, out);
 }
 
+// The operator on each pair of type names that it takes: two integers;
+// a text and a count; two texts. Operate below picks one; result as
+// there.
+Fault Long_integer_operation(Operator op, const Integer& a, const Integer& b, Value& result);
+inline Fault Operate_integers(Operator op, const Integer& a, const Integer& b, Value& result) {
+  int64_t r;
+  if (!a.big && !b.big && Small_result(op, a.small, b.small, r)) [[likely]] {
+    result = Small_integer_value(r);
+    return no_fault;
+  }
+  return Long_integer_operation(op, a, b, result);
+}
+Fault Operate_text_count(Operator op, const Text& a, const Integer& count, Value& result);
+Fault Operate_texts(Operator op, const Text& a, const Text& b, Value& result);
+
+// The fault of a pair of type names that the operator does not take.
+inline constexpr Fault Refused(Operator op) {
+  return Fault_of(op == Operator::divide ? Fault_code::killer_bee : Fault_code::refused_types);
+}
+
 // a OP b. On success result holds the value: an integer or a fraction for
 // an int a, a text for a str a. result may hold a's value already (the
 // left variable's), whose text is then changed in place where only it
 // holds it; anything else it holds is replaced. On a fault result is
 // left as it was.
-Fault Operate(Operator op, const Operand& a, const Operand& b, Value& result);
+inline Fault Operate(Operator op, const Operand& a, const Operand& b, Value& result) {
+  switch (a.type) {
+    case Type_name::int_type:
+      switch (b.type) {
+        case Type_name::int_type: return Operate_integers(op, a.integer, b.integer, result);
+        case Type_name::str_type: return Operate_integers(op, a.integer, Small_integer(Text_of(b).length), result);
+        case Type_name::arr_type: break;
+      }
+      break;
+    case Type_name::str_type:
+      switch (b.type) {
+        case Type_name::int_type: return Operate_text_count(op, Text_of(a), b.integer, result);
+        case Type_name::str_type: return Operate_texts(op, Text_of(a), Text_of(b), result);
+        case Type_name::arr_type: break;
+      }
+      break;
+    case Type_name::arr_type: break;
+  }
+  return Refused(op);
+}

@@ -2,6 +2,9 @@
 #include "base/fail.h"
 
 #include <algorithm>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -88,6 +91,17 @@ void Fail_at_once(Fault_code code) {
   } catch (...) {
   }
   std::_Exit(1);
+}
+
+void Write_lost_output_line() {
+  // One write, so that the line stays whole beside other writers.
+  const std::string_view detail = Line_of(Fault_code::output_failed).detail;
+  constexpr std::string_view prefix = "glorp: ";
+  char line[64];
+  std::memcpy(line, prefix.data(), prefix.size());
+  std::memcpy(line + prefix.size(), detail.data(), detail.size());
+  line[prefix.size() + detail.size()] = '\n';
+  Write_all(STDERR_FILENO, {line, prefix.size() + detail.size() + 1});
 }
 
 void Name_failures_by(std::string_view (*namer)()) { failure_namer = namer; }

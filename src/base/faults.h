@@ -65,7 +65,3 @@ inline constexpr const Fault_line& Line_of(Fault_code code) { return fault_lines
 // The code's name as it stands in the code ("division_by_zero"), for
 // tests and messages about the run.
 std::string_view Fault_name(Fault_code code);
-
-// What glorp writes on standard error when its output could not be
-// written: "glorp: " and the detail of output_failed.
-inline constexpr std::string_view lost_output_prefix = "glorp: ";

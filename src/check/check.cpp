@@ -437,14 +437,14 @@ struct Walk {
         return fault.ok ? Exactly::known : Exactly::fault;
       }
       operand.type = Type_name::str_type;
-      operand.held = Word_text(word);
+      operand.Hold(Word_text(word));
       return Exactly::known;
     }
     if (v.value.known != Known::exact) return Exactly::unknown;
     operand.type = v.type;
     const Value& value = v.value.value;
     if (v.type != Type_name::int_type) {
-      if (Holds_word(value)) operand.held = Word_text(Word{Word_of(value)});
+      if (Holds_word(value)) operand.Hold(Word_text(Word{Word_of(value)}));
       else operand.text = &Cell_of(value).text;
       return Exactly::known;
     }
@@ -869,6 +869,7 @@ struct Walk {
         case Statement_kind::repeat_end: to = Repeat_end(p); break;
         case Statement_kind::wow: End(p, "_wow_: go read docs u clown", "`_wow_` always ends the run"); break;
         case Statement_kind::operation: Operation(shape); break;
+        case Statement_kind::none: break;  // the walk stops only at statements
       }
       if (ended) {
         // Words a pass before reached did run.

@@ -67,8 +67,8 @@ namespace {
 
 // A value that holds a text as a text operand: a word's text made here,
 // a cell's the value's own.
-void Text_operand(const Value& value, Operand& operand) {
-  if (Holds_word(value)) operand.held = Word_text(Word{Word_of(value)});
+[[gnu::always_inline]] inline void Text_operand(const Value& value, Operand& operand) {
+  if (Holds_word(value)) operand.Hold(Word_text(Word{Word_of(value)}));
   else operand.text = &Cell_of(value).text;
 }
 
@@ -91,7 +91,7 @@ void Text_operand(const Value& value, Operand& operand) {
     // The word itself.
     operand.type = Literal_type(Info(word));
     if (operand.type == Type_name::int_type) return Word_integer(word.id, operand.integer);
-    operand.held = Word_text(word);
+    operand.Hold(Word_text(word));
     return no_fault;
   }
   operand.type = memory.types[static_cast<size_t>(slot)];
@@ -104,21 +104,28 @@ void Text_operand(const Value& value, Operand& operand) {
   return Convert(value, operand.integer);
 }
 
-}  // namespace
-
-Fault Evaluate_operation(const Word& left, const Word& right, Operator op, Value& result) {
+[[gnu::always_inline]] inline Fault Evaluate(const Word& left, const Word& right, Operator op, Value& result) {
   Operand a, b;
   if (const Fault fault = Resolve(left, a); !fault.ok) return fault;
   if (const Fault fault = Resolve(right, b); !fault.ok) return fault;
   return Operate(op, a, b, result);
 }
 
+}  // namespace
+
+Fault Evaluate_operation(const Word& left, const Word& right, Operator op, Value& result) {
+  return Evaluate(left, right, op, result);
+}
+
 void Operation_on_operands(const Word& left, const Word& right, const Word& op_word, Value* target) {
   const Operator op = Operator_of(Kind_of(op_word));
   // The result goes into the variable once both operands are read: a
   // text operand may be the variable's own.
+  if (target) [[likely]] {
+    if (const Fault fault = Evaluate(left, right, op, *target); !fault.ok) Fail(fault.code, Operator_text(op), fault.text);
+    return;
+  }
   Value scratch;
-  if (const Fault fault = Evaluate_operation(left, right, op, target ? *target : scratch); !fault.ok)
-    Fail(fault.code, Operator_text(op), fault.text);
-  if (!target) Fail(Fault_code::not_a_variable, Operator_text(op), Word_bytes(left));
+  if (const Fault fault = Evaluate(left, right, op, scratch); !fault.ok) Fail(fault.code, Operator_text(op), fault.text);
+  Fail(Fault_code::not_a_variable, Operator_text(op), Word_bytes(left));
 }

@@ -36,9 +36,13 @@ void Operation_on_operands(const Word& left, const Word& right, const Word& op, 
 // operand's length. True with it in out; false when it takes more (a long
 // number, a fraction, a text read as an integer for the first time or one
 // that may name a variable, an arr operand).
-[[gnu::always_inline]] inline bool Small_variable_operand(const Value& v, int32_t slot, int64_t& out) {
-  if (v.kind == Value_kind::small) [[likely]] {
-    out = Small_of(v);  // only int variables hold integers
+//
+// number_kinds is Number_kinds() as the statement loop keeps it: a number
+// word counts as its number at once while no name reads as an integer.
+[[gnu::always_inline]] inline bool Small_variable_operand(const Value& v, int32_t slot, int64_t& out,
+                                                         Value_kind number_kinds) {
+  if (v.kind <= number_kinds) [[likely]] {
+    out = Small_of(v);  // only int variables hold integers and number words
     return true;
   }
   if (v.kind == Value_kind::number_word) {
@@ -74,7 +78,7 @@ void Operation_on_operands(const Word& left, const Word& right, const Word& op, 
 // The same for the right word: its variable's, or the word itself.
 [[gnu::always_inline]] inline bool Small_right_operand(const Word& word, int64_t& out) {
   const int32_t slot = Variable_slot(word.id);
-  if (slot != no_slot) return Small_variable_operand(memory.values[static_cast<size_t>(slot)], slot, out);
+  if (slot != no_slot) return Small_variable_operand(memory.values[static_cast<size_t>(slot)], slot, out, Number_kinds());
   // The word itself: an int operand's value when it is small, a str
   // operand's length.
   const Word_info& info = Info(word);

@@ -6,18 +6,6 @@
 
 #include "arith/fraction.h"
 
-std::string_view Statement_under_way() {
-  if (!run_under_way || word_counter >= file_words.size()) return "file";
-  return Word_bytes(file_words[word_counter]);
-}
-
-namespace {
-
-// A failure that cannot wait for the run to unwind names it too.
-const bool failures_named = (Name_failures_by(Statement_under_way), true);
-
-}  // namespace
-
 void Write_number_line(const Value& value) {
   // Only print statements write values. A big integer's digits are made
   // once and kept with it.

@@ -1,5 +1,7 @@
 // The statement loop and the declaration, print, read and "_wow_"
 // statements.
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
@@ -37,7 +39,19 @@ void Reset_run_state() {
   Clear_statements(statements, 0);
 }
 
+// The statement that last called out to what may fail: the one whose
+// fault ends the run. Null before the first.
+const Statement* statement_under_way = nullptr;
+
+std::string_view Statement_under_way() {
+  if (!run_under_way || !statement_under_way) return "file";
+  return Word_bytes(file_words[statement_under_way->position]);
+}
+
 namespace {
+
+// A failure that cannot wait for the run to unwind names it too.
+const bool failures_named = (Name_failures_by(Statement_under_way), true);
 
 // The record of the statement that a traced run is at.
 uint32_t traced_record = 0;
@@ -98,7 +112,6 @@ void Read_prompted(uint32_t slot, uint32_t prompt) {
 // script for an operator that comes first) and its right one.
 void General_operation(size_t p) {
   const Word* const words = file_words.data();
-  word_counter = p;  // a failure that cannot wait names it
   Operation(words[p == 0 ? file_words.size() - 1 : p - 1], words[p + 1], words[p]);
 }
 
@@ -135,6 +148,69 @@ template <Operator op>
   return true;
 }
 
+// The crosscheck build runs each operation twice: the operator's meaning
+// on the operands as looked up (Evaluate_operation, into a value of its
+// own) before the handler, and the handler itself; the process aborts
+// where they differ. Memory refused to the meaning's copy is no
+// difference: the handler may work in place where the copy cannot.
+#if GLORP_CROSSCHECK
+struct Crosscheck {
+  bool pending = false;
+  uint32_t slot = 0;
+  size_t position = 0;
+  Fault fault;
+  Value expected;
+};
+Crosscheck crosscheck;
+
+// Whether two values are the same integer, fraction or text.
+bool Same_value(const Value& got, const Value& want) {
+  const auto Is_number = [](const Value& v) { return v.kind == Value_kind::small || v.kind == Value_kind::big; };
+  if (Is_number(got) || Is_number(want)) {
+    if (!Is_number(got) || !Is_number(want)) return false;
+    return Integer_sign(Integer_subtract(Integer_of(got), Integer_of(want))) == 0;
+  }
+  if (got.kind == Value_kind::fraction || want.kind == Value_kind::fraction)
+    return got.kind == want.kind && got.bits == want.bits;
+  const auto Bytes = [](const Value& v) {
+    return Holds_word(v) ? Bytes_of(Word_of(v)) : Text_bytes(Cell_of(v).text);
+  };
+  return Bytes(got) == Bytes(want);
+}
+
+[[noreturn]] void Crosscheck_failed(const char* what) {
+  std::fprintf(stderr, "glorp: crosscheck: %s at word %zu\n", what, crosscheck.position + 1);
+  std::abort();
+}
+
+void Crosscheck_before(const Statement& s) {
+  const size_t p = s.position;
+  const Word* const words = file_words.data();
+  crosscheck.pending = true;
+  crosscheck.slot = s.a;
+  crosscheck.position = p;
+  crosscheck.expected = Value{};
+  crosscheck.fault = Evaluate_operation(words[p == 0 ? file_words.size() - 1 : p - 1], words[p + 1],
+                                        Operator_of(Kind_of(words[p])), crosscheck.expected);
+}
+
+void Crosscheck_after() {
+  if (!crosscheck.pending) return;
+  crosscheck.pending = false;
+  if (!crosscheck.fault.ok) {
+    if (crosscheck.fault.code == Fault_code::not_enough_memory) return;
+    Crosscheck_failed("the handler went on where the operator's meaning is a fault");
+  }
+  if (!Same_value(memory.values[crosscheck.slot], crosscheck.expected))
+    Crosscheck_failed("the handler's result differs from the operator's meaning");
+}
+#define Crosscheck_operation() Crosscheck_before(*s)
+#define Crosscheck_done() Crosscheck_after()
+#else
+#define Crosscheck_operation()
+#define Crosscheck_done()
+#endif
+
 // The loop over the records, one entry a handler: threaded where the
 // compiler takes the address of a label (unless the build asks for the
 // switch), one switch elsewhere. Either way an entry ends by going to the
@@ -147,9 +223,6 @@ template <Operator op>
 #define GLORP_THREADED 0
 #endif
 
-// The name of the statement a record runs, for its error lines: its first
-// word (an operation's operator).
-std::string_view Statement_name(const Statement& s) { return Word_bytes(file_words[s.position]); }
 
 template <bool traced>
 void Run_statements() {
@@ -179,6 +252,7 @@ void Run_statements() {
   Statement* s = base + Record_from(0);
   Value* values = memory.values.data();
   uint32_t epoch = names_epoch;  // changed only by a declaration
+  Value_kind number_kinds = Number_kinds();  // the same
   const auto Reload = [&](uint32_t i) {
     base = statements.records.data();
     s = base + i;
@@ -193,10 +267,12 @@ void Run_statements() {
       Reload(i);
     }
     traced_record = static_cast<uint32_t>(s - base);
+    statement_under_way = s;
     Trace_before(*s);
   };
 #define Next()                             \
   do {                                     \
+    Crosscheck_done();                     \
     if constexpr (traced) Trace_after(*s); \
     if (s->adjacent) [[likely]]            \
       ++s;                                 \
@@ -209,200 +285,244 @@ void Run_statements() {
 #define Guard_names() \
   if (s->epoch != epoch) [[unlikely]] goto redecode
 
-  // A fault names the record it came from; one raised where the
-  // statement's name is not known (memory refused, output lost) is named
-  // by it here.
-  try {
-    try {
+  // A statement that calls out to what may fail names itself first (one
+  // store; the arithmetic done in place calls nothing), so that its fault
+  // is told where it came from. A region that catches in this loop would
+  // cost more on every statement.
+#define Calls_out() statement_under_way = s
 #if GLORP_THREADED
-      Dispatch();
+  Dispatch();
 #else
-    dispatch:
-      switch (s->handler) {
+  if constexpr (traced) Arrive_traced();
+dispatch:
+  switch (s->handler) {
 #endif
-      Case(undecoded) {
-      redecode:
-        const auto i = static_cast<uint32_t>(s - base);
-        Decode(i);
-        Reload(i);
-        Jump();
-      }
-      Case(end) {
-        word_counter = file_words.size();
-        return;
-      }
-      Case(declare) {
-        Declare(s->a, s->type, Declared_value(s->type, static_cast<uint32_t>(s->b)));
-        values = memory.values.data();
-        epoch = names_epoch;
-        Next();
-      }
-      Case(print_text) {
-        Write_run_line(Inner_text(s->a));
-        Next();
-      }
-      Case(print_variable) {
-        word_counter = s->position;  // a failure that cannot wait names it
-        Write_value_line(values[s->a]);
-        Next();
-      }
-      Case(print_none) {
-        Guard_names();
-        Fail(Fault_code::nothing_to_print);
-      }
-      Case(read_pause) {
-        Guard_names();
-        Read_line(">>>");  // the line is dropped
-        Next();
-      }
-      Case(read_raw) {
-        Read_raw(s->a);
-        Next();
-      }
-      Case(read_prompt) {
-        word_counter = s->position;  // a failure that cannot wait names it
-        Read_prompted(s->a, static_cast<uint32_t>(s->b));
-        Next();
-      }
-      Case(repeat_start) {
-        word_counter = s->position;
-        Repeat_start();
-        Next();
-      }
-      Case(repeat_end) {
-        // The second arrival passes over it; the first goes back behind the
-        // latest open "_Glorp_", whose record leads there.
-        if (!ignors.empty() && ignors.back() == s->position) {
-          ignors.pop_back();
-          Next();
-        }
-        word_counter = s->position;
-        Repeat_end();
-        if constexpr (traced) Trace_after(*s);
-        s = base + base[statements.record_at[word_counter - 1]].next;
-        Dispatch();
-      }
-      Case(wow) { Fail(Fault_code::wow); }
-      Case(missing_operand) { Missing_operand(s->position); }
-      // An int on the left is updated when the result fits; a str's text,
-      // when only its variable holds it, grows or is cut in its buffer.
-      Case(add_count) {
-        Guard_names();
-        Value& v = values[s->a];
-        if (Small_update<Operator::plus>(v, s->b)) [[likely]] Next();
-        if (memory.types[s->a] == Type_name::str_type) {
-          if (s->b <= 0) Next();  // no spaces to add
-          const auto n = static_cast<uint64_t>(s->b);
-          if (Grow_text(v, n, n, [&](char* at) { std::memset(at, ' ', n); })) Next();
-        }
-        goto general;
-      }
-      Case(subtract_count) {
-        Guard_names();
-        Value& v = values[s->a];
-        if (Small_update<Operator::minus>(v, s->b)) [[likely]] Next();
-        if (memory.types[s->a] == Type_name::str_type && (s->b < 0 || Cut_in_place(v, s->b))) Next();
-        goto general;
-      }
-      Case(multiply_count) {
-        Guard_names();
-        if (Small_update<Operator::times>(values[s->a], s->b)) [[likely]] Next();
-        goto general;
-      }
-      Case(append_word) {
-        Guard_names();
-        Value& v = values[s->a];
-        const Word_info& info = word_dictionary.infos[static_cast<uint32_t>(s->b)];
-        if (Small_update<Operator::plus>(v, Length_of(info))) Next();
-        const std::string_view bytes = Word_bytes(word_dictionary, info);
-        if (memory.types[s->a] == Type_name::str_type &&
-            Grow_text(v, bytes.size(), Length_of(info), [&](char* at) { Copy_bytes(at, bytes.data(), bytes.size()); }))
-          Next();
-        goto general;
-      }
-      Case(subtract_length) {
-        Guard_names();
-        if (Small_update<Operator::minus>(values[s->a], s->b)) [[likely]] Next();
-        goto general;
-      }
-      Case(add_variable) {
-        int64_t b;
-        Value& v = values[s->a];
-        if (Small_variable_operand(values[s->b], s->b, b) && Small_update<Operator::plus>(v, b)) [[likely]] Next();
-        if (memory.types[s->a] == Type_name::str_type && memory.types[s->b] == Type_name::str_type) {
-          // The right text is read once room is made: it may be the left
-          // one, whose buffer may move.
-          const Value& right = values[s->b];
-          const uint64_t size = Text_view_of(right).bytes.size(), length = Text_view_of(right).length;
-          if (Grow_text(v, size, length, [&](char* at) {
-                const std::string_view bytes = Text_view_of(right).bytes;
-                Copy_bytes(at, bytes.data(), bytes.size());
-              }))
-            Next();
-        }
-        goto general;
-      }
-      Case(subtract_variable) {
-        int64_t b;
-        if (Small_variable_operand(values[s->b], s->b, b) && Small_update<Operator::minus>(values[s->a], b)) [[likely]]
-          Next();
-        goto general;
-      }
-      Case(multiply_variable) {
-        int64_t b;
-        if (Small_variable_operand(values[s->b], s->b, b) && Small_update<Operator::times>(values[s->a], b)) [[likely]]
-          Next();
-        goto general;
-      }
-      Case(operation) {
-      general:
-        General_operation(s->position);
-        Next();
-      }
-#if !GLORP_THREADED
-      }
-#endif
-    } catch (const std::bad_alloc&) {
-      Fail(Fault_code::not_enough_memory, Statement_name(*s));
-    } catch (const Statement_fault& fault) {
-      Fail(fault.code, Statement_name(*s));
-    }
-  } catch (const Run_ended&) {
-    Set_fault_record(static_cast<uint32_t>(s - base));
-    throw;
+  Case(undecoded) {
+  redecode:
+    const auto i = static_cast<uint32_t>(s - base);
+    Decode(i);
+    Reload(i);
+    Jump();
   }
+  Case(end) {
+    word_counter = file_words.size();
+    return;
+  }
+  Case(declare) {
+    // A variable declared again is re-typed and overwritten in place,
+    // which allocates nothing; a new one may move the values and changes
+    // what rests on names.
+    if (const int32_t slot = Variable_slot(s->a); slot != no_slot) [[likely]] {
+      memory.types[static_cast<size_t>(slot)] = s->type;
+      values[slot] = Declared_value(s->type, static_cast<uint32_t>(s->b));
+      Next();
+    }
+    Calls_out();
+    Declare_new(s->a, s->type, Declared_value(s->type, static_cast<uint32_t>(s->b)));
+    values = memory.values.data();
+    epoch = names_epoch;
+    number_kinds = Number_kinds();
+    Next();
+  }
+  Case(print_text) {
+    Calls_out();
+    Write_run_line(Inner_text(s->a));
+    Next();
+  }
+  Case(print_variable) {
+    Calls_out();
+    Write_value_line(values[s->a]);
+    Next();
+  }
+  Case(print_none) {
+    Guard_names();
+    Calls_out();
+    Fail(Fault_code::nothing_to_print);
+  }
+  Case(read_pause) {
+    Guard_names();
+    Calls_out();
+    Read_line(">>>");  // the line is dropped
+    Next();
+  }
+  Case(read_raw) {
+    Calls_out();
+    Read_raw(s->a);
+    Next();
+  }
+  Case(read_prompt) {
+    Calls_out();
+    Read_prompted(s->a, static_cast<uint32_t>(s->b));
+    Next();
+  }
+  Case(repeat_start) {
+    Calls_out();
+    word_counter = s->position;
+    Repeat_start();
+    Next();
+  }
+  Case(repeat_end) {
+    // The second arrival passes over it; the first goes back behind the
+    // latest open "_Glorp_", whose record leads there.
+    if (!ignors.empty() && ignors.back() == s->position) {
+      ignors.pop_back();
+      Next();
+    }
+    Calls_out();
+    word_counter = s->position;
+    Repeat_end();
+    if constexpr (traced) Trace_after(*s);
+    s = base + base[statements.record_at[word_counter - 1]].next;
+    Dispatch();
+  }
+  Case(wow) {
+    Calls_out();
+    Fail(Fault_code::wow);
+  }
+  Case(missing_operand) {
+    Calls_out();
+    Missing_operand(s->position);
+  }
+  // An int on the left is updated when the result fits; a str's text,
+  // when only its variable holds it, grows or is cut in its buffer.
+  Case(add_count) {
+    Guard_names();
+    Crosscheck_operation();
+    Value& v = values[s->a];
+    if (Small_update<Operator::plus>(v, s->b)) [[likely]] Next();
+    if (memory.types[s->a] == Type_name::str_type) {
+      if (s->b <= 0) Next();  // no spaces to add
+      const auto n = static_cast<uint64_t>(s->b);
+      Calls_out();
+      if (Grow_text(v, n, n, [&](char* at) { std::memset(at, ' ', n); })) Next();
+    }
+    goto general;
+  }
+  Case(subtract_count) {
+    Guard_names();
+    Crosscheck_operation();
+    Value& v = values[s->a];
+    if (Small_update<Operator::minus>(v, s->b)) [[likely]] Next();
+    if (memory.types[s->a] == Type_name::str_type && (s->b < 0 || Cut_in_place(v, s->b))) Next();
+    goto general;
+  }
+  Case(multiply_count) {
+    Guard_names();
+    Crosscheck_operation();
+    if (Small_update<Operator::times>(values[s->a], s->b)) [[likely]] Next();
+    goto general;
+  }
+  Case(append_word) {
+    Guard_names();
+    Crosscheck_operation();
+    Value& v = values[s->a];
+    const Word_info& info = word_dictionary.infos[static_cast<uint32_t>(s->b)];
+    if (Small_update<Operator::plus>(v, Length_of(info))) Next();
+    const std::string_view bytes = Word_bytes(word_dictionary, info);
+    Calls_out();
+    if (memory.types[s->a] == Type_name::str_type &&
+        Grow_text(v, bytes.size(), Length_of(info), [&](char* at) { Copy_bytes(at, bytes.data(), bytes.size()); }))
+      Next();
+    goto general;
+  }
+  Case(subtract_length) {
+    Guard_names();
+    Crosscheck_operation();
+    if (Small_update<Operator::minus>(values[s->a], s->b)) [[likely]] Next();
+    goto general;
+  }
+  Case(add_variable) {
+    Crosscheck_operation();
+    int64_t b;
+    Value& v = values[s->a];
+    if (Small_variable_operand(values[s->b], s->b, b, number_kinds) && Small_update<Operator::plus>(v, b)) [[likely]] Next();
+    if (memory.types[s->a] == Type_name::str_type && memory.types[s->b] == Type_name::str_type) {
+      // The right text is read once room is made: it may be the left
+      // one, whose buffer may move.
+      const Value& right = values[s->b];
+      Calls_out();
+      const uint64_t size = Text_view_of(right).bytes.size(), length = Text_view_of(right).length;
+      if (Grow_text(v, size, length, [&](char* at) {
+            const std::string_view bytes = Text_view_of(right).bytes;
+            Copy_bytes(at, bytes.data(), bytes.size());
+          }))
+        Next();
+    }
+    goto general;
+  }
+  Case(subtract_variable) {
+    Crosscheck_operation();
+    int64_t b;
+    if (Small_variable_operand(values[s->b], s->b, b, number_kinds) && Small_update<Operator::minus>(values[s->a], b)) [[likely]]
+      Next();
+    goto general;
+  }
+  Case(multiply_variable) {
+    Crosscheck_operation();
+    int64_t b;
+    if (Small_variable_operand(values[s->b], s->b, b, number_kinds) && Small_update<Operator::times>(values[s->a], b)) [[likely]]
+      Next();
+    goto general;
+  }
+  Case(operation) {
+  general:
+    Calls_out();
+    General_operation(s->position);
+    Next();
+  }
+#if !GLORP_THREADED
+  }
+#endif
 #undef Case
 #undef Dispatch
 #undef Jump
 #undef Next
 #undef Guard_names
+#undef Calls_out
 }
 
 #if GLORP_THREADED
 #pragma GCC diagnostic pop
 #endif
 
+// Runs the loop; a fault raised where the statement's name is not known
+// (memory refused, output lost) is named by the statement under way.
+template <bool traced>
+void Run_named() {
+  try {
+    Run_statements<traced>();
+  } catch (const std::bad_alloc&) {
+    Fail(Fault_code::not_enough_memory, Statement_under_way());
+  } catch (const Statement_fault& fault) {
+    Fail(fault.code, Statement_under_way());
+  }
+}
+
 }  // namespace
 
 void Run() {
   struct Under_way {
-    Under_way() { run_under_way = true; }
+    Under_way() {
+      run_under_way = true;
+      statement_under_way = nullptr;
+    }
     ~Under_way() { run_under_way = false; }
   } under_way;
-  // An allocation that the budget refuses before the first statement is
-  // the file's.
   try {
     Clear_statements(statements, file_words.size());
     Set_fixed_text_region(word_dictionary.text);
-    if (!trace_run) return Run_statements<false>();
+    if (!trace_run) return Run_named<false>();
     try {
-      Run_statements<true>();
+      Run_named<true>();
       Trace_end();
     } catch (const Run_ended&) {
       Trace_error(statements.records[traced_record]);
       throw;
     }
-  } catch (const std::bad_alloc&) {
-    Fail(Fault_code::not_enough_memory, "file");
+  } catch (const Run_ended&) {
+    // The fault is told the record it came from.
+    Set_fault_record(statement_under_way ? static_cast<uint32_t>(statement_under_way - statements.records.data())
+                                         : no_fault_record);
+    throw;
   }
 }

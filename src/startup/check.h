@@ -4,9 +4,12 @@
 #include <string>
 #include <vector>
 
-// Checks the scripts at paths in turn, loaded as a run loads them: the
+#include "startup/session.h"
+
+// Checks the scripts in turn, loaded as a run loads them: the
 // report of each on standard output ("PATH:LINE:COL: error: ..." with
 // the line and a caret when standard output is a terminal), the line of
 // a script that cannot be read or split on standard error. Returns 0 when
-// there are no findings, 1 when there are, 2 when a script cannot be read.
-int Check_scripts(const std::vector<std::string>& paths);
+// there are no findings, 1 when there are, 2 when a script cannot be read
+// or a report cannot be written whole (said on standard error).
+int Check_scripts(const std::vector<Script_source>& scripts);
