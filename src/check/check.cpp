@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <unordered_map>
@@ -120,8 +121,7 @@ struct Abstract {
 
 // Known texts longer than this are kept by their length alone.
 constexpr size_t kept_text_bytes = 4096;
-// Results larger than this are followed by their form alone.
-constexpr uint64_t exact_result_bytes = uint64_t{1} << 20;
+
 
 Abstract Known_text(std::string text) {
   Abstract a;
@@ -229,6 +229,9 @@ struct Walk {
   std::unordered_map<size_t, Read_form> read_forms;
   uint32_t names = 0;
   size_t furthest = 0;       // the end of the furthest statement walked
+  Check_budget budget;
+  std::chrono::steady_clock::time_point deadline;
+  bool complete = true;
   uint64_t serial = 0, steps = 0, step_budget = 0, exact_budget = 0;
   bool ended = false;        // by a certain error
   size_t error_position = SIZE_MAX;
@@ -504,8 +507,8 @@ struct Walk {
     if (known == Exactly::known) {
       const uint64_t bytes = Result_bytes(op, a, b);
       const uint64_t limit = a.type == Type_name::int_type ? max_integer_bits / 8 : max_text_bytes;
-      if (bytes > exact_result_bytes && bytes <= limit) {
-        Note_once(p, "the check follows values of up to " + std::to_string(exact_result_bytes) +
+      if (bytes > budget.exact_bytes && bytes <= limit) {
+        Note_once(p, "the check follows values of up to " + std::to_string(budget.exact_bytes) +
                          " bytes exactly; from here on it knows this result no more");
         return false;
       }
@@ -842,7 +845,9 @@ struct Walk {
 
   void Run() {
     const size_t count = words.size();
-    step_budget = 64 * uint64_t{count} + 100000;
+    step_budget = budget.steps_per_word * uint64_t{count} + budget.steps_at_least;
+    const bool timed = budget.time.count() > 0;
+    if (timed) deadline = std::chrono::steady_clock::now() + budget.time;
     exact_budget = 16 * uint64_t{count} + 10000;
     const auto Is_var = [this](uint32_t id) { return variables[id].declared; };
     size_t p = 0;
@@ -852,8 +857,16 @@ struct Walk {
       p = next;
       if (p >= count) break;
       if (++steps > step_budget) {
-        Add(p, Finding_kind::note, "the check stops here: the run takes more than " + std::to_string(step_budget) +
-                          " steps to this point; what follows is not checked");
+        complete = false;
+        if (!budget.quiet)
+          Add(p, Finding_kind::note, "the check stops here: the run takes more than " + std::to_string(step_budget) +
+                                         " steps to this point; what follows is not checked");
+        return;
+      }
+      if (timed && steps % 4096 == 0 && std::chrono::steady_clock::now() > deadline) {
+        complete = false;
+        if (!budget.quiet)
+          Add(p, Finding_kind::note, "the check stops here: it took longer than its time; what follows is not checked");
         return;
       }
       const Statement_shape shape = Shape_at(words, dictionary, p, Is_var);
@@ -889,10 +902,16 @@ struct Walk {
   }
 };
 
-Walk Walked(const Word_list& words, const Word_dictionary& dictionary, size_t first_word) {
+Walk Walked(const Word_list& words, const Word_dictionary& dictionary, size_t first_word,
+           const Check_budget& budget = {}) {
   Walk walk{.words = words, .dictionary = dictionary, .first_word = first_word, .findings = {}, .variables = {},
             .declared_somewhere = {}, .near_keywords = {}, .loops = {}, .ignors = {}, .stored = {},
-            .noted = {}, .integer_reads = {}, .read_forms = {}, .error_line = {}};
+            .noted = {}, .integer_reads = {}, .read_forms = {}, .budget = budget, .deadline = {},
+            .error_line = {}};
+  if (words.size() > budget.most_words) {
+    walk.complete = false;
+    return walk;
+  }
   const size_t ids = dictionary.infos.size();
   walk.variables.resize(ids);
   walk.declared_somewhere.assign(ids, false);
@@ -910,6 +929,12 @@ Walk Walked(const Word_list& words, const Word_dictionary& dictionary, size_t fi
 }
 
 }  // namespace
+
+Check_result Check_words_within(const Word_list& words, const Word_dictionary& dictionary, size_t first_word,
+                                const Check_budget& budget) {
+  Walk walk = Walked(words, dictionary, first_word, budget);
+  return {std::move(walk.findings), walk.complete};
+}
 
 std::vector<Finding> Check_words(const Word_list& words, const Word_dictionary& dictionary, size_t first_word) {
   return Walked(words, dictionary, first_word).findings;

@@ -4,6 +4,7 @@
 // line read standing for "some line", and reports the errors that must
 // happen and the words that likely say what the script does not mean.
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -30,8 +31,32 @@ struct Finding {
   std::string why;
 };
 
-// Walks the run of the words and gives the findings in the order of the
-// script (those on one word in the order found).
+// What the check may spend on one script. Past its steps or its time it
+// stops: a note says so, unless quiet, and the result is not complete; a
+// script of more words than most_words is not walked at all. Results of
+// more than exact_bytes are followed by their form alone.
+struct Check_budget {
+  uint64_t steps_per_word = 64, steps_at_least = 100'000;
+  uint64_t exact_bytes = uint64_t{1} << 20;
+  std::chrono::milliseconds time{0};  // 0: no limit
+  size_t most_words = SIZE_MAX;
+  bool quiet = false;  // no note where the budget is spent
+};
+
+struct Check_result {
+  std::vector<Finding> findings;  // in the order of the script, those on one word in the order found
+  bool complete = true;           // false: the budget was spent before the walk's end
+};
+
+// Walks the run of the words within the budget. The words and the
+// dictionary are the run state's (file_words, word_dictionary), whose texts
+// the operators read.
+Check_result Check_words_within(const Word_list& words, const Word_dictionary& dictionary, size_t first_word,
+                                const Check_budget& budget);
+
+// Walks the run of the words, with the budget of glorp --check, and gives
+// the findings in the order of the script (those on one word in the order
+// found).
 std::vector<Finding> Check_words(const Word_list& words, const Word_dictionary& dictionary, size_t first_word = 0);
 
 // Whether the walk proves the error line (without "Error in ") at the
