@@ -218,7 +218,10 @@ struct Walk {
   const Word_dictionary& dictionary;
   size_t first_word;
   std::vector<Finding> findings;
-  std::vector<Variable> variables;         // by word id
+  // Every word's variable, by word id: held only for the names declared.
+  std::vector<uint32_t> variable_slots;    // 0: none, else 1 + its place in held_variables
+  std::vector<Variable> held_variables;
+  Variable no_variable;
   std::vector<bool> declared_somewhere;    // by word id: a declaration's name somewhere
   std::vector<uint8_t> near_keywords;      // by word id: 0 not yet known, 1 none, else 2 + keyword
   std::vector<Open_repeat> loops;
@@ -237,9 +240,22 @@ struct Walk {
   size_t error_position = SIZE_MAX;
   std::string error_line;    // without "Error in "
 
+  const Variable& Var(uint32_t id) const {
+    const uint32_t slot = variable_slots[id];
+    return slot == 0 ? no_variable : held_variables[slot - 1];
+  }
+  Variable& Variable_to_change(uint32_t id) {
+    uint32_t& slot = variable_slots[id];
+    if (slot == 0) {
+      held_variables.emplace_back();
+      slot = static_cast<uint32_t>(held_variables.size());
+    }
+    return held_variables[slot - 1];
+  }
+
   const Word_info& Info_at(size_t i) const { return dictionary.infos[words[i].id]; }
   std::string_view Text_at(size_t i) const { return Word_bytes(dictionary, Info_at(i)); }
-  bool Is_variable(uint32_t id) const { return variables[id].declared; }
+  bool Is_variable(uint32_t id) const { return Var(id).declared; }
 
   void Add(size_t index, Finding_kind kind, std::string message, std::vector<size_t> conditions = {},
            std::string why = {}) {
@@ -278,8 +294,8 @@ struct Walk {
     Integer_reading reading;
     if (Integer_reading_of(word, reading)) return {};
     std::vector<std::string_view> names_now;
-    for (uint32_t id = keyword_count; id < variables.size(); ++id)
-      if (variables[id].declared) names_now.push_back(Word_bytes(dictionary, dictionary.infos[id]));
+    for (uint32_t id = keyword_count; id < variable_slots.size(); ++id)
+      if (Var(id).declared) names_now.push_back(Word_bytes(dictionary, dictionary.infos[id]));
     const std::string_view nearest = Nearest_word(word, names_now);
     return nearest.empty() ? std::string() : "; did you mean " + Quoted(nearest) + "?";
   }
@@ -316,7 +332,7 @@ struct Walk {
                                  Quoted(text.substr(3)) + " is passed over; save the file without it");
     }
     const uint32_t id = words[p].id;
-    if (variables[id].declared || declared_somewhere[id]) return;
+    if (Var(id).declared || declared_somewhere[id]) return;
     if (const std::string_view keyword = Keyword_in_other_case(text); !keyword.empty()) {
       return Warn_once(p, 1, Quoted(text) + " is not the keyword " + Quoted(keyword) +
                                  " (case counts), so it is passed over; did you mean " + Quoted(keyword) + "?");
@@ -354,9 +370,9 @@ struct Walk {
     }
     if (indirect) {
       const uint32_t named = Find_word(dictionary, value.text);
-      if (named != no_word && named < variables.size() && variables[named].declared) {
+      if (named != no_word && named < variable_slots.size() && Var(named).declared) {
         Abstract through;
-        const Abstract v = Old_form(variables[named].value);
+        const Abstract v = Old_form(Var(named).value);
         if (v.known != Known::text && v.known != Known::some_text) return Convert(v, op, p, out, false);
         if (v.known == Known::some_text) {
           Abstract own;
@@ -387,7 +403,7 @@ struct Walk {
 
   bool Resolve(size_t w, std::string_view op, size_t p, Abstract_operand& operand) {
     const uint32_t id = words[w].id;
-    if (!variables[id].declared) {
+    if (!Var(id).declared) {
       const Word_info& info = Info_at(w);
       if (Is_integer(info)) {
         operand.type = Type_name::int_type;
@@ -398,7 +414,7 @@ struct Walk {
       }
       return true;
     }
-    const Variable& v = variables[id];
+    const Variable& v = Var(id);
     operand.type = v.type;
     const Abstract value = Old_form(v.value);
     if (v.type != Type_name::int_type) {
@@ -425,14 +441,14 @@ struct Walk {
   // The variable a text value names, or null.
   const Variable* Named_variable(const Value& value) const {
     const uint32_t id = Holds_word(value) ? Word_of(value) : Find_word(dictionary, Text_bytes(Cell_of(value).text));
-    return id != no_word && id < variables.size() && variables[id].declared ? &variables[id] : nullptr;
+    return id != no_word && id < variable_slots.size() && Var(id).declared ? &Var(id) : nullptr;
   }
 
   // The operand the word at w is, when every value it rests on is known
   // exactly: looked up as the run looks it up.
   Exactly Exact_operand(size_t w, Operand& operand, Fault& fault) const {
     const Word word = words[w];
-    const Variable& v = variables[word.id];
+    const Variable& v = Var(word.id);
     if (!v.declared) {
       if (Is_integer(Info_at(w))) {
         operand.type = Type_name::int_type;
@@ -516,7 +532,7 @@ struct Walk {
       fault = Operate(op, a, b, result);
       if (fault.ok) {
         const uint32_t left_id = words[left].id;
-        if (!variables[left_id].declared) {
+        if (!Var(left_id).declared) {
           const std::string_view text = Text_at(left);
           End(p, Fault_line_text(Fault_code::not_a_variable, op_text, text),
               Quoted(text) + " is not a variable" + Declared_later(left_id) + ", so " + Quoted(op_text) +
@@ -692,11 +708,11 @@ struct Walk {
     const Operator op = Operator_of(Kind_of(words[p]));
     const size_t left = Left_word_of(shape), right = Right_word_of(shape);
     const auto Type_of = [&](size_t w) {
-      const Variable& v = variables[words[w].id];
+      const Variable& v = Var(words[w].id);
       return v.declared ? v.type : Is_integer(Info_at(w)) ? Type_name::int_type : Type_name::str_type;
     };
     const uint32_t right_id = words[right].id;
-    if (!variables[right_id].declared) {
+    if (!Var(right_id).declared) {
       const std::string_view text = Text_at(right);
       if (declared_somewhere[right_id] && Type_of(right) == Type_name::str_type)
         Warn_once(right, 4, Quoted(text) + " is not a variable yet (it is declared only later), so it counts as the text " +
@@ -711,7 +727,7 @@ struct Walk {
     if (!Resolve(left, op_text, p, a) || !Resolve(right, op_text, p, b)) return;
     const uint32_t left_id = words[left].id;
     // A variable less itself is 0, whatever it holds, once it converts.
-    if (op == Operator::minus && left_id == right_id && a.type == Type_name::int_type && variables[left_id].declared)
+    if (op == Operator::minus && left_id == right_id && a.type == Type_name::int_type && Var(left_id).declared)
       return Store(left_id, Exact(Small_integer_value(0)));
     Abstract result;
     bool fine;
@@ -722,7 +738,7 @@ struct Walk {
     } else if (a.type == Type_name::str_type && b.type == Type_name::int_type) {
       // A count past every text's length counts as the first one past it.
       Abstract count = b.value;
-      if (!variables[right_id].declared && !Is_small_integer(Info_at(right))) {
+      if (!Var(right_id).declared && !Is_small_integer(Info_at(right))) {
         Integer n;
         if (::Convert_text(Text_at(right), n).ok) {
           const int64_t past = static_cast<int64_t>(max_text_bytes) + 1;
@@ -737,7 +753,7 @@ struct Walk {
       return;
     }
     if (!fine) return;
-    if (!variables[left_id].declared) {
+    if (!Var(left_id).declared) {
       const std::string_view text = Text_at(left);
       return End(p, std::string(op_text) + ": " + std::string(text) + " is not a variable",
                  Quoted(text) + " is not a variable" + Declared_later(left_id) + ", so " + Quoted(op_text) +
@@ -747,7 +763,7 @@ struct Walk {
   }
 
   void Store(uint32_t id, Abstract value) {
-    variables[id].value = std::move(value);
+    Variable_to_change(id).value = std::move(value);
     stored.push_back(id);
   }
 
@@ -758,7 +774,7 @@ struct Walk {
     if (!shape.complete) return End(p, std::string(Text_at(p)) + ": missing value",
                                     Quoted(Text_at(p)) + " needs a name, `=` and a value: the script ends first");
     const uint32_t id = words[p + 1].id;
-    Variable& v = variables[id];
+    Variable& v = Variable_to_change(id);
     if (!v.declared) ++names;
     v.declared = true;
     const Word_kind kind = Kind_of(words[p]);
@@ -771,7 +787,7 @@ struct Walk {
   void Print(const Statement_shape& shape) {
     const size_t p = shape.position;
     if (!shape.complete) return End(p, "owo", "`owo` is the last word: it has nothing to print");
-    if (Is_parenthesised(Info_at(p + 1)) || variables[words[p + 1].id].declared) return;
+    if (Is_parenthesised(Info_at(p + 1)) || Var(words[p + 1].id).declared) return;
     const std::string_view text = Text_at(p + 1);
     std::string why = Quoted(text) + " is neither a variable" + Declared_later(words[p + 1].id) +
                       " nor a parenthesised word";
@@ -795,7 +811,7 @@ struct Walk {
       case Read_form::raw: return Store(words[p + 1].id, Some_text(-1, true));
       case Read_form::prompt: {
         const uint32_t id = words[p + 1].id;
-        switch (variables[id].type) {
+        switch (Var(id).type) {
           case Type_name::str_type: return Store(id, Some_text(-1, true));
           case Type_name::int_type:
             if (!(noted[p] & 64)) {
@@ -829,7 +845,7 @@ struct Walk {
       // The second pass steps like the first: walked once, what it
       // stored is known no more.
       for (size_t i = open.log_start; i < stored.size(); ++i) {
-        Variable& v = variables[stored[i]];
+        Variable& v = Variable_to_change(stored[i]);
         v.value = v.type == Type_name::int_type ? Some(Known::some, v.value.read) : Some_text(-1, v.value.read);
       }
       // Those are unknown now, as an enclosing stretch would make them:
@@ -849,7 +865,7 @@ struct Walk {
     const bool timed = budget.time.count() > 0;
     if (timed) deadline = std::chrono::steady_clock::now() + budget.time;
     exact_budget = 16 * uint64_t{count} + 10000;
-    const auto Is_var = [this](uint32_t id) { return variables[id].declared; };
+    const auto Is_var = [this](uint32_t id) { return Var(id).declared; };
     size_t p = 0;
     while (!ended) {
       const size_t next = Next_statement_start(words, p);
@@ -904,7 +920,7 @@ struct Walk {
 
 Walk Walked(const Word_list& words, const Word_dictionary& dictionary, size_t first_word,
            const Check_budget& budget = {}) {
-  Walk walk{.words = words, .dictionary = dictionary, .first_word = first_word, .findings = {}, .variables = {},
+  Walk walk{.words = words, .dictionary = dictionary, .first_word = first_word, .findings = {}, .variable_slots = {}, .held_variables = {}, .no_variable = {},
             .declared_somewhere = {}, .near_keywords = {}, .loops = {}, .ignors = {}, .stored = {},
             .noted = {}, .integer_reads = {}, .read_forms = {}, .budget = budget, .deadline = {},
             .error_line = {}};
@@ -913,7 +929,7 @@ Walk Walked(const Word_list& words, const Word_dictionary& dictionary, size_t fi
     return walk;
   }
   const size_t ids = dictionary.infos.size();
-  walk.variables.resize(ids);
+  walk.variable_slots.assign(ids, 0);
   walk.declared_somewhere.assign(ids, false);
   walk.near_keywords.assign(ids, 0);
   walk.noted.assign(words.size(), 0);
