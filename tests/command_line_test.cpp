@@ -154,6 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, Usage_error,
     testing::Values(Usage_case{"long_option", {"--bogus"}, "unknown option '--bogus'"},
                     Usage_case{"short_option", {"-x", "a.glorp"}, "unknown option '-x'"},
+                    Usage_case{"option_with_controls", {"--\x1b]0;PWNED\x07"}, "unknown option '--\\x1b]0;PWNED\\x07'"},
                     Usage_case{"two_paths", {"a.glorp", "b.glorp"}, "one script path at most: a script reads no arguments"},
                     Usage_case{"check_without_path", {"--check"}, "--check needs the path of a script"},
                     Usage_case{"words_and_path", {"-e", "owo (x)", "a.glorp"},
