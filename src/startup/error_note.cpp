@@ -4,11 +4,11 @@
 
 #include <unistd.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "interp/operation.h"
+#include "base/console.h"
 #include "base/fail.h"
 #include "base/utf8.h"
 #include "interp/run_state.h"
@@ -211,7 +211,8 @@ void Write_note(std::string_view path, std::string_view script, bool from_words)
   if (Check_finds_error(file_words, word_dictionary, shape.position, Last_error_line()))
     note += from_words ? "(glorp --check -e with the same words finds this error before a run)\n"
                        : "(glorp --check finds this error before a run)\n";
-  std::fwrite(note.data(), 1, note.size(), stderr);
+  // Whole, also on a terminal that does not block.
+  Write_all(2, note);
 }
 
 }  // namespace
