@@ -222,13 +222,22 @@ def run_rows(b):
     # every word, and its "did you mean" must stay cheap.
     def check_row():
         w = b.w["distinct_words"]
-        nothing = os.path.join(b.dir, "nothing.out")
-        open(nothing, "wb").close()
-        check = Command(b, [b.glorp, "--check", w["script"]], expected=nothing)
+        findings = []
+
+        def verify(out):
+            # Words near a keyword ("acheha") are warned of; nothing else.
+            lines = out.decode().splitlines()
+            if any(": warning: " not in line for line in lines):
+                raise Failed("check_words: a finding that is no warning")
+            findings.append(len(lines))
+
+        # A report with findings ends with status 1, which is no failure here.
+        check = Command(b, ["sh", "-c", '"$0" --check "$1"; test $? -le 1', b.glorp, w["script"]],
+                        save=os.path.join(b.dir, "check_words.out"), verify=verify)
         c, r = b.series(b.rounds(5), [check, b.glorp_command("distinct_words")])
         ratio = min(seconds(c)) / min(seconds(r))
         return Row("check of distinct words", len(c), c, "the run " + fmt_time(min(seconds(r))), "%.2fx" % ratio,
-                   "<= 2x", ratio <= 2, "%d words, no findings" % w["words"])
+                   "<= 2x", ratio <= 2, "%d words, %d warnings" % (w["words"], findings[0]))
     rows["check_words"] = attempt("check_words", check_row)
 
     def output():
