@@ -2,9 +2,13 @@
 // statement to statement as Run does (the statement shapes come from
 // interp/statement_shape.h), keeps which words are variables and what is
 // known of their values, and sends the position back at each "_Qo_".
-// A stretch whose second pass must step like its first (no new name
-// declared in it, the repeat stacks left as they were) is walked once:
-// what it stores is then known no more.
+// Values the script itself makes are held exactly, as the run holds them,
+// and an operation on two of them is the operator's own (arith/meaning.h);
+// only what comes from a read is abstract (a type, a length, an integer or
+// not). A stretch whose second pass must step like its first (no new name
+// declared in it, the repeat stacks left as they were) is walked once when
+// walking it again would pass the budget: what it stores is then known no
+// more.
 #include "check/check.h"
 
 #include <algorithm>

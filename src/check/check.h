@@ -3,6 +3,13 @@
 // is known from the words alone: the walk steps as Run would, with every
 // line read standing for "some line", and reports the errors that must
 // happen and the words that likely say what the script does not mean.
+//
+// An error finding holds for every input: the run either ends at its word
+// with exactly its line, or ends before, at a word where an earlier
+// finding says it may (a line that is no integer, too few lines). Where it
+// holds only when lines read with a prompt into an int are integers, it
+// names those reads. Where the walk stops following the run exactly, a
+// note says so instead of a guess.
 #pragma once
 #include <chrono>
 #include <cstdint>
