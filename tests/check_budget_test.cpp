@@ -42,8 +42,9 @@ TEST(Check_budget, Spent_steps_end_the_walk_with_a_note_or_quietly) {
     const Check_result result = Checked(Deep_script(), c.budget);
     EXPECT_EQ(result.complete, c.complete) << c.name;
     ASSERT_EQ(result.findings.size(), c.findings) << c.name;
-    if (c.findings == 1)
+    if (c.findings == 1) {
       EXPECT_EQ(result.findings[0].kind, c.complete ? Finding_kind::error : Finding_kind::note) << c.name;
+    }
   }
 }
 
