@@ -93,6 +93,11 @@ def Statement(rng, depth):
 def Script(seed, number):
     rng = random.Random(f"{seed}:{number}")
     words = []
+    # Half the scripts declare every name first, so that more of them run
+    # on past their first operators.
+    if rng.random() < 0.5:
+        for name in NAMES:
+            words += [rng.choice(DECLARE[:2]), name, "=", rng.choice(NUMBERS[:6] + TEXTS)]
     for _ in range(rng.randint(1, 9)):
         words += Statement(rng, 0)
     return words
@@ -181,6 +186,7 @@ def Check_one(glorp, seed, number, workdir):
 
     runs = []
     faults = []
+    seen = collections.Counter()  # what the script showed: runs that bore an error out, common failures
     for name, text in INPUTS:
         p = subprocess.run([glorp, "--trace", path], input=text.encode(), capture_output=True, timeout=20)
         run = Run(p.returncode, p.stdout, p.stderr.decode("utf-8", "replace"), words)
@@ -193,6 +199,7 @@ def Check_one(glorp, seed, number, workdir):
             if run.place in conditions:
                 continue
             if run.place == index and run.error == quoted:
+                seen["error borne out"] += 1
                 continue
             if run.error is not None and Named_earlier(run):
                 continue
@@ -204,6 +211,7 @@ def Check_one(glorp, seed, number, workdir):
     if len(ended) >= 3 and all(r.error is not None for r in ended) and \
             len({(r.place, r.error) for r in ended}) == 1 and not gave_up:
         place, line = ended[0].place, ended[0].error
+        seen["common failure"] += 1
         # A finding there that quotes the line, as an error or as what
         # some lines read lead to, says so.
         named = any(index == place and any(Line_pattern(Unquoted(q.group(1))).match(line)
@@ -212,9 +220,9 @@ def Check_one(glorp, seed, number, workdir):
         if not named:
             faults.append(("miss", "every input", f"{place + 1}: {line}", "no finding"))
     if faults:
-        return number, words, report, runs, faults
+        return number, words, report, runs, faults, seen
     os.unlink(path)
-    return number, None, None, None, []
+    return number, None, None, None, [], seen
 
 
 def Worker(arguments):
@@ -251,13 +259,15 @@ def main():
     shutil.rmtree(args.out, ignore_errors=True)
     started = time.monotonic()
     kinds = collections.Counter()
+    seen = collections.Counter()
     failing = 0
     chunk = 50
     with tempfile.TemporaryDirectory() as workdir, multiprocessing.Pool(args.jobs) as pool:
         tasks = [(args.glorp, args.seed, s, min(s + chunk, args.count), workdir)
                  for s in range(0, args.count, chunk)]
         for results in pool.imap_unordered(Worker, tasks):
-            for number, words, report, runs, faults in results:
+            for number, words, report, runs, faults, shown in results:
+                seen.update(shown)
                 if not faults:
                     continue
                 failing += 1
@@ -268,7 +278,8 @@ def main():
     seconds = time.monotonic() - started
     print(f"{args.count} scripts, {len(INPUTS)} input sets each, {seconds:.1f} s: "
           f"{failing} failing; contradictions {kinds['contradiction']}, wrong lines {kinds['wrong line']}, "
-          f"misses {kinds['miss']}")
+          f"misses {kinds['miss']}; {seen['common failure']} scripts fail alike on every input, "
+          f"{seen['error borne out']} runs end where an error finding says")
     if failing:
         print(f"the failing scripts are kept in {args.out}")
     return 1 if failing else 0

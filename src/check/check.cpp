@@ -16,8 +16,10 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <unordered_map>
 
+#include "arith/fraction.h"
 #include "arith/integer.h"
 #include "arith/meaning.h"
 #include "arith/text.h"
@@ -231,7 +233,7 @@ struct Walk {
   std::vector<Open_repeat> loops;
   std::vector<Waiting_end> ignors;
   std::vector<uint32_t> stored;            // ids of the variables stored, in order
-  std::vector<uint8_t> noted;              // by position: kinds of warnings made there
+  std::vector<uint16_t> noted;             // by position: kinds of warnings made there
   std::vector<size_t> integer_reads;       // the reads walked that end the run on a line that is no integer
   std::unordered_map<size_t, Read_form> read_forms;
   uint32_t names = 0;
@@ -273,7 +275,7 @@ struct Walk {
     Add(index, Finding_kind::note, std::move(message));
   }
   // Once per position and kind.
-  void Warn_once(size_t index, uint8_t kind, std::string message) {
+  void Warn_once(size_t index, uint16_t kind, std::string message) {
     if (noted[index] & kind) return;
     noted[index] |= kind;
     Add(index, Finding_kind::warning, std::move(message));
@@ -383,7 +385,7 @@ struct Walk {
           if (!Convert_text(value.text, own))
             Warn_once(p, 2, "if the line read into " + Quoted(value.text) + " is not an integer, the run ends here with " +
                                 Quoted("Error in " + std::string(op) + ": " + value.text + " is not an integer", '"'));
-          out = Some(Known::some_integer);
+          out = Some(Known::some_integer, true);
           return true;
         }
         if (Convert_text(v.text, through)) {
@@ -585,15 +587,16 @@ struct Walk {
         return false;
       }
       if (a.known == Known::integer && b.known == Known::integer) {
-        result.known = Known::fraction;
-        result.f = static_cast<double>(a.n) / static_cast<double>(b.n);
+        // The exact quotient rounded once, as the run divides.
+        const std::optional<double> q = Exact_quotient(Small_integer(a.n), Small_integer(b.n));
+        result = q ? Exact(Fraction_value(*q)) : Some(Known::some, a.read || b.read);
       } else {
-        result = Some(Known::some);
+        result = Some(Known::some, a.read || b.read);
       }
       return true;
     }
     if (a.known != Known::integer || b.known != Known::integer) {
-      result = Some(Known::some_integer);
+      result = Some(Known::some_integer, a.read || b.read);
       return true;
     }
     int64_t r;
@@ -606,7 +609,7 @@ struct Walk {
     const int64_t k = Length_of(a);
     if (count.known != Known::integer) {
       if (op == Operator::divide && count.read)
-        Warn_once(p, 128, "if the number read is at least " + (k >= 0 ? std::to_string(k) : std::string("the text's length")) +
+        Warn_once(p, 256, "if the number read is at least " + (k >= 0 ? std::to_string(k) : std::string("the text's length")) +
                             ", the run ends here with " + Quoted("Error in /: _shyan_ variable is too short", '"'));
       result = Some_text(-1, a.read || count.read);
       return true;
@@ -644,7 +647,7 @@ struct Walk {
       case Operator::times:
         if (n <= 0) return result = Known_text({}), true;
         if (k < 0 && a.read && static_cast<uint64_t>(n) > max_text_bytes)
-          Warn_once(p, 128, "if the text read is not empty, the run ends here with " +
+          Warn_once(p, 256, "if the text read is not empty, the run ends here with " +
                               Quoted("Error in " + std::string(op_text) + ": result is too large", '"'));
         // A text holds at least a byte for each character.
         if ((whole && !a.text.empty() && static_cast<uint64_t>(n) > max_text_bytes / a.text.size()) ||
@@ -668,7 +671,7 @@ struct Walk {
         }
         if (k < 0) {
           if (n >= 0 && a.read)
-            Warn_once(p, 128, "if the text read is at most " + std::to_string(n) +
+            Warn_once(p, 256, "if the text read is at most " + std::to_string(n) +
                                 (n == 1 ? " character" : " characters") + " long, the run ends here with " +
                                 Quoted("Error in /: _shyan_ variable is too short", '"'));
           return result = Some_text(-1, a.read), true;
@@ -737,7 +740,7 @@ struct Walk {
     bool fine;
     if (a.type == Type_name::int_type && b.type != Type_name::arr_type) {
       Abstract count = b.value;
-      if (b.type == Type_name::str_type) count = Length_of(b.value) >= 0 ? Known_integer(Length_of(b.value)) : Some(Known::some_integer);
+      if (b.type == Type_name::str_type) count = Length_of(b.value) >= 0 ? Known_integer(Length_of(b.value)) : Some(Known::some_integer, b.value.read);
       fine = Integer_op(op, a.value, count, p, result);
     } else if (a.type == Type_name::str_type && b.type == Type_name::int_type) {
       // A count past every text's length counts as the first one past it.
