@@ -8,7 +8,9 @@
 
 #include "base/console.h"
 #include "interp/trace.h"
+#include "lsp/server.h"
 #include "startup/check.h"
+#include "startup/first_findings.h"
 #include "startup/line_editing.h"
 #include "startup/options.h"
 #include "startup/session.h"
@@ -29,6 +31,7 @@ int Show(std::string_view text) {
   Open_standard_console();
   Start_line_editing(console);
   trace_run = line.trace;
+  first_findings_quiet = line.quiet;
   if (line.command == Command::run_words) Run_words_session(line.words);
   Run_session(line.command == Command::run_script ? line.path.c_str() : nullptr);
 }
@@ -48,6 +51,7 @@ int main(int argc, char** argv) {
       case Command::run_script:
       case Command::run_words: Run_on_standard_streams(line);
       case Command::check: status = Check_scripts(line.paths); break;
+      case Command::lsp: status = Serve_language(); break;
       case Command::help: status = Show(Help_text()); break;
       case Command::version: status = Show(Version_line()); break;
       case Command::usage_error:

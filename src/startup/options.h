@@ -10,6 +10,7 @@ enum class Command {
   run_script,   // glorp PATH
   run_words,    // glorp -e WORDS
   check,        // glorp --check PATH...
+  lsp,          // glorp --lsp: the language server on the standard streams
   help,         // glorp --help
   version,      // glorp --version
   usage_error,  // anything else
@@ -21,6 +22,7 @@ struct Command_line {
   std::vector<std::string> paths;  // check: every path
   std::string words;    // run_words
   bool trace = false;   // --trace: a line on standard error for every statement run
+  bool quiet = false;   // --quiet: no findings of the check before a run at a terminal
   std::string problem;  // usage_error: what is wrong, as "unknown option '--x'"
 };
 

@@ -13,6 +13,7 @@
 #include "base/utf8.h"
 #include "interp/run_state.h"
 #include "startup/error_note.h"
+#include "startup/first_findings.h"
 #include "startup/script_file.h"
 #include "startup/words.h"
 
@@ -66,10 +67,13 @@ void Start_script(std::string_view script, std::string_view shown_path) {
   Run();
 }
 
-// Runs the script; an error line is followed by the note of its place.
+// Runs the script, after the check's warnings at a terminal; an error
+// line is followed by the note of its place.
 void Run_noted(std::string_view script, std::string_view shown_path) {
   try {
-    Start_script(script, shown_path);
+    Load_script(script, shown_path);
+    Show_first_findings(script, shown_path);
+    Run();
   } catch (const Run_ended&) {
     Note_error_place(shown_path, script);
     throw;
