@@ -7,12 +7,15 @@
 // Shown at most, before "and N more: glorp --check PATH".
 constexpr size_t first_findings_shown = 5;
 
-// A script is checked before its run only up to these sizes: the walk
-// takes time in proportion to the words (and to the steps of the run it
-// walks, which the check bounds by the words), and a run must not wait
-// for it noticeably. A bigger script starts at once, without the check.
-constexpr size_t first_findings_max_words = 50000;
-constexpr size_t first_findings_max_bytes = size_t{1} << 20;
+// A run waits for the check at most this long: past it the run starts
+// without the warnings. The walk of a few thousand words takes well under
+// a millisecond, but one of nested repeats can take seconds.
+constexpr int first_findings_wait_ms = 80;
+
+// A script is checked before its run only up to these sizes: splitting
+// and walking more words than this would not fit in the wait anyway.
+constexpr size_t first_findings_max_words = 200000;
+constexpr size_t first_findings_max_bytes = size_t{2} << 20;
 
 // The report of the warnings of the loaded script (the run state's word
 // list), as "PATH:LINE:COL: warning: MESSAGE" notes fitted to width
@@ -23,7 +26,9 @@ std::string First_findings_report(std::string_view script, std::string_view show
                                   size_t width);
 
 // Writes that report on standard error when it is a terminal and the
-// run was not asked to be quiet; called between loading and running.
+// run was not asked to be quiet; called between loading and running. The
+// check runs in a child process, so that a walk past the wait is simply
+// ended.
 void Show_first_findings(std::string_view script, std::string_view shown_path);
 
 // Set from the command line: --quiet turns the report off.

@@ -76,15 +76,13 @@ Command_line Parse_command_line(int argc, const char* const* argv) {
 }
 
 std::string_view Usage_line() {
-  return "Usage: glorp [--trace] [-q] [-e WORDS | [--] [PATH]]\n"
-         "       glorp --check PATH...\n"
-         "       glorp --lsp\n";
+  return "Usage: glorp [--trace] [-e WORDS | [--] [PATH]]\n"
+         "       glorp --check PATH...\n";
 }
 
 std::string_view Help_text() {
-  return "Usage: glorp [--trace] [-q] [-e WORDS | [--] [PATH]]\n"
+  return "Usage: glorp [--trace] [-e WORDS | [--] [PATH]]\n"
          "       glorp --check PATH...\n"
-         "       glorp --lsp\n"
          "Runs a script of the glorp word language.\n"
          "\n"
          "Without PATH, glorp asks for the script's path with the prompt\n"
