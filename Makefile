@@ -33,11 +33,12 @@ deps:
 	$(APT_INSTALL_MISSING)
 
 # What only the tests use: lintian checks the package, Vim loads the
-# syntax file.
+# syntax file, Neovim is the language server's client.
 test-deps: deps
 	@missing=""; \
 	command -v lintian >/dev/null || missing="$$missing lintian"; \
 	command -v vim >/dev/null || missing="$$missing vim"; \
+	command -v nvim >/dev/null || missing="$$missing neovim"; \
 	$(APT_INSTALL_MISSING)
 
 $(BUILD)/Makefile: CMakeLists.txt | deps

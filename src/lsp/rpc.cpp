@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 
 #include "base/budget.h"
@@ -81,6 +82,12 @@ bool Length_of(std::string_view value, uint64_t& length) {
 }  // namespace
 
 Frame_result Read_frame(Rpc_input& input, std::string& body) {
+  while (input.skip > 0) {
+    if (input.taken == input.buffer.size() && !Fill(input)) return Frame_result::ended;
+    const size_t part = static_cast<size_t>(std::min<uint64_t>(input.skip, input.buffer.size() - input.taken));
+    input.taken += part;
+    input.skip -= part;
+  }
   std::string line;
   bool too_long = false, have_length = false, bad = false;
   uint64_t length = 0;
@@ -107,16 +114,10 @@ Frame_result Read_frame(Rpc_input& input, std::string& body) {
     }
   }
   if (bad || !have_length) return Frame_result::bad_header;
-  // A body is held whole: one longer than the budget leaves is read
-  // through in pieces and dropped.
+  // A body is held twice at most (its bytes, and the texts read out of
+  // them): one that the budget cannot hold so is passed over unread.
   if (length > Budget_left() / 2) {
-    uint64_t left = length;
-    while (left > 0) {
-      if (input.taken == input.buffer.size() && !Fill(input)) return Frame_result::ended;
-      const size_t part = static_cast<size_t>(std::min<uint64_t>(left, input.buffer.size() - input.taken));
-      input.taken += part;
-      left -= part;
-    }
+    input.skip = length;
     return Frame_result::too_large;
   }
   body.clear();

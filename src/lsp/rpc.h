@@ -15,12 +15,13 @@ struct Rpc_input {
   std::string buffer;  // read and not yet taken
   size_t taken = 0;    // of buffer
   bool ended = false;  // the input is closed (or failed)
+  uint64_t skip = 0;   // bytes of a refused body still to pass over
 };
 
 enum class Frame_result : uint8_t {
   message,    // body holds one message
   bad_header, // a header block without a Content-Length that is a number
-  too_large,  // the Content-Length is past the memory budget: the body is passed over unread
+  too_large,  // the Content-Length is past the memory budget: the body is passed over unread, as the next read begins
   ended,      // the input closed
 };
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@ constexpr int parse_error = -32700;
 constexpr int invalid_request = -32600;
 constexpr int method_not_found = -32601;
 constexpr int invalid_params = -32602;
+constexpr int internal_error = -32603;
 constexpr int server_not_initialized = -32002;
 
 // A document of many findings would bury the editor: past this many, one
@@ -205,7 +207,10 @@ struct Server {
       case Word_role::text:
         if (Is_parenthesised(a.dictionary.infos[id]))
           return Quoted(word) + ": a parenthesised word, the text " + Quoted(word.substr(1, word.size() - 2));
-        return Quoted(word) + ": a text of " + std::to_string(Length_of(a.dictionary.infos[id])) + " characters";
+        {
+          const uint32_t length = Length_of(a.dictionary.infos[id]);
+          return Quoted(word) + ": a text of " + std::to_string(length) + (length == 1 ? " character" : " characters");
+        }
       case Word_role::passed_over: break;
     }
     std::string why;
@@ -499,13 +504,19 @@ int Serve_language_on(int input_fd, int output_fd) {
   std::string body;
   int status = 1;
   while (!server.output_failed) {
-    switch (Read_frame(input, body)) {
-      case Frame_result::ended: return server.shut_down ? 0 : 1;
-      case Frame_result::bad_header: server.Fail("null", parse_error, "a header without a Content-Length"); continue;
-      case Frame_result::too_large: server.Fail("null", invalid_request, "the message is larger than memory allows"); continue;
-      case Frame_result::message: break;
+    // Memory that runs out for one message fails that message alone.
+    try {
+      switch (Read_frame(input, body)) {
+        case Frame_result::ended: return server.shut_down ? 0 : 1;
+        case Frame_result::bad_header: server.Fail("null", parse_error, "a header without a Content-Length"); continue;
+        case Frame_result::too_large: server.Fail("null", invalid_request, "the message is larger than memory allows"); continue;
+        case Frame_result::message: break;
+      }
+      if (!server.Handle(body, status)) return status;
+    } catch (const std::bad_alloc&) {
+      body = std::string();
+      server.Fail("null", internal_error, "not enough memory for the message");
     }
-    if (!server.Handle(body, status)) return status;
   }
   return 1;
 }
