@@ -142,3 +142,15 @@ playground: playground-build
 test-playground: build playground-build
 	@JOBS=$(JOBS) bash web/test_node.sh $(abspath $(BUILD))
 	@cd web && node test/trace_test.mjs && node test/page_test.mjs $(abspath $(PAGE))
+
+# ---- The VS Code extension: a .vsix of editors/vscode ----
+.PHONY: vscode-package
+VSIX ?= $(BUILD)/glorp.vsix
+# Its npm packages exactly as package-lock.json pins them (their install
+# scripts are not run: the package needs none of them), then @vscode/vsce
+# packs the extension with its production packages.
+vscode-package:
+	@command -v npm >/dev/null || { missing=" npm"; $(APT_INSTALL_MISSING); }
+	cd editors/vscode && npm ci --ignore-scripts --no-audit --no-fund
+	@mkdir -p $(dir $(abspath $(VSIX)))
+	cd editors/vscode && npx --no-install vsce package --skip-license --allow-missing-repository --out $(abspath $(VSIX))
