@@ -88,6 +88,13 @@ bench: build
 	fi
 	BUILD="$(BUILD)" bash bench/run.sh
 
+# The language server from a document of a million words (LSP_WORDS) to
+# its diagnostics, on open and after a change.
+.PHONY: bench-lsp
+LSP_WORDS ?= 1000000
+bench-lsp: build
+	python3 bench/lsp_diagnostics.py $(BUILD)/glorp $(LSP_WORDS)
+
 # The fuzzer, for FUZZ_SECONDS seconds: clang with libFuzzer.
 # libFuzzer comes with the run-time libraries of clang's own version.
 fuzz: deps
