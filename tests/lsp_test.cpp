@@ -364,6 +364,9 @@ INSTANTIATE_TEST_SUITE_P(
 // for it, and the server goes on: under a data limit of 256 MiB, a
 // message of 400 MB is refused, and the next one is answered.
 TEST(Lsp_memory, Content_length_past_the_budget_is_refused_and_passed_over) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer needs more memory than the limit here";
+#endif
   const std::string big_header = "Content-Length: 400000000\r\n\r\n";
   const std::string body(400000000, ' ');
   const std::string input = initialize + big_header + body + shutdown_and_exit;

@@ -23,6 +23,10 @@ std::string_view Type_name_of(Word_kind keyword) {
   return keyword == Word_kind::yan ? "int" : keyword == Word_kind::shyan ? "str" : "arr";
 }
 
+std::string Shown_word(std::string_view word) { return Quoted(word); }
+
+bool Is_near_miss(std::string_view word, std::string_view meant) { return !Nearest_word(word, {meant}).empty(); }
+
 namespace {
 
 // The kind of a finding, by the words of its message.

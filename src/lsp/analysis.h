@@ -66,3 +66,10 @@ std::unique_ptr<Analysis> Analyse(std::string text);
 
 // The type name a declaration keyword gives: "int", "str" or "arr".
 std::string_view Type_name_of(Word_kind keyword);
+
+// A word of the script between backticks, as the check's messages show
+// words.
+std::string Shown_word(std::string_view word);
+
+// Whether the check would call one word a near miss of the other.
+bool Is_near_miss(std::string_view word, std::string_view meant);

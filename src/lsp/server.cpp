@@ -14,7 +14,6 @@
 #include "lsp/document.h"
 #include "lsp/json.h"
 #include "lsp/rpc.h"
-#include "startup/check.h"
 
 namespace {
 
@@ -203,13 +202,13 @@ struct Server {
           return "`=` marks a declaration: `_yan_ NAME = VALUE` (two words after the keyword)";
         return Keyword_text(Kind_of(a.words[i]));
       case Word_role::variable: return Variable_text(d, i);
-      case Word_role::number: return Quoted(word) + ": an integer, taken as an `int` operand or stored as text";
+      case Word_role::number: return Shown_word(word) + ": an integer, taken as an `int` operand or stored as text";
       case Word_role::text:
         if (Is_parenthesised(a.dictionary.infos[id]))
-          return Quoted(word) + ": a parenthesised word, the text " + Quoted(word.substr(1, word.size() - 2));
+          return Shown_word(word) + ": a parenthesised word, the text " + Shown_word(word.substr(1, word.size() - 2));
         {
           const uint32_t length = Length_of(a.dictionary.infos[id]);
-          return Quoted(word) + ": a text of " + std::to_string(length) + (length == 1 ? " character" : " characters");
+          return Shown_word(word) + ": a text of " + std::to_string(length) + (length == 1 ? " character" : " characters");
         }
       case Word_role::passed_over: break;
     }
@@ -220,14 +219,14 @@ struct Server {
     const Word_info& info = a.dictionary.infos[id];
     const std::string passed = ", so the run passes over it: only a keyword or an operator starts a statement";
     if (id < a.first_declaration.size() && a.first_declaration[id] != UINT32_MAX)
-      return Quoted(word) + " is a variable's name standing alone" + passed;
+      return Shown_word(word) + " is a variable's name standing alone" + passed;
     if (Kind_of(a.words[i]) == Word_kind::equals) return "`=` is no declaration's here" + passed;
-    if (Kind_of(a.words[i]) != Word_kind::other) return Quoted(word) + " starts no statement here" + passed;
-    if (Is_integer(info)) return Quoted(word) + " is a number standing alone" + passed;
+    if (Kind_of(a.words[i]) != Word_kind::other) return Shown_word(word) + " starts no statement here" + passed;
+    if (Is_integer(info)) return Shown_word(word) + " is a number standing alone" + passed;
     if (Is_parenthesised(info))
-      return Quoted(word) + " is text only after `owo` or as the prompt of `uwu`; standing alone it starts no statement" +
+      return Shown_word(word) + " is text only after `owo` or as the prompt of `uwu`; standing alone it starts no statement" +
              passed;
-    return Quoted(word) + " starts no statement" + passed;
+    return Shown_word(word) + " starts no statement" + passed;
   }
 
   static std::string Keyword_text(Word_kind kind) {
@@ -255,7 +254,7 @@ struct Server {
   std::string Variable_text(const Open_document& d, size_t i) const {
     const Analysis& a = *d.analysis;
     const uint32_t id = a.words[i].id;
-    if (a.first_declaration[id] == UINT32_MAX) return Quoted(a.Text_at(i)) + ": a variable";
+    if (a.first_declaration[id] == UINT32_MAX) return Shown_word(a.Text_at(i)) + ": a variable";
     // The type of the declaration in force: the last one before the word,
     // else (a word in a stretch that runs again) the first.
     const Declaration* in_force = &a.declarations[a.first_declaration[id]];
@@ -264,7 +263,7 @@ struct Server {
     const Declaration& first = a.declarations[a.first_declaration[id]];
     Position_cursor cursor{a.text, d.line_starts, encoding};
     const Position place = Position_at(cursor, a.starts[first.position + 1]);
-    std::string text = Quoted(a.Text_at(i)) + ": an `" + std::string(Type_name_of(in_force->keyword)) +
+    std::string text = Shown_word(a.Text_at(i)) + ": an `" + std::string(Type_name_of(in_force->keyword)) +
                        "` variable, declared on line " + std::to_string(place.line + 1);
     // Its value is known when nothing stores into it and each declaration
     // gives it the same word.
@@ -273,7 +272,7 @@ struct Server {
       if (declaration.name == id && (declaration.keyword != first.keyword ||
                                      a.words[declaration.position + 3].id != a.words[first.position + 3].id))
         known = false;
-    if (known) text += "\n\nvalue: " + Quoted(a.Text_at(first.position + 3));
+    if (known) text += "\n\nvalue: " + Shown_word(a.Text_at(first.position + 3));
     return text;
   }
 
@@ -393,7 +392,7 @@ struct Server {
       size_t target = SIZE_MAX;
       for (const size_t w : {f.index, f.index + 1, f.index - 1}) {
         if (w >= a.words.size()) continue;
-        if (!Nearest_word(a.Text_at(w), {std::string_view(f.suggestion)}).empty()) {
+        if (Is_near_miss(a.Text_at(w), f.suggestion)) {
           target = w;
           break;
         }
@@ -401,7 +400,7 @@ struct Server {
       if (target == SIZE_MAX) continue;
       Position_cursor cursor{a.text, d->line_starts, encoding};
       if (!list.empty()) list.push_back(',');
-      list += "{\"title\":" + Json_string("change " + Quoted(a.Text_at(target)) + " to " + Quoted(f.suggestion)) +
+      list += "{\"title\":" + Json_string("change " + Shown_word(a.Text_at(target)) + " to " + Shown_word(f.suggestion)) +
               ",\"kind\":\"quickfix\",\"isPreferred\":true,\"diagnostics\":[" + Diagnostic(cursor, a, f) +
               "],\"edit\":{\"changes\":{" + uri + ":[{\"range\":" + Word_range(*d, target) +
               ",\"newText\":" + Json_string(f.suggestion) + "}]}}}";
