@@ -215,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(
     Name_of());
 
 const std::string no_variable =
-    R"({"range":)" + Range(0, 0, 3) +
+    R"({"range":)" + Range(0, 4, 5) +
     R"(,"severity":1,"code":"run-ends","source":"glorp","message":"the run ends here with \"Error in owo\": `x` is neither a variable nor a parenthesised word"})";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -271,6 +271,10 @@ INSTANTIATE_TEST_SUITE_P(
                   shut_down},
                  0}),
     Name_of());
+
+const std::string m_not_variable =
+    R"({"range":)" + Range(1, 0, 1) +
+    R"(,"severity":1,"code":"run-ends","source":"glorp","message":"the run ends here with \"Error in +: m is not a variable\": `m` is not a variable, so `+` has nowhere to store its result; did you mean `n`?"})";
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, Exchange,
@@ -344,16 +348,29 @@ INSTANTIATE_TEST_SUITE_P(
                                            " 1,0,2,5,0, 0,3,3,0,0, 0,4,1,1,0, 0,2,4,2,0]}")),
                   shut_down},
                  0},
+        // A certain error is underlined at the word it names: here the
+        // left word of the operator, which the quick fix renames.
+        Lsp_case{"errors_at_the_word_at_fault",
+                 {initialize, Open("_yan_ n = 1\nm + 1"),
+                  Request(1, "textDocument/codeAction",
+                          "{" + doc + R"(,"range":)" + Range(1, 0, 0) + R"(,"context":{"diagnostics":[]}})"),
+                  shutdown_and_exit},
+                 {initialized, Published(1, m_not_variable),
+                  Answer(1, R"([{"title":"change `m` to `n`","kind":"quickfix","isPreferred":true,"diagnostics":[)" +
+                                m_not_variable + R"(],"edit":{"changes":{"file:///s.glorp":[{"range":)" + Range(1, 0, 1) +
+                                R"(,"newText":"n"}]}}}])"),
+                  shut_down},
+                 0},
         Lsp_case{"quick_fixes_for_near_misses",
                  {initialize, Open("_yan_ count = 0\nOwo count\nowo cuont\n"),
                   Request(1, "textDocument/codeAction",
                           "{" + doc + R"(,"range":)" + Range(2, 0, 9) + R"(,"context":{"diagnostics":[]}})"),
                   shutdown_and_exit},
                  {initialized,
-                  Published(1, Owo_case(1, 0, 3) + R"(,{"range":)" + Range(2, 0, 3) +
+                  Published(1, Owo_case(1, 0, 3) + R"(,{"range":)" + Range(2, 4, 9) +
                                    R"(,"severity":1,"code":"run-ends","source":"glorp","message":"the run ends here with \"Error in owo\": `cuont` is neither a variable nor a parenthesised word; did you mean `count`?"})"),
                   Answer(1, R"([{"title":"change `cuont` to `count`","kind":"quickfix","isPreferred":true,"diagnostics":[{"range":)" +
-                                Range(2, 0, 3) +
+                                Range(2, 4, 9) +
                                 R"(,"severity":1,"code":"run-ends","source":"glorp","message":"the run ends here with \"Error in owo\": `cuont` is neither a variable nor a parenthesised word; did you mean `count`?"}],"edit":{"changes":{"file:///s.glorp":[{"range":)" +
                                 Range(2, 4, 9) + R"(,"newText":"count"}]}}}])"),
                   shut_down},

@@ -31,7 +31,7 @@ TEST(Neovim, Shows_the_findings_hovers_and_goes_to_the_declaration) {
       "filetype glorp",
       "diagnostic 1:15-18 severity 2 keyword-case: `Owo` is not the keyword `owo` (case counts), so it is passed "
       "over; did you mean `owo`?",
-      "diagnostic 2:10-13 severity 1 run-ends: the run ends here with \"Error in owo\": `cuont` is neither a variable "
+      "diagnostic 2:14-19 severity 1 run-ends: the run ends here with \"Error in owo\": `cuont` is neither a variable "
       "nor a parenthesised word; did you mean `count`?",
       "hover `count`: an `int` variable, declared on line 1",
       "definition 1:6",

@@ -59,6 +59,22 @@ std::string Suggestion_of(std::string_view message) {
   return std::string(message.substr(start, end - start));
 }
 
+// The word at fault of a certain error: the message names it first after
+// the error line ("... with \"Error in owo\": `cuont` is neither ..."),
+// an operand of the statement at index; else the statement's own word.
+size_t Word_at_fault(const Analysis& a, const Finding& finding) {
+  const size_t at = finding.message.find("\": `");
+  if (!finding.error || at == std::string::npos) return finding.index;
+  const std::string_view named = std::string_view(finding.message).substr(at + 3);
+  const size_t count = a.words.size();
+  const size_t left = finding.index > 0 ? finding.index - 1 : count - 1;
+  for (const size_t w : {finding.index + 1, left}) {
+    if (w >= count || w == finding.index) continue;
+    if (named.starts_with(Quoted(a.Text_at(w)) + " ")) return w;
+  }
+  return finding.index;
+}
+
 // Roles in one pass: each statement takes its words as Run would the first
 // time it reaches them, with the names declared before it as variables.
 void Find_roles(Analysis& a) {
@@ -152,7 +168,8 @@ std::unique_ptr<Analysis> Analyse(std::string text) {
     const size_t first = view.starts_with("#!") ? Count_words(view.substr(0, view.find('\n'))) : 0;
     for (Finding& finding : Check_words(a->words, a->dictionary, first)) {
       std::string code = Code_of(finding);
-      Lsp_finding f{finding.index, finding.error, std::move(finding.message), std::move(code), {}};
+      const size_t word = Word_at_fault(*a, finding);
+      Lsp_finding f{finding.index, word, finding.error, std::move(finding.message), std::move(code), {}};
       f.suggestion = Suggestion_of(f.message);
       a->findings.push_back(std::move(f));
     }

@@ -30,7 +30,8 @@ struct Declaration {
 
 // One finding of the check, with the kind it is of.
 struct Lsp_finding {
-  size_t index;  // the word it points at
+  size_t index;  // the word it points at: where the statement at fault starts
+  size_t word;   // the word at fault: the index, or the operand the message names first
   bool error;
   std::string message;
   std::string code;        // a name per kind of finding

@@ -86,7 +86,7 @@ struct Server {
   }
 
   std::string Diagnostic(Position_cursor& cursor, const Analysis& a, const Lsp_finding& f) const {
-    return "{\"range\":" + Range_text(cursor, a.starts[f.index], a.End_of(f.index)) +
+    return "{\"range\":" + Range_text(cursor, a.starts[f.word], a.End_of(f.word)) +
            ",\"severity\":" + (f.error ? "1" : "2") + ",\"code\":" + Json_string(f.code) +
            ",\"source\":\"glorp\",\"message\":" + Json_string(f.message) + "}";
   }
@@ -185,7 +185,7 @@ struct Server {
     std::string value = Hover_text(*d, i);
     const Analysis& a = *d->analysis;
     for (const Lsp_finding& f : a.findings)
-      if (f.index == i && a.roles[i] != Word_role::passed_over)
+      if (f.word == i && a.roles[i] != Word_role::passed_over)
         value += std::string("\n\n") + (f.error ? "error: " : "warning: ") + f.message;
     return "{\"contents\":{\"kind\":\"markdown\",\"value\":" + Json_string(value) + "},\"range\":" + Word_range(*d, i) +
            "}";
@@ -214,7 +214,7 @@ struct Server {
     }
     std::string why;
     for (const Lsp_finding& f : a.findings)
-      if (f.index == i) why += (why.empty() ? "" : "\n\n") + f.message;
+      if (f.word == i) why += (why.empty() ? "" : "\n\n") + f.message;
     if (!why.empty()) return why;
     const Word_info& info = a.dictionary.infos[id];
     const std::string passed = ", so the run passes over it: only a keyword or an operator starts a statement";
@@ -386,11 +386,11 @@ struct Server {
     std::string list;
     for (const Lsp_finding& f : a.findings) {
       if (f.suggestion.empty() || f.index >= a.words.size()) continue;
-      if (a.starts[f.index] > to || a.End_of(f.index) < from) continue;
-      // The word the suggestion replaces: the one at fault, or the operand
-      // of the statement it starts (a misspelt name after `owo`).
+      if (a.starts[f.word] > to || a.End_of(f.word) < from) continue;
+      // The word the suggestion replaces: the one at fault, else one of
+      // the statement's that it is near.
       size_t target = SIZE_MAX;
-      for (const size_t w : {f.index, f.index + 1, f.index - 1}) {
+      for (const size_t w : {f.word, f.index, f.index + 1, f.index - 1}) {
         if (w >= a.words.size()) continue;
         if (Is_near_miss(a.Text_at(w), f.suggestion)) {
           target = w;
