@@ -397,3 +397,19 @@ TEST(Lsp_memory, Content_length_past_the_budget_is_refused_and_passed_over) {
 }
 
 }  // namespace
+
+namespace {
+
+// --lsp is the whole command line: anything beside it is a usage error.
+TEST(Lsp_command_line, Takes_no_other_argument) {
+  for (const std::vector<std::string>& arguments :
+       std::vector<std::vector<std::string>>{{"--lsp", "x.glorp"}, {"--trace", "--lsp"}, {"--lsp", "-q"}, {"--check", "--lsp", "x"}}) {
+    const Glorp_run run = Spawn_glorp({.time_limit = 20s, .arguments = arguments});
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(run.errors, "glorp: --lsp takes no other argument\nUsage: glorp [--trace] [-e WORDS | [--] [PATH]]\n"
+                          "       glorp --check PATH...\n");
+    EXPECT_EQ(run.status, 2);
+  }
+}
+
+}  // namespace
