@@ -159,7 +159,12 @@ INSTANTIATE_TEST_SUITE_P(
                     Usage_case{"words_and_path", {"-e", "owo (x)", "a.glorp"},
                                "-e and a path together: the words given are the script"},
                     Usage_case{"words_missing", {"-e"}, "-e needs the words to run"},
-                    Usage_case{"check_and_words", {"--check", "-e", "owo (x)"}, "--check takes paths, not -e"},
+                    Usage_case{"check_words_and_a_path", {"--check", "-e", "owo (x)", "a.glorp"},
+                               "-e and a path together: the words given are the script"},
+                    Usage_case{"words_twice", {"-e", "owo (first)", "-e", "owo (second)"},
+                               "-e given twice: the words of one -e are the script"},
+                    Usage_case{"check_words_twice", {"--check", "-e", "owo (first)", "-e", "owo (second)"},
+                               "-e given twice: the words of one -e are the script"},
                     Usage_case{"option_after_path", {"a.glorp", "--help"},
                                "one script path at most: a script reads no arguments"}),
     Name_of());
@@ -404,19 +409,19 @@ TEST(Trace, Tells_every_statement_and_leaves_the_output_as_it_is) {
             "4:19\tn\tpassed over\n"
             "4:19\tn + 1\tn = 4 (int)\n"
             "4:25\tuwu\tread \"zzz\"; dropped\n"
-            "5:1\t_Glorp_\topened; loops [5:1] ignors []\n"
+            "5:1\t_Glorp_\topened; loops 1 ignors 0\n"
             "5:9\towo (hi)\tprinted\n"
-            "5:18\t_Qo_\tback to 5:9; loops [] ignors [5:18]\n"
+            "5:18\t_Qo_\tback to 5:9; loops 0 ignors 1\n"
             "5:9\towo (hi)\tprinted\n"
-            "5:18\t_Qo_\tpassed over (second pass); loops [] ignors []\n"
+            "5:18\t_Qo_\tpassed over (second pass); loops 0 ignors 0\n"
             "6:1\t_shyan_ q = a\"b\\c\tq = \"a\\\"b\\\\c\" (str)\n"
             "7:1\towo nme\terror: Error in owo\n");
   const Glorp_run words = Run_with({"--trace", "-e", "_Glorp_ _Qo_ x"});
   EXPECT_EQ(words.output, "33333333333333\n");
   EXPECT_EQ(words.errors,
-            "1:1\t_Glorp_\topened; loops [1:1] ignors []\n"
-            "1:9\t_Qo_\tback to 1:9; loops [] ignors [1:9]\n"
-            "1:9\t_Qo_\tpassed over (second pass); loops [] ignors []\n"
+            "1:1\t_Glorp_\topened; loops 1 ignors 0\n"
+            "1:9\t_Qo_\tback to 1:9; loops 0 ignors 1\n"
+            "1:9\t_Qo_\tpassed over (second pass); loops 0 ignors 0\n"
             "1:14\tx\tpassed over\n");
   EXPECT_EQ(words.status, 0);
 }

@@ -402,12 +402,15 @@ namespace {
 
 // --lsp is the whole command line: anything beside it is a usage error.
 TEST(Lsp_command_line, Takes_no_other_argument) {
+  // The usage lines, as any usage error writes them after its own line.
+  const std::string other = Spawn_glorp({.time_limit = 20s, .arguments = {"--frobnicate"}}).errors;
+  const std::string usage = other.substr(other.find('\n') + 1);
+  ASSERT_TRUE(usage.starts_with("Usage: glorp")) << other;
   for (const std::vector<std::string>& arguments :
        std::vector<std::vector<std::string>>{{"--lsp", "x.glorp"}, {"--trace", "--lsp"}, {"--lsp", "-q"}, {"--check", "--lsp", "x"}}) {
     const Glorp_run run = Spawn_glorp({.time_limit = 20s, .arguments = arguments});
     EXPECT_EQ(run.output, "");
-    EXPECT_EQ(run.errors, "glorp: --lsp takes no other argument\nUsage: glorp [--trace] [-e WORDS | [--] [PATH]]\n"
-                          "       glorp --check PATH...\n");
+    EXPECT_EQ(run.errors, "glorp: --lsp takes no other argument\n" + usage);
     EXPECT_EQ(run.status, 2);
   }
 }

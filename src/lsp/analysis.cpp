@@ -9,8 +9,8 @@
 #include "base/utf8.h"
 #include "interp/statement_shape.h"
 #include "startup/check.h"
-#include "startup/cut.h"
-#include "startup/words.h"
+#include "load/cut.h"
+#include "load/words.h"
 
 size_t Analysis::Word_at(size_t offset) const {
   const auto after = std::upper_bound(starts.begin(), starts.end(), offset);

@@ -13,8 +13,8 @@
 #include "base/utf8.h"
 #include "interp/run_state.h"
 #include "interp/statement_shape.h"
+#include "load/location.h"
 #include "startup/check.h"
-#include "startup/location.h"
 
 namespace {
 
@@ -176,7 +176,7 @@ Cause Cause_of(const Statement_shape& shape, std::string_view line) {
 
 }  // namespace
 
-void Note_error_place(std::string_view path, std::string_view script) {
+void Note_error_place(std::string_view path, std::string_view script, bool from_words) {
   if (console.output_failed || word_counter >= file_words.size() || !isatty(2)) return;
   // The error line first, then the note under it.
   if (!Flush_output(console)) return;
@@ -190,6 +190,7 @@ void Note_error_place(std::string_view path, std::string_view script) {
   Line_cursor cursor{script};
   std::string note = Place_note(path, cursor, offsets[0], message, Terminal_columns(2));
   if (Check_finds_error(file_words, word_dictionary, shape.position, line))
-    note += "(glorp --check finds this error before a run)\n";
+    note += from_words ? "(glorp --check -e with the same words finds this error before a run)\n"
+                       : "(glorp --check finds this error before a run)\n";
   std::fwrite(note.data(), 1, note.size(), stderr);
 }

@@ -16,8 +16,8 @@
 
 #include "interp/run_state.h"
 #include "startup/check.h"
-#include "startup/cut.h"
-#include "startup/location.h"
+#include "load/cut.h"
+#include "load/location.h"
 
 bool first_findings_quiet = false;
 

@@ -1,7 +1,6 @@
 // Start-up: the path prompt, reading and splitting the script, and the run.
 #include "startup/session.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <new>
@@ -10,14 +9,25 @@
 #include "base/console.h"
 #include "base/fail.h"
 #include "base/limits.h"
+#include "base/shown_text.h"
 #include "base/utf8.h"
 #include "interp/run_state.h"
+#include "interp/trace.h"
+#include "load/places.h"
+#include "load/script_file.h"
+#include "load/words.h"
 #include "startup/error_note.h"
 #include "startup/first_findings.h"
-#include "startup/script_file.h"
-#include "startup/words.h"
 
 namespace {
+
+// A path as an error line names it: the line may reach a terminal, where
+// a control in the path must show and not act.
+std::string Shown_path(std::string_view path) {
+  std::string shown;
+  Append_shown_text(shown, path);
+  return shown;
+}
 
 // Runs body on the console, turning the end of the run into an exit
 // status; what was read and not taken is handed back, what was written is
@@ -41,10 +51,15 @@ int Status_of(Body body) {
   return status;
 }
 
-// Ends the process after a session on the standard streams.
+// Ends the process after a session on the standard streams. A run whose
+// output or trace could not be written whole did not succeed.
 [[noreturn]] void End_session(int status) {
+  if (!Flush_error_lines(console)) {
+    Write_all(2, "glorp: cannot write standard error\n");
+    status = 1;
+  }
   if (!Flush_output(console)) {
-    std::fputs("glorp: cannot write standard output\n", stderr);
+    Write_all(2, "glorp: cannot write standard output\n");
     status = 1;
   }
   std::_Exit(status);
@@ -53,12 +68,14 @@ int Status_of(Body body) {
 // Makes the run state of the script: its words and an empty store.
 void Load_script(std::string_view script, std::string_view shown_path) {
   if (!Is_valid_utf8(script)) {
-    std::string detail(shown_path);
+    std::string detail = Shown_path(shown_path);
     detail.append(" is not UTF-8 text");
     Fail("file", detail);
   }
   Reset_run_state();
   Split_words(script, file_words, word_dictionary);
+  word_places.clear();
+  if (trace_run) Record_word_places(script, word_places);
   Clear_memory(word_dictionary.infos.size());
 }
 
@@ -69,13 +86,13 @@ void Start_script(std::string_view script, std::string_view shown_path) {
 
 // Runs the script, after the check's warnings at a terminal; an error
 // line is followed by the note of its place.
-void Run_noted(std::string_view script, std::string_view shown_path) {
+void Run_noted(std::string_view script, std::string_view shown_path, bool from_words = false) {
   try {
     Load_script(script, shown_path);
     Show_first_findings(script, shown_path);
     Run();
   } catch (const Run_ended&) {
-    Note_error_place(shown_path, script);
+    Note_error_place(shown_path, script, from_words);
     throw;
   }
 }
@@ -83,7 +100,7 @@ void Run_noted(std::string_view script, std::string_view shown_path) {
 // Reads the script file at path; its line when it cannot be read.
 void Read_script(const std::string& path, Script_bytes& script) {
   std::string reason;
-  if (!Read_script_file(path, script, reason)) Fail("file", "cannot read " + path + ": " + reason);
+  if (!Read_script_file(path, script, reason)) Fail("file", "cannot read " + Shown_path(path) + ": " + reason);
 }
 
 // The script's path: the command line's (given_path not null), or the
@@ -126,14 +143,18 @@ void Run_session(const char* given_path) {
   }));
 }
 
-void Run_words_session(std::string_view words) { End_session(Status_of([&] { Run_noted(words, "-e"); })); }
+void Run_words_session(std::string_view words) { End_session(Status_of([&] { Run_noted(words, "-e", true); })); }
 
-int With_loaded_script(const std::string& path, const std::function<void(std::string_view script)>& use) {
+int With_loaded_script(const Script_source& source, const std::function<void(std::string_view script)>& use) {
   Script_bytes script;
   const int status = Status_of([&] {
-    Read_script(path, script);
-    Load_script(Script_text(script), path);
-    use(Script_text(script));
+    std::string_view text = source.words;
+    if (!source.given_words) {
+      Read_script(source.path, script);
+      text = Script_text(script);
+    }
+    Load_script(text, source.path);
+    use(text);
   });
   Reset_run_state();
   return status;
