@@ -14,6 +14,7 @@
 #include <new>
 #include <vector>
 
+#include "base/console.h"
 #include "interp/run_state.h"
 #include "startup/check.h"
 #include "load/cut.h"
@@ -71,6 +72,11 @@ void Show_first_findings(std::string_view script, std::string_view shown_path) {
     return;
   }
   if (child == 0) {
+    // The run's handlers of the end signals write its output: the child
+    // has none of its own, and simply ends.
+    const sigset_t ending = End_signal_set();
+    for (int number = 1; number < NSIG; ++number)
+      if (sigismember(&ending, number) == 1) signal(number, SIG_DFL);
     close(ends[0]);
     int status = 0;
     try {
