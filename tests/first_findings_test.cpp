@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
         Warning_case{"words_given_with_e", "", {"-e", "Owo (a) owo (b)"}, "", "b\n",
                      "-e:1:1: warning: `Owo` is not the keyword `owo` (case counts), so it is passed over; did you mean "
                      "`owo`?\nOwo (a) owo (b)\n^\n"},
-        Warning_case{"words_given_with_e_name_no_command", "", {"-e", "Owo Uwu owO _YAN_ _qo_ _glorp_"}, "", "",
+        Warning_case{"words_given_with_e_checked_again_with_e", "", {"-e", "Owo Uwu owO _YAN_ _qo_ _glorp_"}, "", "",
                      "-e:1:1: warning: `Owo` is not the keyword `owo` (case counts), so it is passed over; did you mean "
                      "`owo`?\nOwo Uwu owO _YAN_ _qo_ _glorp_\n^\n"
                      "-e:1:5: warning: `Uwu` is not the keyword `uwu` (case counts), so it is passed over; did you mean "
@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "mean `_yan_`?\nOwo Uwu owO _YAN_ _qo_ _glorp_\n            ^\n"
                      "-e:1:19: warning: `_qo_` is not the keyword `_Qo_` (case counts), so it is passed over; did you "
                      "mean `_Qo_`?\nOwo Uwu owO _YAN_ _qo_ _glorp_\n                  ^\n"
-                     "and 1 more\n"},
+                     "and 1 more: glorp --check -e WORDS\n"},
         // The path typed at the prompt: the warnings follow it.
         Warning_case{"path_typed_at_the_prompt", owo_script, {}, "{path}\n", "File directory: 1\n", "{path}" + owo_warning},
         // Past a certain error only the error's own note: not that the

@@ -49,17 +49,15 @@ std::string First_findings_report(std::string_view script, std::string_view show
   for (size_t i = 0; i < warnings.size() && i < offsets.size(); ++i)
     report += Place_note(shown_path, cursor, offsets[i], "warning: " + warnings[i]->message, width);
   if (count > first_findings_shown) {
-    report += "and " + std::to_string(count - first_findings_shown) + " more";
-    if (!command.empty()) report += ": " + std::string(command);
-    report += "\n";
+    report += "and " + std::to_string(count - first_findings_shown) + " more: " + std::string(command) + "\n";
   }
   return report;
 }
 
-void Show_first_findings(std::string_view script, std::string_view shown_path) {
+void Show_first_findings(std::string_view script, std::string_view shown_path, bool from_words) {
   if (first_findings_quiet || !isatty(2)) return;
-  // Words given with -e have no path to check again.
-  const std::string command = shown_path == "-e" ? std::string() : "glorp --check " + std::string(shown_path);
+  // Words given with -e are checked again with -e.
+  const std::string command = from_words ? "glorp --check -e WORDS" : "glorp --check " + std::string(shown_path);
   if (file_words.size() > first_findings_max_words || script.size() > first_findings_max_bytes) return;
   const size_t width = Terminal_columns(2);
   int ends[2];

@@ -20,7 +20,7 @@ constexpr size_t first_findings_max_bytes = size_t{2} << 20;
 // The report of the warnings of the loaded script (the run state's word
 // list), as "PATH:LINE:COL: warning: MESSAGE" notes fitted to width
 // columns, at most first_findings_shown of them and then the line of how
-// many more and how to see them (command empty: no command is named).
+// many more and the command that shows them all.
 // Empty for a script without warnings or past the sizes above.
 std::string First_findings_report(std::string_view script, std::string_view shown_path, std::string_view command,
                                   size_t width);
@@ -29,7 +29,8 @@ std::string First_findings_report(std::string_view script, std::string_view show
 // run was not asked to be quiet; called between loading and running. The
 // check runs in a child process, so that a walk past the wait is simply
 // ended.
-void Show_first_findings(std::string_view script, std::string_view shown_path);
+// from_words: the script is the words given with -e.
+void Show_first_findings(std::string_view script, std::string_view shown_path, bool from_words);
 
 // Set from the command line: --quiet turns the report off.
 extern bool first_findings_quiet;

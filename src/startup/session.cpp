@@ -89,7 +89,7 @@ void Start_script(std::string_view script, std::string_view shown_path) {
 void Run_noted(std::string_view script, std::string_view shown_path, bool from_words = false) {
   try {
     Load_script(script, shown_path);
-    Show_first_findings(script, shown_path);
+    Show_first_findings(script, shown_path, from_words);
     Run();
   } catch (const Run_ended&) {
     Note_error_place(shown_path, script, from_words);
