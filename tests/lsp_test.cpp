@@ -416,3 +416,24 @@ TEST(Lsp_command_line, Takes_no_other_argument) {
 }
 
 }  // namespace
+
+namespace {
+
+// A thousand diagnostics at most: then one that says how many more there
+// are and how to see them all.
+TEST(Lsp_diagnostics, A_thousand_then_how_many_more) {
+  const Glorp_run run = Spawn_glorp(
+      {.input = initialize + Open(Repeat("Owo\n", 1005)) + shutdown_and_exit, .time_limit = 20s, .arguments = {"--lsp"}});
+  const std::vector<std::string> bodies = Bodies(run.output);
+  ASSERT_EQ(bodies.size(), 3u);
+  const std::string& published = bodies[1];
+  size_t count = 0;
+  for (size_t at = 0; (at = published.find("\"range\":", at)) != std::string::npos; ++at) ++count;
+  EXPECT_EQ(count, 1001u);
+  EXPECT_TRUE(published.ends_with(Owo_case(999, 0, 3) + ",{\"range\":" + Range(1000, 0, 3) +
+                                  R"(,"severity":3,"code":"more","source":"glorp","message":"and 5 more: glorp --check PATH"}]}})"))
+      << published.substr(published.size() - std::min<size_t>(published.size(), 600));
+  EXPECT_EQ(run.status, 0);
+}
+
+}  // namespace
