@@ -154,6 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, Usage_error,
     testing::Values(Usage_case{"long_option", {"--bogus"}, "unknown option '--bogus'"},
                     Usage_case{"short_option", {"-x", "a.glorp"}, "unknown option '-x'"},
+                    Usage_case{"option_with_controls", {"--\x1b]0;PWNED\x07"}, "unknown option '--\\x1b]0;PWNED\\x07'"},
                     Usage_case{"two_paths", {"a.glorp", "b.glorp"}, "one script path at most: a script reads no arguments"},
                     Usage_case{"check_without_path", {"--check"}, "--check needs the path of a script"},
                     Usage_case{"words_and_path", {"-e", "owo (x)", "a.glorp"},
@@ -424,6 +425,19 @@ TEST(Trace, Tells_every_statement_and_leaves_the_output_as_it_is) {
             "1:9\t_Qo_\tpassed over (second pass); loops 0 ignors 0\n"
             "1:14\tx\tpassed over\n");
   EXPECT_EQ(words.status, 0);
+}
+
+// The page's trace reader is tested on web/test/trace_fixture.txt: that
+// must be what glorp writes for this script, or the reader is tested on
+// a format glorp no longer has.
+TEST(Trace, The_pages_fixture_is_glorps_own_trace) {
+  const Temp_dir dir;
+  const std::string path = dir.path + "/fixture.glorp";
+  Write_file(path, "_yan_ x = 1\n_Glorp_ _Glorp_\nx * 2\n_Qo_ _Qo_\n_shyan_ s = a\"b\\c uwu s\nuwu n owo x\nx owo y\n");
+  const Glorp_run traced = Run_with({"--trace", path}, "Ada\n\n");
+  EXPECT_EQ(traced.errors, Read_file(std::string(GLORP_SOURCE_DIR) + "/web/test/trace_fixture.txt"));
+  EXPECT_EQ(traced.output, Repeat("33333333333333\n", 3) + ">>>>>>16\nError in owo\n");
+  EXPECT_EQ(traced.status, 1);
 }
 
 }  // namespace

@@ -92,6 +92,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "1:1\towo (hi)\tprinted\n" + lost, 1},
         // One short line a statement, however deep the blocks.
         Fault_case{"trace_of_unclosed_blocks", R"sh("$GLORP" --trace "$DIR/deep.glorp")sh", "", Unclosed_trace(4'000), 0},
+        // A long text is shown by its first 64 characters and its length.
+        Fault_case{"trace_of_a_long_text", R"sh("$GLORP" --trace -e '_shyan_ s = ab s * 40')sh", "",
+                   "1:1\t_shyan_ s = ab\ts = \"ab\" (str)\n1:16\ts\tpassed over\n1:16\ts * 40\ts = \"" +
+                       Repeat("ab", 32) + "\"... (80 characters) (str)\n",
+                   0},
         // Words passed over before a failing statement, listed once.
         Fault_case{"trace_passes_over_once", R"sh("$GLORP" --trace -e 'a b owo zz')sh", "Error in owo\n",
                    "1:1\ta\tpassed over\n1:3\tb\tpassed over\n1:5\towo zz\terror: Error in owo\n", 1},
@@ -112,6 +117,18 @@ _Glorp_ _yan_ x = 1 x / 0' >"$DIR/got"; echo "status $?"
                    "status 1\n1\n", "", 0},
         Fault_case{"check_words_clean", R"sh("$GLORP" --check -e 'owo (fine)')sh", "", "", 0}),
     Name_of());
+
+// A text grown by a character a statement: each line stays short, so the
+// trace grows with the statements run, not with their square (shown
+// whole, 50,000 growing values would take 1.25 GB).
+TEST(Trace_size, Of_a_growing_text_is_linear_in_the_run) {
+  const Temp_dir dir;
+  const std::string path = Write_script(dir, "_shyan_ s = a " + Repeat("s + a ", 50'000));
+  const Glorp_run run = Spawn_glorp({.arguments = {"--trace", path}});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_LT(run.errors.size(), 50'000u * 140);
+  EXPECT_TRUE(run.errors.ends_with("\ts + a\ts = \"" + Repeat("a", 64) + "\"... (50001 characters) (str)\n"));
+}
 
 // ---- Descriptors that do not block, and a signal ----
 

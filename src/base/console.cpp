@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/fail.h"
 #include "base/shown_text.h"
 
 Console console;
@@ -384,8 +385,7 @@ bool Write_all(int fd, std::string_view bytes) { return Write_fully(fd, bytes.da
 
 bool Write_report(std::string_view report) {
   if (Write_all(STDOUT_FILENO, report)) return true;
-  static constexpr std::string_view lost = "glorp: cannot write standard output\n";
-  Write_all(STDERR_FILENO, lost);
+  Write_lost_output_line();
   return false;
 }
 
@@ -429,7 +429,7 @@ Read_result Prompt_and_read(Console& console, std::string_view prompt, std::stri
 }
 
 std::string Read_failure(const Console& console) {
-  return std::string("cannot read standard input: ") + std::strerror(console.input_error);
+  return std::strerror(console.input_error);
 }
 
 void Give_back_input(Console& console) {

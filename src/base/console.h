@@ -124,8 +124,8 @@ bool Flush_error_lines(Console& console);
 bool Write_all(int fd, std::string_view bytes);
 
 // Writes a report (--help, the check's findings) on standard output
-// whole. When it cannot be, says "glorp: cannot write standard output" on
-// standard error and gives false: what was written is not the report.
+// whole. When it cannot be, says so on standard error
+// (Write_lost_output_line) and gives false: what was written is not the report.
 bool Write_report(std::string_view report);
 
 // Hands on the complete lines waiting; the rest of the last line stays.
@@ -189,7 +189,7 @@ enum class Read_result { line, ended, too_long, failed };
 // a line.
 Read_result Prompt_and_read(Console& console, std::string_view prompt, std::string_view& line, size_t max_bytes);
 
-// "cannot read standard input: " and the reason of the failed read.
+// Why the last read of standard input failed (the system's words).
 std::string Read_failure(const Console& console);
 
 // With input from a regular file, moves the file's offset back over what

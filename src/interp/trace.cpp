@@ -59,6 +59,24 @@ void Append_quoted(std::string_view text) {
   trace.out.push_back('"');
 }
 
+// A text value is shown whole up to this many characters. A longer one
+// shows its first characters, then "..." and its length: a text can grow
+// by a character a statement, in place, and a trace that showed it whole
+// each time would grow with the square of the run.
+constexpr size_t shown_text_characters = 64;
+
+void Append_text_value(const Text& text) {
+  const std::string_view bytes = Text_bytes(text);
+  if (text.length <= shown_text_characters) return Append_quoted(bytes);
+  const char* p = bytes.data();
+  for (size_t i = 0; i < shown_text_characters; ++i) {
+    if (static_cast<unsigned char>(*p) < 0x80) ++p;
+    else Decode_code_point(p);
+  }
+  Append_quoted(std::string_view(bytes.data(), static_cast<size_t>(p - bytes.data())));
+  trace.out += "... (" + std::to_string(text.length) + " characters)";
+}
+
 void Append_value(const Value& v) {
   switch (v.kind) {
     case Value_kind::small: trace.out += std::to_string(Small_of(v)); break;
@@ -66,7 +84,7 @@ void Append_value(const Value& v) {
     case Value_kind::big: trace.out += Big_integer_digits(Big_of(v)); break;
     case Value_kind::word:
     case Value_kind::number_word: Append_quoted(Word_bytes(word_dictionary, word_dictionary.infos[Word_of(v)])); break;
-    case Value_kind::text: Append_quoted(Text_bytes(Cell_of(v).text)); break;
+    case Value_kind::text: Append_text_value(Cell_of(v).text); break;
   }
 }
 

@@ -11,7 +11,9 @@
 // single spaces, EFFECT one of
 //
 //   NAME = VALUE (TYPE)       a store: VALUE as owo prints it, a text in
-//                             double quotes, a backslash before " and before a backslash
+//                             double quotes, a backslash before " and before a backslash;
+//                             a text over 64 characters as its first 64 in
+//                             quotes, then "... (N characters)"
 //   printed
 //   read "LINE"; STORE        or read "LINE"; dropped
 //   opened; loops L ignors I  a "_Glorp_": its place is pushed on loops

@@ -129,6 +129,7 @@ void Find_roles(Analysis& a) {
       case Statement_kind::repeat_start:
       case Statement_kind::repeat_end:
       case Statement_kind::wow: a.roles[p] = Word_role::keyword; break;
+      case Statement_kind::none: break;
       case Statement_kind::operation: {
         a.roles[p] = Word_role::operator_word;
         if (!shape.complete) break;

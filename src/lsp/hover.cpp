@@ -7,7 +7,7 @@
 
 namespace {
 
-std::string Keyword_text(Word_kind kind) {
+std::string Statement_description(Word_kind kind) {
   switch (kind) {
     case Word_kind::yan: return "`_yan_ NAME = VALUE` declares NAME an `int` variable holding the word VALUE";
     case Word_kind::shyan: return "`_shyan_ NAME = VALUE` declares NAME a `str` variable holding the word VALUE";
@@ -60,11 +60,11 @@ std::string Hover_text(const Analysis& a, const std::vector<size_t>& line_starts
   const std::string_view word = a.Text_at(i);
   const uint32_t id = a.words[i].id;
   switch (a.roles[i]) {
-    case Word_role::keyword: return Keyword_text(Kind_of(a.words[i]));
+    case Word_role::keyword: return Statement_description(Kind_of(a.words[i]));
     case Word_role::operator_word:
       if (Kind_of(a.words[i]) == Word_kind::equals)
         return "`=` marks a declaration: `_yan_ NAME = VALUE` (two words after the keyword)";
-      return Keyword_text(Kind_of(a.words[i]));
+      return Statement_description(Kind_of(a.words[i]));
     case Word_role::variable: return Variable_text(a, line_starts, i);
     case Word_role::number: return Shown_word(word) + ": an integer, taken as an `int` operand or stored as text";
     case Word_role::text:

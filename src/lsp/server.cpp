@@ -255,8 +255,9 @@ struct Server {
       if (!snippet.empty()) items += ",\"insertText\":" + Json_string(snippet) + ",\"insertTextFormat\":2";
       items += "}";
     };
-    static constexpr std::string_view keywords[] = {"_yan_", "_shyan_", "_cheh_", "owo", "uwu", "_Glorp_", "_Qo_", "_wow_"};
-    for (const std::string_view keyword : keywords) Item(keyword, 14, "keyword", {});
+    // The keywords, operators aside: those are no words one completes.
+    for (size_t kind = 0; kind <= static_cast<size_t>(Word_kind::wow); ++kind)
+      Item(Keyword_text(static_cast<Word_kind>(kind)), 14, "keyword", {});
     if (snippets) {
       Item("_yan_ name = value", 15, "declares an int variable", "_yan_ ${1:name} = ${2:0}");
       Item("_shyan_ name = value", 15, "declares a str variable", "_shyan_ ${1:name} = ${2:text}");

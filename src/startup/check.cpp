@@ -650,6 +650,7 @@ struct Walk {
         case Statement_kind::repeat_end: to = Repeat_end(p); break;
         case Statement_kind::wow: End(p, "_wow_: go read docs u clown", "`_wow_` always ends the run"); break;
         case Statement_kind::operation: Operation(shape); break;
+        case Statement_kind::none: break;  // the walk stops only at statements
       }
       if (ended) {
         const size_t after = std::max(shape.end, p + 1);

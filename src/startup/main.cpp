@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/console.h"
+#include "base/fail.h"
 #include "interp/trace.h"
 #include "lsp/server.h"
 #include "startup/check.h"

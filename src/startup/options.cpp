@@ -2,6 +2,8 @@
 // --help, --version and usage errors.
 #include "startup/options.h"
 
+#include "base/shown_text.h"
+
 namespace {
 
 Command_line Usage_error(std::string problem) {
@@ -48,7 +50,10 @@ Command_line Parse_command_line(int argc, const char* const* argv) {
       words = true;
       line.words = argv[++i];
     } else {
-      return Usage_error("unknown option '" + std::string(argument) + "'");
+      // The option is shown as a terminal may show untrusted text.
+      std::string problem = "unknown option '";
+      Append_shown_text(problem, argument);
+      return Usage_error(problem + "'");
     }
   }
   if (lsp) {

@@ -15,8 +15,8 @@
 // script; an error line is followed by a note of where the error is, on
 // standard error when that is a terminal. Then ends the process: status 0
 // after a normal end, 1 after an error line or when standard output could
-// not be written ("glorp: cannot write standard output" on standard error
-// says so). It never returns, so a process holds one session: the run
+// not be written (Write_lost_output_line says so on standard error). It
+// never returns, so a process holds one session: the run
 // state and the script it views are never freed, but taken back by the
 // system at once.
 [[noreturn]] void Run_session(const char* path = nullptr);

@@ -30,6 +30,9 @@ assert.equal(steps[24].prints_so_far, 1);
 assert.equal(steps[24].error, 'Error in owo');
 assert.deepEqual([steps[24].line, steps[24].column, steps[24].words], [7, 3, 'owo y']);
 assert.equal(Trace_step('not a trace line'), null);
+// A long text comes cut, with its length; the variable's value is that.
+assert.deepEqual(Trace_step('1:16\ts * 40\ts = "abab"... (80 characters) (str)').store,
+                 { name: 's', value: '"abab"... (80 characters)', type: 'str' });
 // A marker whose depths disagree with the stacks rebuilt is no trace of a run.
 assert.throws(() => Read_trace('1:1\t_Glorp_\topened; loops 2 ignors 0\n'), /2 and 0 deep, not 1 and 0/u);
 // A bound of exactly the steps there are cuts nothing (the text ends in a line end).
