@@ -83,31 +83,29 @@ test-sanitize: deps test-deps $(SAN_BUILD)/Makefile
 	  ctest --test-dir $(SAN_BUILD) --output-on-failure --timeout $(TEST_TIMEOUT) -j $(JOBS) || status=$$?; \
 	  $(call SKIP_REASONS,$(SAN_BUILD)); exit $$status
 
-# The statement loop built as one plain switch (for compilers without
-# labels as values), through the whole suite.
+# Release builds of another shape through the whole suite: the statement
+# loop as one plain switch (for compilers without labels as values), and
+# every fast handler checked against the operator's meaning on each
+# operation it does (the crosscheck build aborts on a difference), which
+# runs the fuzz corpus too.
 SWITCH_BUILD ?= build-switch
-.PHONY: test-switch
+CROSS_BUILD  ?= build-crosscheck
+.PHONY: test-switch test-crosscheck
 $(SWITCH_BUILD)/Makefile: CMakeLists.txt | deps
 	cmake -S . -B $(SWITCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DGLORP_DISPATCH=switch >&2
-
-test-switch: deps test-deps $(SWITCH_BUILD)/Makefile
-	cmake --build $(SWITCH_BUILD) -j $(JOBS)
-	@status=0; ctest --test-dir $(SWITCH_BUILD) --output-on-failure --timeout $(TEST_TIMEOUT) -j $(JOBS) || status=$$?; \
-	  $(call SKIP_REASONS,$(SWITCH_BUILD)); exit $$status
-
-# Each fast handler checked against the operator's meaning on every
-# operation it does: the whole suite, then the fuzz corpus, through the
-# crosscheck build, which aborts on a difference.
-CROSS_BUILD ?= build-crosscheck
-.PHONY: test-crosscheck
 $(CROSS_BUILD)/Makefile: CMakeLists.txt | deps
 	cmake -S . -B $(CROSS_BUILD) -DCMAKE_BUILD_TYPE=Release -DGLORP_CROSSCHECK=ON >&2
 
+# Builds the directory $(1) and runs its suite, then the command $(2).
+SUITE_OF = cmake --build $(1) -j $(JOBS) && { status=0; \
+  ctest --test-dir $(1) --output-on-failure --timeout $(TEST_TIMEOUT) -j $(JOBS) || status=$$?; \
+  $(call SKIP_REASONS,$(1)); $(2) || status=1; exit $$status; }
+
+test-switch: deps test-deps $(SWITCH_BUILD)/Makefile
+	@$(call SUITE_OF,$(SWITCH_BUILD),true)
+
 test-crosscheck: deps test-deps $(CROSS_BUILD)/Makefile
-	cmake --build $(CROSS_BUILD) -j $(JOBS)
-	@status=0; ctest --test-dir $(CROSS_BUILD) --output-on-failure --timeout $(TEST_TIMEOUT) -j $(JOBS) || status=$$?; \
-	  $(call SKIP_REASONS,$(CROSS_BUILD)); \
-	  python3 fuzz/crosscheck_corpus.py $(CROSS_BUILD)/glorp fuzz/corpus || status=1; exit $$status
+	@$(call SUITE_OF,$(CROSS_BUILD),python3 fuzz/crosscheck_corpus.py $(CROSS_BUILD)/glorp fuzz/corpus)
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD) $(SWITCH_BUILD) $(CROSS_BUILD)

@@ -207,6 +207,16 @@ inline bool Cut_in_place(Value& v, int64_t n) {
   return true;
 }
 
+// Cuts the first n characters (n >= 0) off the text that v alone holds,
+// when more than n are there; false, with nothing changed, otherwise.
+inline bool Cut_front_in_place(Value& v, int64_t n) {
+  Text_cell* const cell = Own_cell(v);
+  if (!cell || static_cast<int64_t>(cell->text.length) <= n) return false;
+  Text_keep_last(cell->text, cell->text.length - static_cast<uint64_t>(n));
+  Text_changed(*cell);
+  return true;
+}
+
 inline void Value::Retain() const {
   if (kind == Value_kind::big) ++Big_of(*this).refs;
   else if (kind == Value_kind::text) ++Cell_of(*this).refs;

@@ -412,6 +412,20 @@ dispatch:
     if (Small_update<Operator::times>(values[s->a], s->b)) [[likely]] Next();
     goto general;
   }
+  // A small integer's quotient is one division when it rounds exactly; a
+  // text is cut at its front in its buffer.
+  Case(divide_count) {
+    Guard_names();
+    Crosscheck_operation();
+    Value& v = values[s->a];
+    if (double q; v.kind == Value_kind::small && Small_quotient(Small_of(v), s->b, q)) [[likely]] {
+      v.bits = std::bit_cast<uint64_t>(q);
+      v.kind = Value_kind::fraction;
+      Next();
+    }
+    if (memory.types[s->a] == Type_name::str_type && s->b >= 0 && Cut_front_in_place(v, s->b)) Next();
+    goto general;
+  }
   Case(append_word) {
     Guard_names();
     Crosscheck_operation();

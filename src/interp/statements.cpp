@@ -68,7 +68,7 @@ Handler Operation_handler(Operator op, const Word& right, Statement& s) {
       if (form == count) return minus ? Handler::subtract_count : Handler::multiply_count;
       return minus ? Handler::subtract_variable : Handler::multiply_variable;
     }
-    case Operator::divide: return Handler::operation;
+    case Operator::divide: return form == count ? Handler::divide_count : Handler::operation;
   }
   return Handler::operation;
 }

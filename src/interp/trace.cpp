@@ -186,6 +186,7 @@ void Trace_after(const Statement& s) {
     case Handler::add_count:
     case Handler::subtract_count:
     case Handler::multiply_count:
+    case Handler::divide_count:
     case Handler::append_word:
     case Handler::subtract_length:
     case Handler::add_variable:

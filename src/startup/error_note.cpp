@@ -4,11 +4,11 @@
 
 #include <unistd.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "interp/operation.h"
+#include "base/console.h"
 #include "base/fail.h"
 #include "base/utf8.h"
 #include "interp/run_state.h"
@@ -96,83 +96,65 @@ struct Cause {
   std::string why;
 };
 
-// The cause of an operator's fault.
-Cause Operation_cause(const Statement_shape& shape, Fault_code code) {
+// The operands of an operation whose words are all there.
+struct Operands {
+  size_t p;
+  std::string_view op;
+  Word left, right;
+};
+Operands Operands_of(const Statement_shape& shape) {
+  return {shape.position, Text_at(shape.position), file_words[Left_word_of(shape)], file_words[Right_word_of(shape)]};
+}
+
+Cause Not_an_integer_cause(const Statement_shape& shape) {
+  const Operands o = Operands_of(shape);
+  const std::string_view text = Fault_text();
+  const int32_t slot = Variable_slot(o.left.id);
+  std::string_view held;
+  const bool on_left = slot != no_slot && memory.types[static_cast<size_t>(slot)] == Type_name::int_type &&
+                       Held_text(slot, held) && held == text;
+  const size_t at = on_left ? Left_word_of(shape) : Right_word_of(shape);
+  return {at, Shown(Text_at(at)) + " is an int whose value, " + Shown(text, '"') + ", is not an integer"};
+}
+
+Cause Too_short_cause(const Statement_shape& shape) {
+  const Operands o = Operands_of(shape);
+  std::string_view held;
+  int64_t n = 0;
+  const int32_t slot = Variable_slot(o.left.id);
+  if (slot == no_slot || !Held_text(slot, held) || !Small_count(o.right, n))
+    return {Left_word_of(shape), "the text is no longer than the count"};
+  const size_t k = Count_code_points(held);
+  return {Left_word_of(shape), Shown(Word_bytes(o.left)) + " holds " + std::to_string(k) +
+                                   (k == 1 ? " character" : " characters") + "; / " + std::to_string(n) +
+                                   " needs at least " + std::to_string(n + 1)};
+}
+
+Cause Refused_types_cause(const Statement_shape& shape) {
+  const Operands o = Operands_of(shape);
+  return {o.p, Shown(o.op) + " does not take " + std::string(Type_text(Define_type(o.left))) + " (" +
+                   Shown(Word_bytes(o.left)) + ") on its left and " + std::string(Type_text(Define_type(o.right))) +
+                   " (" + Shown(Word_bytes(o.right)) + ") on its right"};
+}
+
+Cause Print_cause(const Statement_shape& shape) {
   const size_t p = shape.position;
-  const std::string_view op = Text_at(p);
-  if (!shape.complete) return {p, Shown(op) + " is the last word: it needs a word on its right"};
-  const Word left = file_words[Left_word_of(shape)];
-  const Word right = file_words[Right_word_of(shape)];
-  switch (code) {
-    case Fault_code::not_a_variable:
-      return {Left_word_of(shape), Shown(Word_bytes(left)) + " is not a variable, so " + Shown(op) +
-                                       " has nowhere to store its result" + Suggestion(Word_bytes(left))};
-    case Fault_code::not_an_integer: {
-      const std::string_view text = Fault_text();
-      const int32_t slot = Variable_slot(left.id);
-      std::string_view held;
-      const bool on_left = slot != no_slot && memory.types[static_cast<size_t>(slot)] == Type_name::int_type &&
-                           Held_text(slot, held) && held == text;
-      const size_t at = on_left ? Left_word_of(shape) : Right_word_of(shape);
-      return {at, Shown(Text_at(at)) + " is an int whose value, " + Shown(text, '"') + ", is not an integer"};
-    }
-    case Fault_code::too_short: {
-      std::string why;
-      std::string_view held;
-      int64_t n = 0;
-      const int32_t slot = Variable_slot(left.id);
-      if (slot != no_slot && Held_text(slot, held) && Small_count(right, n)) {
-        const size_t k = Count_code_points(held);
-        why = Shown(Word_bytes(left)) + " holds " + std::to_string(k) + (k == 1 ? " character" : " characters") +
-              "; / " + std::to_string(n) + " needs at least " + std::to_string(n + 1);
-      } else {
-        why = "the text is no longer than the count";
-      }
-      return {Left_word_of(shape), why};
-    }
-    case Fault_code::division_by_zero: return {Right_word_of(shape), Shown(Word_bytes(right)) + " counts as 0"};
-    case Fault_code::refused_types:
-    case Fault_code::killer_bee:
-      return {p, Shown(op) + " does not take " + std::string(Type_text(Define_type(left))) + " (" +
-                     Shown(Word_bytes(left)) + ") on its left and " + std::string(Type_text(Define_type(right))) +
-                     " (" + Shown(Word_bytes(right)) + ") on its right"};
-    // The line says all there is: the operator is shown.
-    case Fault_code::missing_right_operand:
-    case Fault_code::result_too_large:
-    case Fault_code::number_too_large:
-    case Fault_code::not_enough_memory:
-    case Fault_code::missing_value:
-    case Fault_code::nothing_to_print:
-    case Fault_code::read_not_integer:
-    case Fault_code::no_input:
-    case Fault_code::input_too_long:
-    case Fault_code::input_failed:
-    case Fault_code::input_not_utf8:
-    case Fault_code::wow:
-    case Fault_code::no_open_glorp:
-    case Fault_code::too_many_glorps:
-    case Fault_code::too_many_qos:
-    case Fault_code::output_failed:
-    case Fault_code::no_path:
-    case Fault_code::path_too_long:
-    case Fault_code::unreadable_script:
-    case Fault_code::script_not_utf8: break;
-  }
-  return {p, {}};
+  if (!shape.complete) return {p, "`owo` is the last word: it has nothing to print"};
+  const std::string_view word = Text_at(p + 1);
+  std::string why = Shown(word) + " is neither a variable nor a parenthesised word";
+  if (word.starts_with("(") && !word.ends_with(")"))
+    why += " (a parenthesised word holds no white space: write `_` for a space)";
+  return {p + 1, why + Suggestion(word)};
 }
 
 // The word at fault and why, by the fault's code.
 Cause Cause_of(const Statement_shape& shape, Fault_code code) {
   const size_t p = shape.position;
+  // An operator that is the last word fails before its operands matter.
+  if (shape.kind == Statement_kind::operation && !shape.complete)
+    return {p, Shown(Text_at(p)) + " is the last word: it needs a word on its right"};
   switch (code) {
-    case Fault_code::nothing_to_print: {
-      if (!shape.complete) return {p, "`owo` is the last word: it has nothing to print"};
-      const std::string_view word = Text_at(p + 1);
-      std::string why = Shown(word) + " is neither a variable nor a parenthesised word";
-      if (word.starts_with("(") && !word.ends_with(")"))
-        why += " (a parenthesised word holds no white space: write `_` for a space)";
-      return {p + 1, why + Suggestion(word)};
-    }
+    case Fault_code::nothing_to_print: return Print_cause(shape);
     case Fault_code::read_not_integer:
       return {p + 1, "the line read, " + Shown(Fault_text(), '"') + ", is not an integer, and " +
                          Shown(Text_at(p + 1)) + " is an int"};
@@ -181,14 +163,19 @@ Cause Cause_of(const Statement_shape& shape, Fault_code code) {
     case Fault_code::wow: return {p, "`_wow_` always ends the run"};
     case Fault_code::missing_value:
       return {p, Shown(Text_at(p)) + " needs a name, `=` and a value: the script ends first"};
-    case Fault_code::missing_right_operand:
-    case Fault_code::refused_types:
-    case Fault_code::killer_bee:
-    case Fault_code::too_short:
+    case Fault_code::not_a_variable: {
+      const Operands o = Operands_of(shape);
+      return {Left_word_of(shape), Shown(Word_bytes(o.left)) + " is not a variable, so " + Shown(o.op) +
+                                       " has nowhere to store its result" + Suggestion(Word_bytes(o.left))};
+    }
+    case Fault_code::not_an_integer: return Not_an_integer_cause(shape);
+    case Fault_code::too_short: return Too_short_cause(shape);
     case Fault_code::division_by_zero:
-    case Fault_code::not_an_integer:
-    case Fault_code::not_a_variable: return Operation_cause(shape, code);
+      return {Right_word_of(shape), Shown(Word_bytes(file_words[Right_word_of(shape)])) + " counts as 0"};
+    case Fault_code::refused_types:
+    case Fault_code::killer_bee: return Refused_types_cause(shape);
     // Faults whose line says all there is: the statement is shown.
+    case Fault_code::missing_right_operand:
     case Fault_code::result_too_large:
     case Fault_code::number_too_large:
     case Fault_code::not_enough_memory:
@@ -223,7 +210,8 @@ void Write_note(std::string_view path, std::string_view script, bool from_words)
   if (Check_finds_error(file_words, word_dictionary, shape.position, Last_error_line()))
     note += from_words ? "(glorp --check -e with the same words finds this error before a run)\n"
                        : "(glorp --check finds this error before a run)\n";
-  std::fwrite(note.data(), 1, note.size(), stderr);
+  // Whole, also on a terminal that does not block.
+  Write_all(2, note);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // The entry point: the command line, then one session on the standard
 // streams, or a check of scripts, or a text about glorp.
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <new>
 #include <string>
@@ -59,8 +58,8 @@ int main(int argc, char** argv) {
       case Command::help: status = Show(Help_text()); break;
       case Command::version: status = Show(Version_line()); break;
       case Command::usage_error:
-        std::fprintf(stderr, "glorp: %s\n", line.problem.c_str());
-        std::fwrite(Usage_line().data(), 1, Usage_line().size(), stderr);
+        Write_all(2, "glorp: " + line.problem + "\n");
+        Write_all(2, Usage_line());
         status = 2;
         break;
     }
