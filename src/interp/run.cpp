@@ -300,8 +300,10 @@ dispatch:
   Case(undecoded) {
   redecode:
     const auto i = static_cast<uint32_t>(s - base);
+    Calls_out();  // making records may be refused memory
     Decode(i);
     Reload(i);
+    Calls_out();  // the records may have moved
     Jump();
   }
   Case(end) {
