@@ -168,7 +168,7 @@ Abstract Exact(Value value) {
 
 // What the walk's older forms say of an exact value, for an operation
 // whose other operand is not known exactly.
-Abstract Old_form(const Abstract& a) {
+Abstract Old_form(const Abstract& a, const Word_dictionary& dictionary) {
   if (a.known != Known::exact) return a;
   switch (a.value.kind) {
     case Value_kind::small: return Known_integer(Small_of(a.value));
@@ -180,7 +180,8 @@ Abstract Old_form(const Abstract& a) {
     }
     case Value_kind::big: return Some(Known::some_integer);
     case Value_kind::word:
-    case Value_kind::number_word: return Known_text(std::string(Word_bytes(Word{Word_of(a.value)})));
+    case Value_kind::number_word:
+      return Known_text(std::string(Word_bytes(dictionary, dictionary.infos[Word_of(a.value)])));
     case Value_kind::text: return Known_text(std::string(Text_bytes(Cell_of(a.value).text)));
   }
   return Some(Known::some);
@@ -257,6 +258,18 @@ struct Walk {
       slot = static_cast<uint32_t>(held_variables.size());
     }
     return held_variables[slot - 1];
+  }
+
+  std::string_view Bytes_of(uint32_t id) const { return Word_bytes(dictionary, dictionary.infos[id]); }
+  // A script word's bytes as a text, a view into the script.
+  Text Text_of_word(uint32_t id) const {
+    const Word_info& info = dictionary.infos[id];
+    Text t;
+    t.fixed = dictionary.text.data() + Offset_of(info);
+    t.size = info.size;
+    t.length = Length_of(info);
+    t.word = id;
+    return t;
   }
 
   const Word_info& Info_at(size_t i) const { return dictionary.infos[words[i].id]; }
@@ -371,14 +384,14 @@ struct Walk {
                               Quoted("Error in " + std::string(op) + ": LINE is not an integer", '"'));
         out = Some(Known::some_integer, value.read);
         return true;
-      case Known::exact: return Convert(Old_form(value), op, p, out, indirect);
+      case Known::exact: return Convert(Old_form(value, dictionary), op, p, out, indirect);
       case Known::text: break;
     }
     if (indirect) {
       const uint32_t named = Find_word(dictionary, value.text);
       if (named != no_word && named < variable_slots.size() && Var(named).declared) {
         Abstract through;
-        const Abstract v = Old_form(Var(named).value);
+        const Abstract v = Old_form(Var(named).value, dictionary);
         if (v.known != Known::text && v.known != Known::some_text) return Convert(v, op, p, out, false);
         if (v.known == Known::some_text) {
           Abstract own;
@@ -422,7 +435,7 @@ struct Walk {
     }
     const Variable& v = Var(id);
     operand.type = v.type;
-    const Abstract value = Old_form(v.value);
+    const Abstract value = Old_form(v.value, dictionary);
     if (v.type != Type_name::int_type) {
       operand.value = value.known == Known::text ? value : Some_text(Length_of(value), value.read);
       return true;
@@ -435,12 +448,12 @@ struct Walk {
   enum class Exactly : uint8_t { known, fault, unknown };
 
   // An exact value as an integer, as the run converts it.
-  static Exactly Exact_integer(const Value& value, Integer& out, Fault& fault) {
+  Exactly Exact_integer(const Value& value, Integer& out, Fault& fault) const {
     if (value.kind == Value_kind::small) {
       out = Small_integer(Small_of(value));
       return Exactly::known;
     }
-    fault = Holds_word(value) ? ::Convert_text(Word_bytes(Word{Word_of(value)}), out) : Convert_value(value, out);
+    fault = Holds_word(value) ? ::Convert_text(Bytes_of(Word_of(value)), out) : Convert_value(value, out);
     return fault.ok ? Exactly::known : Exactly::fault;
   }
 
@@ -462,14 +475,14 @@ struct Walk {
         return fault.ok ? Exactly::known : Exactly::fault;
       }
       operand.type = Type_name::str_type;
-      operand.Hold(Word_text(word));
+      operand.Hold(Text_of_word(word.id));
       return Exactly::known;
     }
     if (v.value.known != Known::exact) return Exactly::unknown;
     operand.type = v.type;
     const Value& value = v.value.value;
     if (v.type != Type_name::int_type) {
-      if (Holds_word(value)) operand.Hold(Word_text(Word{Word_of(value)}));
+      if (Holds_word(value)) operand.Hold(Text_of_word(Word_of(value)));
       else operand.text = &Cell_of(value).text;
       return Exactly::known;
     }
