@@ -55,9 +55,9 @@ struct Check_result {
   bool complete = true;           // false: the budget was spent before the walk's end
 };
 
-// Walks the run of the words within the budget. The words and the
-// dictionary are the run state's (file_words, word_dictionary), whose texts
-// the operators read.
+// Walks the run of the words within the budget. The dictionary's text is
+// made the region that script words' texts view (arith/text.h), as a run
+// makes it.
 Check_result Check_words_within(const Word_list& words, const Word_dictionary& dictionary, size_t first_word,
                                 const Check_budget& budget);
 
