@@ -122,6 +122,16 @@ INSTANTIATE_TEST_SUITE_P(
                    "{path}:1:23: warning: if the text read is at most 3 characters long, the run ends here with "
                    "\"Error in /: _shyan_ variable is too short\"\n",
                    {{"abc\n", ">>>Error in /: _shyan_ variable is too short\n", 1}, {"abcd\n", ">>>d\n", 0}}},
+        // A count read may make the text too large before the left word
+        // is found to be no variable: the error says it may not come.
+        Agree_case{"count_read_may_pass_the_limit_first", "_yan_ s = 1 uwu s (N:) t * s",
+                   "{path}:1:26: warning: if the number read is large enough, the run ends here with \"Error in *: "
+                   "result is too large\"\n"
+                   "{path}:1:26: error: the run ends here with \"Error in *: t is not a variable\", if the line read "
+                   "at 1:13 is an integer: `t` is not a variable, so `*` has nowhere to store its result; did you "
+                   "mean `s`?\n",
+                   {{"3\n", "N:Error in *: t is not a variable\n", 1},
+                    {"99999999999\n", "N:Error in *: result is too large\n", 1}}},
         Agree_case{"number_read_may_be_zero", "_yan_ n = 1 uwu n (N:) _yan_ x = 5 x / n owo x",
                    "{path}:1:38: warning: if the number read is 0, the run ends here with \"Error in /: division by "
                    "zero\"\n",

@@ -239,6 +239,7 @@ struct Walk {
   std::unordered_map<size_t, Read_form> read_forms;
   uint32_t names = 0;
   size_t furthest = 0;       // the end of the furthest statement walked
+  bool may_be_too_large = false;  // the operation under way grows a text by a count read
   Check_budget budget;
   std::chrono::steady_clock::time_point deadline;
   bool complete = true;
@@ -624,6 +625,9 @@ struct Walk {
       if (op == Operator::divide && count.read)
         Warn_once(p, 256, "if the number read is at least " + (k >= 0 ? std::to_string(k) : std::string("the text's length")) +
                             ", the run ends here with " + Quoted("Error in /: _shyan_ variable is too short", '"'));
+      // A text grows by the count: a count read may pass the size limit,
+      // which matters to the error at this statement that may follow.
+      may_be_too_large = (op == Operator::plus || (op == Operator::times && k != 0)) && count.read;
       result = Some_text(-1, a.read || count.read);
       return true;
     }
@@ -744,6 +748,7 @@ struct Walk {
     }
     if (Exact_operation(p, op, left, right, op_text)) return;
     Abstract_operand a, b;
+    may_be_too_large = false;
     if (!Resolve(left, op_text, p, a) || !Resolve(right, op_text, p, b)) return;
     const uint32_t left_id = words[left].id;
     // A variable less itself is 0, whatever it holds, once it converts.
@@ -773,6 +778,9 @@ struct Walk {
       return;
     }
     if (!fine) return;
+    if (may_be_too_large && !Var(left_id).declared)
+      Warn_once(p, 256, "if the number read is large enough, the run ends here with " +
+                            Quoted("Error in " + std::string(op_text) + ": result is too large", '"'));
     if (!Var(left_id).declared) {
       const std::string_view text = Text_at(left);
       return End(p, std::string(op_text) + ": " + std::string(text) + " is not a variable",
