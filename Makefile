@@ -132,9 +132,12 @@ playground-build: playground-deps
 	@JOBS=$(JOBS) bash web/build_glorp.sh $(WASM_BUILD) $(GMP_WASM)/prefix
 	@bash web/build_page.sh $(WASM_BUILD) $(PAGE)
 
-# Serves the page on 127.0.0.1 until stopped.
-playground: playground-build
-	@node web/serve.mjs $(PAGE) $(PORT)
+# Serves the page on 127.0.0.1 until stopped: on PORT, or on a free port
+# when PORT is taken (found before anything is built).
+playground: playground-deps
+	@port=$$(node web/serve.mjs --choose-port $(PORT)) && \
+	  $(MAKE) --no-print-directory playground-build && \
+	  node web/serve.mjs $(PAGE) $$port
 
 # The test suite through the WebAssembly glorp under Node, then the page
 # in Chromium.
