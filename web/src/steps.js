@@ -5,7 +5,7 @@
 import { StateEffect, StateField } from '@codemirror/state';
 import { Decoration, EditorView } from '@codemirror/view';
 import { Read_trace } from './trace.mjs';
-import { Words_of } from './highlight.js';
+import { Words_of } from './words.js';
 
 export const trace_bound = 10000;
 
@@ -103,7 +103,12 @@ export function Step_view($, view) {
       row.append(Element('td', name), Element('td', v.type), Element('td', v.value));
       rows.append(row);
     }
-    if (step.variables.size === 0) rows.append(Element('tr')).append(Element('td', '(none yet)', 'empty'));
+    if (step.variables.size === 0) {
+      const row = Element('tr'), cell = Element('td', '(none yet)', 'empty');
+      cell.colSpan = 3;
+      row.append(cell);
+      rows.append(row);
+    }
     Places($('loops'), step.loops);
     Places($('ignors'), step.ignors);
     $('step-output').textContent = Output_after(pieces, steps, at);
