@@ -9,6 +9,11 @@ SUDO       := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 # up the run.
 TEST_TIMEOUT ?= 300
 
+# make's own lines about entering a directory would go to standard
+# output, which is glorp's under `make run`, also when this make is run
+# by another.
+MAKEFLAGS += --no-print-directory
+
 .PHONY: all run test test-sanitize deps test-deps build clean
 
 all: build
@@ -46,10 +51,16 @@ $(BUILD)/Makefile: CMakeLists.txt | deps
 build: deps $(BUILD)/Makefile
 	cmake --build $(BUILD) -j $(JOBS)
 
-# Builds the interpreter alone, its output on standard error.
+# Builds the interpreter alone and starts it. What the build says goes to
+# standard error, and only what it builds: the lines of targets that were
+# up to date already are left out, so that a run with nothing to build
+# shows glorp's dialogue alone.
 run: deps $(BUILD)/Makefile
-	@cmake --build $(BUILD) -j $(JOBS) --target glorp >&2
-	@./$(BUILD)/glorp
+	@{ cmake --build $(BUILD) -j $(JOBS) --target glorp -- --no-print-directory 2>&1 || echo 'glorp: build failed'; } | \
+	  awk '/^glorp: build failed$$/ { failed = 1; next } \
+	       !/^\[ *[0-9]+%\] Built target / && !/Consolidate compiler generated dependencies/ { print > "/dev/stderr" } \
+	       END { exit failed }'
+	@$(BUILD)/glorp
 
 # A skipped test's reason is in the test log, not in ctest's summary:
 # each is shown after it.
@@ -106,7 +117,7 @@ PREFIX ?= /usr/local
 # staged under $(DESTDIR) when that is set.
 # Builds only what is installed: not the tests.
 install: deps $(BUILD)/Makefile
-	cmake --build $(BUILD) -j $(JOBS) --target glorp gzipped_documents
+	cmake --build $(BUILD) -j $(JOBS) --target glorp gzipped_glorp.1
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --component glorp --strip
 
 # A Debian package of the same files and its changelog, in $(BUILD).

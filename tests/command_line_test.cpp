@@ -159,7 +159,12 @@ INSTANTIATE_TEST_SUITE_P(
                     Usage_case{"words_and_path", {"-e", "owo (x)", "a.glorp"},
                                "-e and a path together: the words given are the script"},
                     Usage_case{"words_missing", {"-e"}, "-e needs the words to run"},
-                    Usage_case{"check_and_words", {"--check", "-e", "owo (x)"}, "--check takes paths, not -e"},
+                    Usage_case{"check_words_and_a_path", {"--check", "-e", "owo (x)", "a.glorp"},
+                               "-e and a path together: the words given are the script"},
+                    Usage_case{"words_twice", {"-e", "owo (first)", "-e", "owo (second)"},
+                               "-e given twice: the words of one -e are the script"},
+                    Usage_case{"check_words_twice", {"--check", "-e", "owo (first)", "-e", "owo (second)"},
+                               "-e given twice: the words of one -e are the script"},
                     Usage_case{"option_after_path", {"a.glorp", "--help"},
                                "one script path at most: a script reads no arguments"}),
     Name_of());

@@ -11,7 +11,7 @@
 #include "interp/run_state.h"
 #include "interp/statement_shape.h"
 #include "interp/statements.h"
-#include "startup/words.h"
+#include "load/words.h"
 
 namespace {
 

@@ -78,3 +78,13 @@ struct Unset_allocator : std::allocator<T> {
 
 // The script's words in order.
 using Word_list = std::vector<Word, word_detail::Unset_allocator<Word>>;
+
+// Where a word stands in its script: its byte offset, its line (from 1;
+// lines end at line feeds) and its column from 1, counted in code points
+// and in UTF-16 units (as an editor in a page counts).
+struct Word_place {
+  uint32_t offset, line, column, column_utf16;
+};
+
+// The places of a script's words, by position.
+using Word_places = std::vector<Word_place, word_detail::Unset_allocator<Word_place>>;

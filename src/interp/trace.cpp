@@ -18,12 +18,7 @@ bool trace_run = false;
 
 namespace {
 
-struct Place {
-  uint32_t line, column;
-};
-
 struct Trace_state {
-  std::vector<Place> places;  // of every word, by position
   size_t expected = 0;        // where the run goes on after the last statement
   Statement_shape shape;      // of the statement under way
   bool second_pass = false;   // a "_Qo_" that is passed over
@@ -36,41 +31,12 @@ void Flush() {
   trace.out.clear();
 }
 
-// Every word's line and column, found by cutting the script again.
-void Find_places() {
-  const std::string_view text = word_dictionary.text;
-  trace.places.reserve(file_words.size());
-  const char* p = text.data();
-  const char* const end = p + text.size();
-  uint32_t line = 1, column = 1;
-  bool in_word = false;
-  while (p < end) {
-    if (const size_t space = Word_space_at(p, end)) {
-      if (*p == '\n') {
-        ++line;
-        column = 1;
-      } else {
-        ++column;
-      }
-      p += space;
-      in_word = false;
-      continue;
-    }
-    if (!in_word) trace.places.push_back({line, column});
-    in_word = true;
-    if (static_cast<unsigned char>(*p) < 0x80) ++p;
-    else Decode_code_point(p);
-    ++column;
-  }
-}
-
 void Append_place(size_t position) {
-  if (trace.places.empty()) Find_places();
-  if (position >= trace.places.size()) {
+  if (position >= word_places.size()) {
     trace.out += "end";
     return;
   }
-  trace.out += std::to_string(trace.places[position].line) + ':' + std::to_string(trace.places[position].column);
+  trace.out += std::to_string(word_places[position].line) + ':' + std::to_string(word_places[position].column);
 }
 
 // Text as a terminal may show it (base/shown_text.h); a quoted one with

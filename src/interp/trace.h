@@ -24,7 +24,8 @@
 
 #include "interp/statements.h"
 
-// Whether Run traces (set before it starts).
+// Whether Run traces (set before it starts). A traced run's script has
+// its word places recorded (word_places, interp/run_state.h).
 extern bool trace_run;
 
 // Called by a traced run around every statement it runs (the record as

@@ -23,8 +23,8 @@
 #include "base/utf8.h"
 #include "interp/run_state.h"
 #include "interp/statement_shape.h"
-#include "startup/cut.h"
-#include "startup/location.h"
+#include "load/cut.h"
+#include "load/location.h"
 #include "startup/session.h"
 
 std::string Quoted(std::string_view text, char mark) {
@@ -696,21 +696,22 @@ bool Check_finds_error(const Word_list& words, const Word_dictionary& dictionary
   return walk.ended && walk.error_position == position && walk.error_line == error_line;
 }
 
-int Check_scripts(const std::vector<std::string>& paths) {
+int Check_scripts(const std::vector<Script_source>& scripts) {
   const size_t width = isatty(1) ? Terminal_columns(1) : 0;
   // Error lines of scripts that cannot be loaded go to standard error.
   Open_check_console();
   int status = 0;
-  for (const std::string& path : paths) {
+  for (const Script_source& source : scripts) {
+    const std::string& path = source.path;
     std::string report;
-    const int loaded = With_loaded_script(path, [&](std::string_view script) {
+    const int loaded = With_loaded_script(source, [&](std::string_view script) {
       // A first line "#!..." names the interpreter for the system: its
       // words are passed over, and none of them is a finding.
       const size_t first = script.starts_with("#!") ? Count_words(script.substr(0, script.find('\n'))) : 0;
       const std::vector<Finding> findings = Check_words(file_words, word_dictionary, first);
       std::vector<size_t> indices;
       for (const Finding& finding : findings) indices.push_back(finding.index);
-      const std::vector<size_t> offsets = Word_offsets(script, indices);
+      const std::vector<size_t> offsets = Word_offsets(indices);
       Line_cursor cursor{script};
       for (size_t i = 0; i < findings.size(); ++i)
         report += Place_note(path, cursor, offsets[i],

@@ -13,8 +13,8 @@
 #include "base/utf8.h"
 #include "interp/run_state.h"
 #include "interp/statement_shape.h"
+#include "load/location.h"
 #include "startup/check.h"
-#include "startup/location.h"
 
 namespace {
 
@@ -176,20 +176,21 @@ Cause Cause_of(const Statement_shape& shape, std::string_view line) {
 
 }  // namespace
 
-void Note_error_place(std::string_view path, std::string_view script) {
+void Note_error_place(std::string_view path, std::string_view script, bool from_words) {
   if (console.output_failed || word_counter >= file_words.size() || !isatty(2)) return;
   // The error line first, then the note under it.
   if (!Flush_output(console)) return;
   const Statement_shape shape = Shape_under_way();
   const std::string_view line = Last_error_line();
   const Cause cause = Cause_of(shape, line);
-  const std::vector<size_t> offsets = Word_offsets(script, {cause.word});
+  const std::vector<size_t> offsets = Word_offsets({cause.word});
   if (offsets.empty()) return;
   std::string message = "in " + Quoted(Statement_text(shape));
   if (!cause.why.empty()) message += ": " + cause.why;
   Line_cursor cursor{script};
   std::string note = Place_note(path, cursor, offsets[0], message, Terminal_columns(2));
   if (Check_finds_error(file_words, word_dictionary, shape.position, line))
-    note += "(glorp --check finds this error before a run)\n";
+    note += from_words ? "(glorp --check -e with the same words finds this error before a run)\n"
+                       : "(glorp --check finds this error before a run)\n";
   std::fwrite(note.data(), 1, note.size(), stderr);
 }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "base/console.h"
 #include "interp/trace.h"
@@ -47,7 +48,13 @@ int main(int argc, char** argv) {
       case Command::dialogue:
       case Command::run_script:
       case Command::run_words: Run_on_standard_streams(line);
-      case Command::check: status = Check_scripts(line.paths); break;
+      case Command::check: {
+        std::vector<Script_source> scripts;
+        for (const std::string& path : line.paths) scripts.push_back({path, false, {}});
+        status = Check_scripts(scripts);
+        break;
+      }
+      case Command::check_words: status = Check_scripts({{"-e", true, line.words}}); break;
       case Command::help: status = Show(Help_text()); break;
       case Command::version: status = Show(Version_line()); break;
       case Command::usage_error:

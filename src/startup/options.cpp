@@ -38,16 +38,19 @@ Command_line Parse_command_line(int argc, const char* const* argv) {
       line.trace = true;
     } else if (argument == "-e") {
       if (i + 1 == argc) return Usage_error("-e needs the words to run");
+      // The words of one -e are the whole script: a second one would either
+      // be lost or be joined to the first at a place nobody wrote.
+      if (words) return Usage_error("-e given twice: the words of one -e are the script");
       words = true;
       line.words = argv[++i];
     } else {
       return Usage_error("unknown option '" + std::string(argument) + "'");
     }
   }
-  if (check && (words || line.trace)) return Usage_error(words ? "--check takes paths, not -e" : "--check runs nothing to trace");
+  if (check && line.trace) return Usage_error("--check runs nothing to trace");
   if (words) {
     if (i < argc) return Usage_error("-e and a path together: the words given are the script");
-    line.command = Command::run_words;
+    line.command = check ? Command::check_words : Command::run_words;
     return line;
   }
   if (i == argc) {
@@ -68,12 +71,12 @@ Command_line Parse_command_line(int argc, const char* const* argv) {
 
 std::string_view Usage_line() {
   return "Usage: glorp [--trace] [-e WORDS | [--] [PATH]]\n"
-         "       glorp --check PATH...\n";
+         "       glorp --check (-e WORDS | PATH...)\n";
 }
 
 std::string_view Help_text() {
   return "Usage: glorp [--trace] [-e WORDS | [--] [PATH]]\n"
-         "       glorp --check PATH...\n"
+         "       glorp --check (-e WORDS | PATH...)\n"
          "Runs a script of the glorp word language.\n"
          "\n"
          "Without PATH, glorp asks for the script's path with the prompt\n"
@@ -81,7 +84,8 @@ std::string_view Help_text() {
          "runs that script at once. Either way the lines that the script reads\n"
          "are the lines of standard input that follow.\n"
          "\n"
-         "  -e WORDS        run WORDS as the script (no path, no prompt)\n"
+         "  -e WORDS        run WORDS as the script (no path, no prompt); one -e\n"
+         "                  at most, and with --check, check WORDS\n"
          "  --trace         write a line on standard error for every statement\n"
          "                  run: LINE:COL, its words and what it did, tab-separated\n"
          "  --check PATH... walk each script's run without running it: report\n"

@@ -12,9 +12,11 @@
 #include "base/limits.h"
 #include "base/utf8.h"
 #include "interp/run_state.h"
+#include "interp/trace.h"
+#include "load/places.h"
+#include "load/script_file.h"
+#include "load/words.h"
 #include "startup/error_note.h"
-#include "startup/script_file.h"
-#include "startup/words.h"
 
 namespace {
 
@@ -58,6 +60,8 @@ void Load_script(std::string_view script, std::string_view shown_path) {
   }
   Reset_run_state();
   Split_words(script, file_words, word_dictionary);
+  word_places.clear();
+  if (trace_run) Record_word_places(script, word_places);
   Clear_memory(word_dictionary.infos.size());
 }
 
@@ -67,11 +71,11 @@ void Start_script(std::string_view script, std::string_view shown_path) {
 }
 
 // Runs the script; an error line is followed by the note of its place.
-void Run_noted(std::string_view script, std::string_view shown_path) {
+void Run_noted(std::string_view script, std::string_view shown_path, bool from_words = false) {
   try {
     Start_script(script, shown_path);
   } catch (const Run_ended&) {
-    Note_error_place(shown_path, script);
+    Note_error_place(shown_path, script, from_words);
     throw;
   }
 }
@@ -122,14 +126,18 @@ void Run_session(const char* given_path) {
   }));
 }
 
-void Run_words_session(std::string_view words) { End_session(Status_of([&] { Run_noted(words, "-e"); })); }
+void Run_words_session(std::string_view words) { End_session(Status_of([&] { Run_noted(words, "-e", true); })); }
 
-int With_loaded_script(const std::string& path, const std::function<void(std::string_view script)>& use) {
+int With_loaded_script(const Script_source& source, const std::function<void(std::string_view script)>& use) {
   Script_bytes script;
   const int status = Status_of([&] {
-    Read_script(path, script);
-    Load_script(Script_text(script), path);
-    use(Script_text(script));
+    std::string_view text = source.words;
+    if (!source.given_words) {
+      Read_script(source.path, script);
+      text = Script_text(script);
+    }
+    Load_script(text, source.path);
+    use(text);
   });
   Reset_run_state();
   return status;

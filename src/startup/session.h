@@ -1,9 +1,9 @@
 // One run of the interpreter: the path prompt, the script, the end.
 //
 // The startup room (src/startup) is the top one: the command line, the
-// session, reading and splitting the script, the check and the notes. It
-// includes every room below it, and nothing includes it but the entry
-// point, the tests and the fuzz target.
+// session, the check and the notes; loading the script is below it
+// (src/load). It includes every room below it, and nothing includes it
+// but the entry point, the tests and the fuzz target.
 #pragma once
 #include <functional>
 #include <string>
@@ -35,9 +35,17 @@
 // fuzzing.
 int Run_script_text(std::string_view script, std::string_view shown_path);
 
-// Reads the script at path and makes the run state of its words as a run
-// does, then calls use with its text instead of running it, and empties
-// the run state. A script that cannot be read or split (its limits and
-// memory included) gets the run's error line on the console; returns 0
-// after use, else that line's status.
-int With_loaded_script(const std::string& path, const std::function<void(std::string_view script)>& use);
+// A script to load: the file at path, or the words given on the command
+// line (glorp -e), named path ("-e") in reports.
+struct Script_source {
+  std::string path;
+  bool given_words = false;
+  std::string words;
+};
+
+// Reads the script (a file, or the words given) and makes the run state
+// of its words as a run does, then calls use with its text instead of
+// running it, and empties the run state. A script that cannot be read or
+// split (its limits and memory included) gets the run's error line on the
+// console; returns 0 after use, else that line's status.
+int With_loaded_script(const Script_source& source, const std::function<void(std::string_view script)>& use);

@@ -1,5 +1,5 @@
 // Classifying a word by its bytes.
-#include "startup/classify.h"
+#include "load/classify.h"
 
 #include <algorithm>
 

@@ -7,11 +7,10 @@
 #include <string_view>
 #include <vector>
 
-// The byte offsets of the words with the given indices (ascending, equal
-// ones allowed) in valid UTF-8, found by cutting the text into words again
-// (startup/cut.h): the word list keeps no offsets, so this is done only
-// when a message needs one. An index past the last word has no offset.
-std::vector<size_t> Word_offsets(std::string_view script, const std::vector<size_t>& indices);
+// The byte offsets of the loaded script's words with the given indices,
+// from the places recorded when it was loaded (load/places.h). An index
+// past the last word has no offset.
+std::vector<size_t> Word_offsets(const std::vector<size_t>& indices);
 
 // Finds the lines and columns of offsets asked for in ascending order,
 // going through the text once: many places on one long line cost no more
