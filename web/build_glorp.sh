@@ -20,6 +20,6 @@ emcmake cmake -S . -B "$out" -DCMAKE_BUILD_TYPE=Release \
 cmake --build "$out" -j "${JOBS:-8}" --target glorp >&2
 # The page's word cutting (web/words/): glorp's own, as a small module of
 # its own, without glorp's start-up.
-em++ -O2 -std=c++20 -Isrc web/words/word_places.cpp src/startup/cut.cpp src/base/utf8.cpp \
+em++ -O2 -std=c++20 -Isrc web/words/word_places.cpp src/load/cut.cpp src/base/utf8.cpp \
   -sSTANDALONE_WASM --no-entry -sALLOW_MEMORY_GROWTH=1 -sEXPORTED_FUNCTIONS=_Text_room,_Cut_text,_Places \
   -o "$out/words.wasm" >&2

@@ -4,8 +4,7 @@
 // Kinds of run: run (glorp NAME, as one runs a script file), check
 // (--check NAME) and trace (--trace NAME, for the step view: its lines
 // cut to a preview of their values, and counted). Messages out: output
-// and errors (bytes, in the order they were written; an output chunk of a
-// trace with the count of trace lines before it), capped (the output
+// and errors (bytes, in the order they were written), capped (the output
 // reached the cap: the run goes on, what it prints after that is
 // dropped), exit (the status).
 'use strict';
@@ -15,11 +14,11 @@ importScripts('glorp.js', 'run_glorp.js');
 // a stored value, the stacks), with "…" between.
 const line_head = 240, line_tail = 960;
 
-// Trace lines, whole or cut, handed on in chunks; count is the lines so far.
+// Trace lines, whole or cut, handed on in chunks.
 function Trace_lines(hand_on) {
   const encoder = new TextEncoder();
   let head = [], head_size = 0, tail = new Uint8Array(line_tail), tail_size = 0, tail_at = 0, cut = false;
-  const state = { count: 0 };
+  const state = {};
   let out = [], out_size = 0;
   const Flush = () => {
     if (out_size === 0) return;
@@ -60,7 +59,6 @@ function Trace_lines(hand_on) {
     }
     Emit(last.slice());
     Emit(Uint8Array.of(10));
-    ++state.count;
     head = []; head_size = 0; tail_size = 0; tail_at = 0; cut = false;
   };
   state.push = (bytes) => {
@@ -94,7 +92,7 @@ onmessage = async ({ data }) => {
     for (const piece of waiting) { bytes.set(piece, at); at += piece.length; }
     waiting = [];
     waiting_size = 0;
-    postMessage({ kind: 'output', bytes, steps_before: lines ? lines.count : 0 });
+    postMessage({ kind: 'output', bytes });
   };
   try {
     const status = await Run_glorp(Glorp, {
@@ -113,10 +111,7 @@ onmessage = async ({ data }) => {
         sent += bytes.length;
         waiting.push(bytes.slice());
         waiting_size += bytes.length;
-        if (lines) {
-          lines.flush();
-          Post_output();
-        } else if (capped || waiting_size >= 1 << 16 || performance.now() - posted_at >= 50) Post_output();
+        if (capped || waiting_size >= 1 << 16 || performance.now() - posted_at >= 50) Post_output();
         if (capped) postMessage({ kind: 'capped' });
       },
       on_errors: (bytes) => (lines ? lines.push(bytes) : postMessage({ kind: 'errors', bytes: bytes.slice() })),

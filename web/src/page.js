@@ -352,8 +352,7 @@ let tracing = null;
 window.glorp_steps = null;
 
 // Traces a run of the script on the input, up to trace_bound steps (the
-// worker is ended there), and shows its steps. The output of each step is
-// what came on standard output before the next step's line.
+// worker is ended there), and shows its steps with the output so far.
 function Trace(run) {
   if (tracing) tracing.terminate();
   window.glorp_steps = null;
@@ -370,7 +369,7 @@ function Trace(run) {
   $('step-note').hidden = false;
   $('step-pane').hidden = true;
   tracing = Run_worker({ kind: 'trace', script: run.script, input: run.input, name: run.name, cap: output_cap }, (data) => {
-    if (data.kind === 'output') pieces.push({ bytes: data.bytes, steps_before: data.steps_before });
+    if (data.kind === 'output') pieces.push(data.bytes);
     else if (data.kind === 'capped') capped = true;
     else if (data.kind === 'errors') {
       text += decoder.decode(data.bytes, { stream: true });
@@ -387,6 +386,6 @@ function Trace(run) {
 $('show-steps').onclick = () => { if (last_run) Trace(last_run); };
 // For the tests: the step view of a given trace and output.
 window.glorp_show_trace = (text, output = '') =>
-  steps.Show(text, output ? [{ bytes: new TextEncoder().encode(output), steps_before: Infinity }] : [], '');
+  steps.Show(text, [new TextEncoder().encode(output)], '');
 
 window.glorp_view = view;

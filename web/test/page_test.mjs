@@ -294,6 +294,22 @@ for (const c of step_cases) {
   });
 }
 
+await Case('the step view\'s output so far: prompts, prints and the repeat markers\' lines, step by step', async (page) => {
+  await Set_script(page, '_shyan_ s = x\nuwu s (Name:)\nowo s\n_Glorp_\nowo (a)\n_Qo_\nuwu s owo s\nowo (end)\n', 'Ada\nBo\n');
+  const run = await Run(page);
+  Expect(Text(run.output) === 'Name:Ada\na\n33333333333333\na\n>>>Bo\nend\n', `output ${JSON.stringify(Text(run.output))}`);
+  await Open_steps(page);
+  const count = (await Step_state(page)).steps.count, seen = [];
+  for (let i = 0; i < count; ++i) {
+    await Go_to_step(page, i);
+    const output = (await Step_state(page)).output;
+    if (seen[seen.length - 1] !== output) seen.push(output);
+  }
+  const expected = ['', 'Name:', 'Name:Ada\n', 'Name:Ada\na\n', 'Name:Ada\na\n33333333333333\n', 'Name:Ada\na\n33333333333333\na\n',
+    'Name:Ada\na\n33333333333333\na\n>>>', 'Name:Ada\na\n33333333333333\na\n>>>Bo\n', 'Name:Ada\na\n33333333333333\na\n>>>Bo\nend\n'];
+  Expect(JSON.stringify(seen) === JSON.stringify(expected), `output so far ${JSON.stringify(seen)}`);
+});
+
 await Case('the step view holds a preview of a large value, not the value', async (page) => {
   await Set_script(page, '_shyan_ s = ' + 'a'.repeat(100) + '\n' + 's * s\n'.repeat(2) + 'owo (done)\n');
   await Run(page);

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "startup/cut.h"
+#include "load/cut.h"
 
 namespace {
 
