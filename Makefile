@@ -126,7 +126,7 @@ package: build
 	@ls $(BUILD)/*.deb
 
 # ---- The playground: glorp for WebAssembly, in a page (README.md) ----
-.PHONY: playground-deps playground-build playground test-playground
+.PHONY: playground-deps playground-build playground test-playground bench-playground
 WASM_BUILD ?= $(BUILD)/wasm
 GMP_WASM   ?= $(BUILD)/gmp-wasm
 PAGE       ?= $(BUILD)/playground
@@ -155,3 +155,7 @@ playground: playground-deps
 test-playground: build playground-build
 	@JOBS=$(JOBS) bash web/test_node.sh $(abspath $(BUILD))
 	@cd web && node test/trace_test.mjs && node test/page_test.mjs $(abspath $(PAGE))
+
+# The page's speed against the native glorp's, in one run (web/bench_playground.mjs).
+bench-playground: build playground-build
+	@cd web && node bench_playground.mjs $(abspath $(PAGE)) $(abspath $(BUILD))/glorp

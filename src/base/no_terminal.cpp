@@ -10,7 +10,16 @@
 
 #include <cstdlib>
 
+#include "base/console.h"
+
 extern "C" int isatty(int fd) {
   if (fd == 1) return std::getenv("GLORP_LINE_OUTPUT") != nullptr;
   return fd == 2 && std::getenv("GLORP_ERROR_NOTE") != nullptr;
+}
+
+// Called by the page once the output it shows is full: from then on the
+// output goes in chunks again, as nobody sees its lines come.
+extern "C" __attribute__((used, visibility("default"))) void Output_in_chunks() {
+  console.line_by_line = false;
+  console.output_check = console.output_failed;
 }

@@ -78,7 +78,7 @@ onmessage = async ({ data }) => {
   const encoder = new TextEncoder();
   const check = data.kind === 'check', trace = data.kind === 'trace';
   const name = data.name;
-  let sent = 0, capped = false;
+  let sent = 0, capped = false, glorp = null;
   const lines = trace ? Trace_lines((bytes) => postMessage({ kind: 'errors', bytes })) : null;
   // A run hands on each line as it ends; they go to the page together, at
   // most every 50 ms (the run holds the worker's thread, so the clock is
@@ -102,6 +102,7 @@ onmessage = async ({ data }) => {
       files: { ['/run/' + name]: data.script },
       folder: '/run',
       environment: check || trace ? {} : { GLORP_ERROR_NOTE: '1', GLORP_LINE_OUTPUT: '1' },
+      on_start: (module) => { glorp = module; },
       on_output: (bytes) => {
         if (capped) return;
         if (sent + bytes.length > data.cap) {
@@ -112,7 +113,11 @@ onmessage = async ({ data }) => {
         waiting.push(bytes.slice());
         waiting_size += bytes.length;
         if (capped || waiting_size >= 1 << 16 || performance.now() - posted_at >= 50) Post_output();
-        if (capped) postMessage({ kind: 'capped' });
+        if (capped) {
+          postMessage({ kind: 'capped' });
+          // Lines nobody will see go out in chunks, not one by one.
+          if (glorp && glorp._Output_in_chunks) glorp._Output_in_chunks();
+        }
       },
       on_errors: (bytes) => (lines ? lines.push(bytes) : postMessage({ kind: 'errors', bytes: bytes.slice() })),
     });

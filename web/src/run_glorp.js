@@ -28,8 +28,8 @@ function Chunks(hand_on) {
 // (under Node: folders of the machine seen at the same paths), folder (the
 // working folder), environment (variables added), on_output and on_errors (each chunk of bytes; what they
 // throw is a failed write for glorp), module (glorp.wasm compiled once,
-// instantiated here instead of fetched and compiled again). Resolves to
-// the exit status.
+// instantiated here instead of fetched and compiled again), on_start
+// (given the module before the run). Resolves to the exit status.
 function Run_glorp(Glorp, options) {
   return new Promise((resolve, reject) => {
     let input = options.input || new Uint8Array(0), at = 0, settled = false;
@@ -105,6 +105,7 @@ function Run_glorp(Glorp, options) {
           FS.writeFile(path, bytes);
         }
         if (options.folder) FS.chdir(options.folder);
+        if (options.on_start) options.on_start(module);
       }],
       quit: (status, thrown) => {
         Finish(status);
