@@ -10,7 +10,7 @@ gmp=$(realpath -m "$2")
 cd "$(dirname "$0")/.."
 export NODE_PATH=/usr/share/nodejs
 link_flags="-fwasm-exceptions -sMODULARIZE=1 -sEXPORT_NAME=Glorp -sENVIRONMENT=web,worker,node \
- -sINVOKE_RUN=0 -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1 -sMAXIMUM_MEMORY=4GB -sTOTAL_STACK=8MB \
+ -sINVOKE_RUN=0 -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1 -sMAXIMUM_MEMORY=2GB -sTOTAL_STACK=8MB \
  -sFORCE_FILESYSTEM=1 -sEXPORTED_RUNTIME_METHODS=FS,ENV,callMain -sEXPORTED_FUNCTIONS=_main,_Output_in_chunks -lnodefs.js"
 # Configured every time, so that a changed flag here takes effect.
 emcmake cmake -S . -B "$out" -DCMAKE_BUILD_TYPE=Release \

@@ -269,6 +269,9 @@ function Mark_fault(errors) {
 }
 
 const cap_note = `The output reached ${output_cap / 1048576} MiB: what the run printed after that is not shown.`;
+// The page's glorp has less memory than glorp's own limits need.
+const memory_note = 'The page\'s glorp has at most 2 GiB of memory: a run that native glorp ends at one of its limits ' +
+  '(as "result is too large") may run out of memory here first.';
 function Finish(how, status) {
   const run = running;
   if (!run) return;
@@ -280,7 +283,8 @@ function Finish(how, status) {
   Show_output(output, status);
   $('errors').textContent = errors;
   $('errors').hidden = errors === '';
-  const note = run.capped ? cap_note : '';
+  const last_line = new TextDecoder().decode(output.subarray(Math.max(0, output.length - 200))).trimEnd().split('\n').pop();
+  const note = run.capped ? cap_note : status === 1 && / not enough memory$/.test(last_line) ? memory_note : '';
   $('note').textContent = note;
   $('note').hidden = !note;
   Mark_fault(errors);

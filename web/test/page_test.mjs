@@ -188,12 +188,13 @@ await Case('output past 1 MiB is cut there with a note', async (page) => {
   Expect(await page.isVisible('#note'), 'no note');
 });
 
-await Case('at the integer limit the page says what native glorp says', async (page) => {
+await Case('at the integer limit the page, out of memory first, says why it differs from native glorp', async (page) => {
   // 3 squared 2^10 times: past glorp's limit for a number, whose check
-  // needs the operands in memory first.
+  // needs the operands in memory first (native glorp: "result is too large").
   await Set_script(page, '_yan_ x = 3\n' + '_Glorp_ '.repeat(10) + '\nx * x\n' + '_Qo_ '.repeat(10) + '\nowo (end)\n');
   const run = await Run(page, 240000);
-  Expect(run.status === 1 && Text(run.output).endsWith('\nError in *: result is too large\n'), `ended ${run.status} with ${JSON.stringify(Text(run.output).slice(-60))}`);
+  Expect(run.status === 1 && Text(run.output).endsWith('\nError in *: not enough memory\n'), `ended ${run.status} with ${JSON.stringify(Text(run.output).slice(-60))}`);
+  Expect(await page.isVisible('#note') && (await page.textContent('#note')).includes('2 GiB'), 'no note of the memory');
 });
 
 // ---- findings ----
