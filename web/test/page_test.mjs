@@ -148,6 +148,14 @@ await Case('keys: Ctrl+Enter runs without touching the script, Escape stops, the
   await page.waitForTimeout(300);
   await page.keyboard.press('Escape');
   await page.waitForFunction(() => window.glorp_run && window.glorp_run.how === 'stopped', null, { timeout: 1000 });
+  // The editor shows its focus, and Tab leaves it for the next control.
+  await page.click('.cm-content');
+  const ring = await page.evaluate(() => { const s = getComputedStyle(document.querySelector('.cm-editor')); return [s.outlineStyle, parseFloat(s.outlineWidth)]; });
+  Expect(ring[0] === 'solid' && ring[1] >= 2, `focus ring ${ring}`);
+  await page.keyboard.press('Tab');
+  Expect(await page.evaluate(() => document.activeElement.id) === 'input', `Tab went to ${await page.evaluate(() => document.activeElement.outerHTML.slice(0, 80))}`);
+  await page.keyboard.press('Tab');
+  Expect(await page.evaluate(() => document.activeElement.id) === 'run', 'the Run button does not follow the input');
   const help = await page.textContent('#keys');
   Expect(help.includes('Enter') && help.includes('Esc') && await page.isVisible('#keys'), `help line ${help}`);
 });
