@@ -487,6 +487,15 @@ await Case('the server: 400 for malformed requests and goes on; policy headers, 
   const icon = await Request('/favicon.svg');
   Expect(icon.status === 200 && icon.headers['content-type'] === 'image/svg+xml', 'no favicon');
 });
+await Case('the port for make playground: the one asked for when free, else a free one, said plainly', async () => {
+  const taken = server.address().port;
+  const Choose = (port) => spawnSync(process.execPath, [path.join(here, '..', 'serve.mjs'), '--choose-port', String(port)], { encoding: 'utf8' });
+  const busy = Choose(taken);
+  Expect(busy.status === 0 && /^\d+\n$/.test(busy.stdout) && Number(busy.stdout) !== taken, `taken: ${JSON.stringify(busy)}`);
+  Expect(busy.stderr.includes(`Port ${taken} is taken`), `said ${JSON.stringify(busy.stderr)}`);
+  const free = Choose(Number(busy.stdout));
+  Expect(free.stdout === busy.stdout && free.stderr === '', `free: ${JSON.stringify(free)}`);
+});
 await Case('the page refuses to be framed', async (page) => {
   const framed = await page.evaluate(async (u) => {
     const frame = document.createElement('iframe');
