@@ -14,23 +14,29 @@ importScripts('glorp.js', 'run_glorp.js');
 // a stored value, the stacks), with "…" between.
 const line_head = 240, line_tail = 960;
 
-// Trace lines, whole or cut, handed on in chunks.
-function Trace_lines(hand_on) {
+// Trace lines, whole or cut, handed on in chunks. Lines of steps (those
+// with a tab) are counted: cut_steps lists the steps whose lines were cut,
+// and the line of step whole (when given) is handed to on_whole in full,
+// up to cap bytes.
+function Trace_lines(hand_on, whole, cap, on_whole) {
   const encoder = new TextEncoder();
   let head = [], head_size = 0, tail = new Uint8Array(line_tail), tail_size = 0, tail_at = 0, cut = false;
-  const state = {};
+  let full = [], full_size = 0;
+  const state = { steps: 0, cut_steps: [] };
   let out = [], out_size = 0;
   const Flush = () => {
     if (out_size === 0) return;
-    const all = new Uint8Array(out_size);
-    let at = 0;
-    for (const piece of out) { all.set(piece, at); at += piece.length; }
+    hand_on(Join(out, out_size));
     out = [];
     out_size = 0;
-    hand_on(all);
   };
   const Emit = (bytes) => { out.push(bytes); out_size += bytes.length; if (out_size > 1 << 16) Flush(); };
   const Keep = (bytes) => {
+    if (state.steps === whole && full_size < cap) {
+      const piece = bytes.subarray(0, cap - full_size);
+      full.push(piece.slice());
+      full_size += piece.length;
+    }
     // The start of the line, then a ring of its last line_tail bytes.
     if (head_size < line_head) {
       const take = Math.min(bytes.length, line_head - head_size);
@@ -48,18 +54,26 @@ function Trace_lines(hand_on) {
     }
   };
   const End_line = () => {
-    for (const piece of head) Emit(piece);
-    let last = tail_size < line_tail ? tail.slice(0, tail_size) : Uint8Array.of(...tail.subarray(tail_at), ...tail.subarray(0, tail_at));
+    let first = Join(head, head_size);
+    const is_step = first.includes(9);
+    let last = tail_size < line_tail ? tail.slice(0, tail_size) : Join([tail.subarray(tail_at), tail.subarray(0, tail_at)], line_tail);
     if (cut) {
       // Whole characters only on both sides of the cut.
-      let from = 0;
+      let lead = first.length - 1, from = 0;
+      while (lead > 0 && (first[lead] & 0xC0) === 0x80) --lead;
+      const c = first[lead], size = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+      if (lead >= 0 && lead + size > first.length) first = first.subarray(0, lead);
       while (from < last.length && (last[from] & 0xC0) === 0x80) ++from;
       last = last.subarray(from);
-      Emit(encoder.encode('…'));
+      if (is_step) state.cut_steps.push(state.steps);
     }
-    Emit(last.slice());
+    Emit(first);
+    if (cut) Emit(encoder.encode('…'));
+    Emit(last);
     Emit(Uint8Array.of(10));
-    head = []; head_size = 0; tail_size = 0; tail_at = 0; cut = false;
+    if (is_step && state.steps === whole) on_whole(Join(full, full_size));
+    if (is_step) ++state.steps;
+    head = []; head_size = 0; tail_size = 0; tail_at = 0; cut = false; full = []; full_size = 0;
   };
   state.push = (bytes) => {
     for (let start = 0; start < bytes.length;) {
@@ -74,12 +88,20 @@ function Trace_lines(hand_on) {
   return state;
 }
 
+function Join(pieces, size) {
+  const all = new Uint8Array(size);
+  let at = 0;
+  for (const piece of pieces) { all.set(piece, at); at += piece.length; }
+  return all;
+}
+
 onmessage = async ({ data }) => {
   const encoder = new TextEncoder();
   const check = data.kind === 'check', trace = data.kind === 'trace';
   const name = data.name;
   let sent = 0, capped = false, glorp = null;
-  const lines = trace ? Trace_lines((bytes) => postMessage({ kind: 'errors', bytes })) : null;
+  const lines = trace ? Trace_lines((bytes) => postMessage({ kind: 'errors', bytes }), data.whole, data.cap,
+    (bytes) => postMessage({ kind: 'whole', bytes })) : null;
   // A run hands on each line as it ends; they go to the page together, at
   // most every 50 ms (the run holds the worker's thread, so the clock is
   // read at each write).
@@ -87,9 +109,7 @@ onmessage = async ({ data }) => {
   const Post_output = () => {
     posted_at = performance.now();
     if (waiting_size === 0) return;
-    const bytes = new Uint8Array(waiting_size);
-    let at = 0;
-    for (const piece of waiting) { bytes.set(piece, at); at += piece.length; }
+    const bytes = Join(waiting, waiting_size);
     waiting = [];
     waiting_size = 0;
     postMessage({ kind: 'output', bytes });
@@ -121,7 +141,10 @@ onmessage = async ({ data }) => {
       },
       on_errors: (bytes) => (lines ? lines.push(bytes) : postMessage({ kind: 'errors', bytes: bytes.slice() })),
     });
-    if (lines) lines.flush();
+    if (lines) {
+      lines.flush();
+      postMessage({ kind: 'cut_steps', steps: lines.cut_steps });
+    }
     Post_output();
     postMessage({ kind: 'exit', status });
   } catch (e) {

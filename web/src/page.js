@@ -351,22 +351,23 @@ addEventListener('keydown', (e) => {
 });
 
 // ---- the step view: the last run again, traced, when asked for ----
-const steps = Step_view($, view);
-let tracing = null;
+const steps = Step_view($, view, (index) => Whole_line(index));
+let tracing = null, traced_run = null;
 window.glorp_steps = null;
 
 // Traces a run of the script on the input, up to trace_bound steps (the
 // worker is ended there), and shows its steps with the output so far.
 function Trace(run) {
   if (tracing) tracing.terminate();
+  traced_run = run;
   window.glorp_steps = null;
   const decoder = new TextDecoder();
   const pieces = [];
-  let text = '', count = 0, seen = 0, capped = false;
+  let text = '', count = 0, seen = 0, capped = false, cut_steps = [];
   const Done = (note) => {
     tracing.terminate();
     tracing = null;
-    steps.Show(text, pieces, note);
+    steps.Show(text, pieces, note, new Set(cut_steps));
   };
   $('steps').hidden = false;
   $('step-note').textContent = 'Tracing the run…';
@@ -374,6 +375,7 @@ function Trace(run) {
   $('step-pane').hidden = true;
   tracing = Run_worker({ kind: 'trace', script: run.script, input: run.input, name: run.name, cap: output_cap }, (data) => {
     if (data.kind === 'output') pieces.push(data.bytes);
+    else if (data.kind === 'cut_steps') cut_steps = data.steps;
     else if (data.kind === 'capped') capped = true;
     else if (data.kind === 'errors') {
       text += decoder.decode(data.bytes, { stream: true });
@@ -388,6 +390,20 @@ function Trace(run) {
   });
 }
 $('show-steps').onclick = () => { if (last_run) Trace(last_run); };
+
+// The whole line of one step, from the run traced again up to it (cut at
+// the output cap): for a value that the step view shows as a preview.
+function Whole_line(index) {
+  const run = traced_run;
+  return new Promise((resolve) => {
+    if (!run) { resolve(null); return; }
+    const worker = Run_worker({ kind: 'trace', script: run.script, input: run.input, name: run.name, cap: output_cap, whole: index },
+      (data) => {
+        if (data.kind === 'whole') { worker.terminate(); resolve(new TextDecoder().decode(data.bytes)); }
+        else if (data.kind === 'exit' || data.kind === 'failed') { worker.terminate(); resolve(null); }
+      });
+  });
+}
 // For the tests: the step view of a given trace and output.
 window.glorp_show_trace = (text, output = '') =>
   steps.Show(text, [new TextEncoder().encode(output)], '');

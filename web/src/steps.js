@@ -4,10 +4,11 @@
 // and the output so far. A run is traced up to trace_bound steps.
 import { StateEffect, StateField } from '@codemirror/state';
 import { Decoration, EditorView } from '@codemirror/view';
-import { Read_trace } from './trace.mjs';
+import { Read_trace, Trace_step } from './trace.mjs';
 import { Words_of } from './words.js';
 
 export const trace_bound = 10000;
+const output_cap_mib = 1;
 
 // The words of the step shown, marked; an edit of the script clears them.
 const set_step = StateEffect.define();
@@ -89,8 +90,10 @@ function Places(list, places) {
 // editor view. Show(trace_text, output_chunks, note) fills it from a
 // traced run and its output (chunks of bytes);
 // Hide() hides it. What it shows is in window.glorp_steps, for the tests.
-export function Step_view($, view) {
-  let steps = [], output = '', ends = [], at = 0;
+// Whole(index) gives the whole trace line of a step whose line was cut
+// (a promise of its text, or of null).
+export function Step_view($, view, Whole) {
+  let steps = [], output = '', ends = [], at = 0, cut_steps = new Set();
   const Show_step = (index) => {
     at = Math.max(0, Math.min(steps.length - 1, index));
     const step = steps[at];
@@ -114,6 +117,9 @@ export function Step_view($, view) {
       row.append(cell);
       rows.append(row);
     }
+    $('whole-value').hidden = !(cut_steps.has(at) && step.store);
+    $('whole-text').hidden = true;
+    $('whole-text').textContent = '';
     Places($('loops'), step.loops);
     Places($('ignors'), step.ignors);
     $('step-output').textContent = output.slice(0, ends[at]);
@@ -123,11 +129,25 @@ export function Step_view($, view) {
       ...(marks.length ? { selection: { anchor: marks[0].from }, scrollIntoView: true } : {}) });
     window.glorp_steps = { count: steps.length, at, cut: $('steps').dataset.cut === 'true' };
   };
+  $('whole-value').onclick = async () => {
+    const index = at;
+    $('whole-value').disabled = true;
+    const line = await Whole(index);
+    $('whole-value').disabled = false;
+    if (index !== at) return;
+    const step = line === null ? null : Trace_step(line);
+    // A line past the output cap ends before the value's type.
+    const effect = line === null ? '' : line.split('\t').slice(2).join('\t');
+    $('whole-text').textContent = step && step.store ? `${step.store.name} = ${step.store.value}`
+      : effect ? `${effect}… (cut at ${output_cap_mib} MiB)` : 'The whole value could not be found again.';
+    $('whole-text').hidden = false;
+  };
   $('step').oninput = () => Show_step(Number($('step').value));
   $('back').onclick = () => Show_step(at - 1);
   $('next').onclick = () => Show_step(at + 1);
   return {
-    Show(trace_text, output_pieces, note) {
+    Show(trace_text, output_pieces, note, cut = new Set()) {
+      cut_steps = cut;
       const read = Read_trace(trace_text, trace_bound);
       steps = read.steps;
       output = new TextDecoder().decode(Concat(output_pieces));

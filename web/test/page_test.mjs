@@ -333,6 +333,20 @@ await Case('the step view holds a preview of a large value, not the value', asyn
   await Open_steps(page);
   const cell = await page.evaluate(() => [...document.querySelectorAll('#variables td')].pop().textContent);
   Expect(cell.length < 1500 && cell.includes('…') && cell.startsWith('"aaa') && cell.endsWith('aaa"'), `cell of ${cell.length} characters`);
+  // The whole value on demand, at each step that shows a preview: after
+  // the first s * s all 10^4 letters; after the second, of 10^8, the
+  // line's first MiB.
+  const wholes = [];
+  const count = (await Step_state(page)).steps.count;
+  for (let i = 0; i < count; ++i) {
+    await Go_to_step(page, i);
+    if (!(await page.isVisible('#whole-value'))) continue;
+    await page.click('#whole-value');
+    await page.waitForSelector('#whole-text:not([hidden])', { timeout: 30000 });
+    wholes.push(await page.textContent('#whole-text'));
+  }
+  Expect(wholes.length === 2 && wholes[0] === 's = "' + 'a'.repeat(10000) + '"', `whole values of ${wholes.map((w) => w.length)} characters`);
+  Expect(/^s = "a+… \(cut at 1 MiB\)$/.test(wholes[1]) && wholes[1].length > 1040000 && wholes[1].length < (1 << 20) + 40, `the second: ${wholes[1].length}`);
 });
 
 await Case('a long run is traced up to the bound, with a note', async (page) => {
