@@ -38,11 +38,12 @@ deps:
 	$(APT_INSTALL_MISSING)
 
 # What only the tests use: lintian checks the package, Vim loads the
-# syntax file.
+# syntax file, man shows the installed page (.ci/install.sh).
 test-deps: deps
 	@missing=""; \
 	command -v lintian >/dev/null || missing="$$missing lintian"; \
 	command -v vim >/dev/null || missing="$$missing vim"; \
+	command -v man >/dev/null || missing="$$missing man-db"; \
 	$(APT_INSTALL_MISSING)
 
 $(BUILD)/Makefile: CMakeLists.txt | deps
@@ -80,8 +81,32 @@ test-sanitize: deps test-deps $(SAN_BUILD)/Makefile
 	  ctest --test-dir $(SAN_BUILD) --output-on-failure --timeout $(TEST_TIMEOUT) -j $(JOBS) || status=$$?; \
 	  $(call SKIP_REASONS,$(SAN_BUILD)); exit $$status
 
+# Release builds of another shape through the whole suite: the statement
+# loop as one plain switch (for compilers without labels as values), and
+# every fast handler checked against the operator's meaning on each
+# operation it does (the crosscheck build aborts on a difference), which
+# runs the fuzz corpus too.
+SWITCH_BUILD ?= build-switch
+CROSS_BUILD  ?= build-crosscheck
+.PHONY: test-switch test-crosscheck
+$(SWITCH_BUILD)/Makefile: CMakeLists.txt | deps
+	cmake -S . -B $(SWITCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DGLORP_DISPATCH=switch >&2
+$(CROSS_BUILD)/Makefile: CMakeLists.txt | deps
+	cmake -S . -B $(CROSS_BUILD) -DCMAKE_BUILD_TYPE=Release -DGLORP_CROSSCHECK=ON >&2
+
+# Builds the directory $(1) and runs its suite, then the command $(2).
+SUITE_OF = cmake --build $(1) -j $(JOBS) && { status=0; \
+  ctest --test-dir $(1) --output-on-failure --timeout $(TEST_TIMEOUT) -j $(JOBS) || status=$$?; \
+  $(call SKIP_REASONS,$(1)); $(2) || status=1; exit $$status; }
+
+test-switch: deps test-deps $(SWITCH_BUILD)/Makefile
+	@$(call SUITE_OF,$(SWITCH_BUILD),true)
+
+test-crosscheck: deps test-deps $(CROSS_BUILD)/Makefile
+	@$(call SUITE_OF,$(CROSS_BUILD),python3 fuzz/crosscheck_corpus.py $(CROSS_BUILD)/glorp fuzz/corpus)
+
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(SWITCH_BUILD) $(CROSS_BUILD)
 
 .PHONY: bench fuzz
 # Benchmarks against the machine's baselines (bench/README.md). The peers

@@ -65,6 +65,8 @@ void Expect_shipped_files(const fs::path& usr) {
   EXPECT_EQ(Gunzipped(usr / "share/man/man1/glorp.1.gz"), Read_file(source_dir / "glorp.1"));
   const fs::path doc = usr / "share/doc/glorp";
   EXPECT_EQ(Read_file(doc / "README.md"), Read_file(source_dir / "README.md"));
+  // Where the guide's link to it leads.
+  EXPECT_EQ(Read_file(doc / "docs/internals.md"), Read_file(source_dir / "docs/internals.md"));
   EXPECT_EQ(Read_file(doc / "copyright"), Read_file(source_dir / "packaging/copyright"));
   size_t examples = 0;
   for (const auto& entry : fs::directory_iterator(source_dir / "examples")) {

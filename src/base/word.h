@@ -3,7 +3,9 @@
 #pragma once
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <memory>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -20,6 +22,13 @@ enum class Word_kind : uint8_t {
   equals,
   other,
 };
+
+// The texts of the keywords and operators, by kind: the one list of them.
+inline constexpr std::string_view keyword_texts[] = {"_yan_", "_shyan_", "_cheh_", "owo", "uwu", "_Glorp_",
+                                                     "_Qo_",  "_wow_",   "+",      "-",   "*",   "/",       "="};
+static_assert(std::size(keyword_texts) == static_cast<size_t>(Word_kind::other), "a text for every keyword");
+
+inline constexpr std::string_view Keyword_text(Word_kind kind) { return keyword_texts[static_cast<size_t>(kind)]; }
 
 inline bool Is_operator(Word_kind kind) { return kind >= Word_kind::plus && kind <= Word_kind::divide; }
 

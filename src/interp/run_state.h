@@ -27,7 +27,6 @@ extern Memory memory;                      // the variables
 extern std::vector<size_t> loops;          // open "_Glorp_" positions
 extern std::vector<size_t> ignors;         // "_Qo_" positions to pass over once
 extern Statement_table statements;        // the statements decoded so far
-extern Code_point_index script_code_points;  // where the script's code points are, as far as cuts needed
 extern bool run_under_way;                 // Run is executing the script
 // Where each word stands, recorded once when the script is loaded for a
 // run that shows places (a trace, a check, a note); empty until then.

@@ -10,6 +10,7 @@
 
 #include "base/shown_text.h"
 #include "base/utf8.h"
+#include "interp/run_state.h"
 #include "load/places.h"
 
 namespace {
@@ -50,9 +51,10 @@ bool Fits(const char* p, const char* end, size_t room) {
 
 }  // namespace
 
-std::vector<size_t> Word_offsets(const std::vector<size_t>& indices) {
-  const Word_places& places = Loaded_word_places();
+std::vector<size_t> Word_offsets(std::string_view script, const std::vector<size_t>& indices) {
   std::vector<size_t> offsets;
+  if (script.data() != word_dictionary.text.data() || script.size() != word_dictionary.text.size()) return offsets;
+  const Word_places& places = Loaded_word_places();
   offsets.reserve(indices.size());
   for (const size_t index : indices)
     if (index < places.size()) offsets.push_back(places[index].offset);

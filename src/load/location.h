@@ -7,10 +7,11 @@
 #include <string_view>
 #include <vector>
 
-// The byte offsets of the loaded script's words with the given indices,
-// from the places recorded when it was loaded (load/places.h). An index
-// past the last word has no offset.
-std::vector<size_t> Word_offsets(const std::vector<size_t>& indices);
+// The byte offsets in script, the text of the loaded script, of its words
+// with the given indices, from the places recorded for it (load/places.h):
+// nothing cuts it again. An index past the last word has no offset, and so
+// has every index of a text that is not the loaded script's.
+std::vector<size_t> Word_offsets(std::string_view script, const std::vector<size_t>& indices);
 
 // Finds the lines and columns of offsets asked for in ascending order,
 // going through the text once: many places on one long line cost no more

@@ -650,6 +650,7 @@ struct Walk {
         case Statement_kind::repeat_end: to = Repeat_end(p); break;
         case Statement_kind::wow: End(p, "_wow_: go read docs u clown", "`_wow_` always ends the run"); break;
         case Statement_kind::operation: Operation(shape); break;
+        case Statement_kind::none: break;  // the walk stops only at statements
       }
       if (ended) {
         const size_t after = std::max(shape.end, p + 1);
@@ -711,7 +712,7 @@ int Check_scripts(const std::vector<Script_source>& scripts) {
       const std::vector<Finding> findings = Check_words(file_words, word_dictionary, first);
       std::vector<size_t> indices;
       for (const Finding& finding : findings) indices.push_back(finding.index);
-      const std::vector<size_t> offsets = Word_offsets(indices);
+      const std::vector<size_t> offsets = Word_offsets(script, indices);
       Line_cursor cursor{script};
       for (size_t i = 0; i < findings.size(); ++i)
         report += Place_note(path, cursor, offsets[i],
@@ -719,8 +720,8 @@ int Check_scripts(const std::vector<Script_source>& scripts) {
       if (!findings.empty()) status = std::max(status, 1);
     });
     if (loaded != 0) status = 2;
-    if (!report.empty() && std::fwrite(report.data(), 1, report.size(), stdout) != report.size()) status = std::max(status, 1);
+    // A report cut short is no report: its findings are not all told.
+    if (!Write_report(report)) return 2;
   }
-  if (std::fflush(stdout) != 0) status = std::max(status, 1);
   return status;
 }

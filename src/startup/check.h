@@ -32,7 +32,8 @@ bool Check_finds_error(const Word_list& words, const Word_dictionary& dictionary
 // report of each on standard output ("PATH:LINE:COL: error: ..." with
 // the line and a caret when standard output is a terminal), the line of
 // a script that cannot be read or split on standard error. Returns 0 when
-// there are no findings, 1 when there are, 2 when a script cannot be read.
+// there are no findings, 1 when there are, 2 when a script cannot be read
+// or a report cannot be written whole (said on standard error).
 int Check_scripts(const std::vector<Script_source>& scripts);
 
 // The text between marks (backticks by default), as messages show words

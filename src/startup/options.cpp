@@ -2,6 +2,8 @@
 // --help, --version and usage errors.
 #include "startup/options.h"
 
+#include "base/shown_text.h"
+
 namespace {
 
 Command_line Usage_error(std::string problem) {
@@ -44,7 +46,10 @@ Command_line Parse_command_line(int argc, const char* const* argv) {
       words = true;
       line.words = argv[++i];
     } else {
-      return Usage_error("unknown option '" + std::string(argument) + "'");
+      // The option is shown as a terminal may show untrusted text.
+      std::string problem = "unknown option '";
+      Append_shown_text(problem, argument);
+      return Usage_error(problem + "'");
     }
   }
   if (check && line.trace) return Usage_error("--check runs nothing to trace");
@@ -100,7 +105,8 @@ std::string_view Help_text() {
          "\n"
          "Exit status: 0 when the script ran to its last word, 1 after an error\n"
          "line, 2 for a usage error. --check: 0 with nothing to report, 1 with\n"
-         "findings, 2 when a script cannot be read.\n"
+         "findings, 2 when a script cannot be read or the report cannot be\n"
+         "written whole.\n"
          "A script whose first line is \"#!/usr/bin/env glorp\" runs as a command.\n";
 }
 

@@ -1,7 +1,6 @@
 // Start-up: the path prompt, reading and splitting the script, and the run.
 #include "startup/session.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <new>
@@ -10,6 +9,7 @@
 #include "base/console.h"
 #include "base/fail.h"
 #include "base/limits.h"
+#include "base/shown_text.h"
 #include "base/utf8.h"
 #include "interp/run_state.h"
 #include "interp/trace.h"
@@ -19,6 +19,14 @@
 #include "startup/error_note.h"
 
 namespace {
+
+// A path as an error line names it: the line may reach a terminal, where
+// a control in the path must show and not act.
+std::string Shown_path(std::string_view path) {
+  std::string shown;
+  Append_shown_text(shown, path);
+  return shown;
+}
 
 // Runs body on the console, turning the end of the run into an exit
 // status; what was read and not taken is handed back, what was written is
@@ -32,7 +40,9 @@ int Status_of(Body body) {
     try {
       body();
     } catch (const std::bad_alloc&) {
-      Fail("file", "not enough memory");
+      Fail(Fault_code::not_enough_memory, "file");
+    } catch (const Statement_fault& fault) {
+      Fail(fault.code, "file");
     }
   } catch (const Run_ended& ended) {
     status = ended.status;
@@ -42,10 +52,15 @@ int Status_of(Body body) {
   return status;
 }
 
-// Ends the process after a session on the standard streams.
+// Ends the process after a session on the standard streams. A run whose
+// output or trace could not be written whole did not succeed.
 [[noreturn]] void End_session(int status) {
+  if (!Flush_error_lines(console)) {
+    Write_all(2, "glorp: cannot write standard error\n");
+    status = 1;
+  }
   if (!Flush_output(console)) {
-    std::fputs("glorp: cannot write standard output\n", stderr);
+    Write_lost_output_line();
     status = 1;
   }
   std::_Exit(status);
@@ -54,9 +69,7 @@ int Status_of(Body body) {
 // Makes the run state of the script: its words and an empty store.
 void Load_script(std::string_view script, std::string_view shown_path) {
   if (!Is_valid_utf8(script)) {
-    std::string detail(shown_path);
-    detail.append(" is not UTF-8 text");
-    Fail("file", detail);
+    Fail(Fault_code::script_not_utf8, {}, Shown_path(shown_path));
   }
   Reset_run_state();
   Split_words(script, file_words, word_dictionary);
@@ -83,7 +96,7 @@ void Run_noted(std::string_view script, std::string_view shown_path, bool from_w
 // Reads the script file at path; its line when it cannot be read.
 void Read_script(const std::string& path, Script_bytes& script) {
   std::string reason;
-  if (!Read_script_file(path, script, reason)) Fail("file", "cannot read " + path + ": " + reason);
+  if (!Read_script_file(path, script, reason)) Fail(Fault_code::unreadable_script, {}, Shown_path(path), reason);
 }
 
 // The script's path: the command line's (given_path not null), or the
@@ -92,16 +105,16 @@ std::string Script_path(const char* given_path) {
   std::string_view path_line;
   if (given_path) {
     path_line = given_path;
-    if (path_line.size() > max_path_bytes) Fail("file", "path is too long");
+    if (path_line.size() > max_path_bytes) Fail(Fault_code::path_too_long);
     return std::string(path_line);
   }
   console.complete_paths = true;
   const Read_result read = Prompt_and_read(console, "File directory: ", path_line, max_path_bytes);
   console.complete_paths = false;
   switch (read) {
-    case Read_result::ended: Fail("file", "no path given");
-    case Read_result::too_long: Fail("file", "path is too long");
-    case Read_result::failed: Fail("file", Read_failure(console));
+    case Read_result::ended: Fail(Fault_code::no_path);
+    case Read_result::too_long: Fail(Fault_code::path_too_long);
+    case Read_result::failed: Fail(Fault_code::input_failed, "file", Read_failure(console));
     case Read_result::line: break;
   }
   return std::string(path_line);
@@ -145,5 +158,5 @@ int With_loaded_script(const Script_source& source, const std::function<void(std
 
 void End_session_without_memory() {
   Open_standard_console();
-  End_session(Status_of([] { Fail("file", "not enough memory"); }));
+  End_session(Status_of([] { Fail(Fault_code::not_enough_memory, "file"); }));
 }

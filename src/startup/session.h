@@ -8,14 +8,15 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 // On the console opened on the standard streams: asks for the script path
 // unless the command line gave it (path not null), reads and runs the
 // script; an error line is followed by a note of where the error is, on
 // standard error when that is a terminal. Then ends the process: status 0
 // after a normal end, 1 after an error line or when standard output could
-// not be written ("glorp: cannot write standard output" on standard error
-// says so). It never returns, so a process holds one session: the run
+// not be written (Write_lost_output_line says so on standard error). It
+// never returns, so a process holds one session: the run
 // state and the script it views are never freed, but taken back by the
 // system at once.
 [[noreturn]] void Run_session(const char* path = nullptr);
@@ -41,6 +42,11 @@ struct Script_source {
   std::string path;
   bool given_words = false;
   std::string words;
+
+  // A path stands for the file at it.
+  Script_source(std::string file) : path(std::move(file)) {}
+  Script_source(std::string name, std::string given)
+      : path(std::move(name)), given_words(true), words(std::move(given)) {}
 };
 
 // Reads the script (a file, or the words given) and makes the run state
