@@ -2,26 +2,28 @@
 // for every run and ends it to stop one, so no state outlives a run. The
 // page hands over glorp's module compiled once, so a run compiles nothing.
 // Kinds of run: run (glorp NAME, as one runs a script file), check
-// (--check NAME) and trace (--trace NAME, for the step view: its lines
-// cut to a preview of their values, and counted). Messages out: output
+// (--check NAME) and trace (--trace NAME, for the step view: its lines'
+// long fields cut to a preview, its steps counted). Messages out: output
 // and errors (bytes, in the order they were written), capped (the output
 // reached the cap: the run goes on, what it prints after that is
-// dropped), exit (the status).
+// dropped), cut_steps (of a trace: the steps whose lines were cut), whole
+// (of a trace: the line of the step asked for), exit (the status).
 'use strict';
 importScripts('glorp.js', 'run_glorp.js');
 
-// A trace line longer than this keeps its start and its end (the type of
-// a stored value, the stacks), with "…" between.
-const line_head = 240, line_tail = 960;
+// A field of a trace line (its place, its words, its effect) longer than
+// this keeps its start and its end (for an effect, the type of a stored
+// value and the stacks), with "…" between.
+const field_head = 240, field_tail = 960;
 
-// Trace lines, whole or cut, handed on in chunks. Lines of steps (those
-// with a tab) are counted: cut_steps lists the steps whose lines were cut,
-// and the line of step whole (when given) is handed to on_whole in full,
-// up to cap bytes.
+// Trace lines, their long fields cut, handed on in chunks. Lines of steps
+// (those with a tab) are counted: cut_steps lists the steps whose lines
+// were cut, and the line of step whole (when given) is handed to on_whole
+// in full, up to cap bytes.
 function Trace_lines(hand_on, whole, cap, on_whole) {
-  const encoder = new TextEncoder();
-  let head = [], head_size = 0, tail = new Uint8Array(line_tail), tail_size = 0, tail_at = 0, cut = false;
-  let full = [], full_size = 0;
+  const encoder = new TextEncoder(), ellipsis = encoder.encode('…');
+  let head = [], head_size = 0, tail = new Uint8Array(field_tail), tail_size = 0, tail_at = 0, field_cut = false;
+  let line_cut = false, is_step = false, full = [], full_size = 0;
   const state = { steps: 0, cut_steps: [] };
   let out = [], out_size = 0;
   const Flush = () => {
@@ -37,27 +39,26 @@ function Trace_lines(hand_on, whole, cap, on_whole) {
       full.push(piece.slice());
       full_size += piece.length;
     }
-    // The start of the line, then a ring of its last line_tail bytes.
-    if (head_size < line_head) {
-      const take = Math.min(bytes.length, line_head - head_size);
+    // The start of the field, then a ring of its last field_tail bytes.
+    if (head_size < field_head) {
+      const take = Math.min(bytes.length, field_head - head_size);
       head.push(bytes.slice(0, take));
       head_size += take;
       bytes = bytes.subarray(take);
     }
     for (let i = 0; i < bytes.length;) {
-      const take = Math.min(bytes.length - i, line_tail - tail_at);
+      const take = Math.min(bytes.length - i, field_tail - tail_at);
       tail.set(bytes.subarray(i, i + take), tail_at);
       i += take;
-      tail_at = (tail_at + take) % line_tail;
-      if (tail_size + take > line_tail) cut = true;
-      tail_size = Math.min(line_tail, tail_size + take);
+      tail_at = (tail_at + take) % field_tail;
+      if (tail_size + take > field_tail) field_cut = true;
+      tail_size = Math.min(field_tail, tail_size + take);
     }
   };
-  const End_line = () => {
+  const End_field = () => {
     let first = Join(head, head_size);
-    const is_step = first.includes(9);
-    let last = tail_size < line_tail ? tail.slice(0, tail_size) : Join([tail.subarray(tail_at), tail.subarray(0, tail_at)], line_tail);
-    if (cut) {
+    let last = tail_size < field_tail ? tail.slice(0, tail_size) : Join([tail.subarray(tail_at), tail.subarray(0, tail_at)], field_tail);
+    if (field_cut) {
       // Whole characters only on both sides of the cut.
       let lead = first.length - 1, from = 0;
       while (lead > 0 && (first[lead] & 0xC0) === 0x80) --lead;
@@ -65,22 +66,37 @@ function Trace_lines(hand_on, whole, cap, on_whole) {
       if (lead >= 0 && lead + size > first.length) first = first.subarray(0, lead);
       while (from < last.length && (last[from] & 0xC0) === 0x80) ++from;
       last = last.subarray(from);
-      if (is_step) state.cut_steps.push(state.steps);
+      line_cut = true;
     }
     Emit(first);
-    if (cut) Emit(encoder.encode('…'));
+    if (field_cut) Emit(ellipsis);
     Emit(last);
+    head = []; head_size = 0; tail_size = 0; tail_at = 0; field_cut = false;
+  };
+  const End_line = () => {
+    End_field();
     Emit(Uint8Array.of(10));
-    if (is_step && state.steps === whole) on_whole(Join(full, full_size));
-    if (is_step) ++state.steps;
-    head = []; head_size = 0; tail_size = 0; tail_at = 0; cut = false; full = []; full_size = 0;
+    if (is_step) {
+      if (line_cut) state.cut_steps.push(state.steps);
+      if (state.steps === whole) on_whole(Join(full, full_size));
+      ++state.steps;
+    }
+    line_cut = false; is_step = false; full = []; full_size = 0;
   };
   state.push = (bytes) => {
     for (let start = 0; start < bytes.length;) {
-      const end = bytes.indexOf(10, start);
-      if (end < 0) { Keep(bytes.subarray(start)); break; }
+      let end = start;
+      while (end < bytes.length && bytes[end] !== 10 && bytes[end] !== 9) ++end;
       Keep(bytes.subarray(start, end));
-      End_line();
+      if (end === bytes.length) break;
+      if (bytes[end] === 10) End_line();
+      else {
+        // A tab ends a field.
+        End_field();
+        Emit(Uint8Array.of(9));
+        if (state.steps === whole && full_size < cap) { full.push(Uint8Array.of(9)); ++full_size; }
+        is_step = true;
+      }
       start = end + 1;
     }
   };

@@ -267,25 +267,32 @@ async function Go_to_step(page, index) {
   await page.evaluate((i) => { const s = document.getElementById('step'); s.value = String(i); s.dispatchEvent(new Event('input')); }, index);
 }
 
-await Case('the step view shows each step of a hand-made trace', async (page) => {
-  await Set_script(page, '_yan_ x = 1 _Glorp_\nx * 2\n_Qo_\n_shyan_ s = abc uwu s\nuwu n owo x\nx owo y\n');
+await Case('the step view shows each step of glorp\'s trace of the fixture\'s script', async (page) => {
+  // The script that trace_fixture.txt traced, word for word at its places.
+  await Set_script(page, '_yan_ x = 1\n_Glorp_ _Glorp_\nx * 2\n_Qo_ _Qo_\n_shyan_ s = a"b\\c uwu s\nuwu n owo x\nx owo y\n');
   const trace = fs.readFileSync(new URL('trace_fixture.txt', import.meta.url), 'utf8');
-  await page.evaluate((t) => window.glorp_show_trace(t, '4\n'), trace);
+  await page.evaluate((t) => window.glorp_show_trace(t, '>>>16\n'), trace);
+  const steps = Read_trace(trace).steps;
   let state = await Step_state(page);
-  const count = Read_trace(trace).steps.length;
-  Expect(state.steps.count === count && state.steps.at === count - 1, `at ${JSON.stringify(state.steps)}`);
+  Expect(state.steps.count === steps.length && state.steps.at === steps.length - 1, `at ${JSON.stringify(state.steps)}`);
+  Expect(state.place === `step ${steps.length} of ${steps.length} · 7:3`, `place ${state.place}`);
   Expect(state.marked.join(' ') === 'owo y' && state.error_marked, `marked ${state.marked}`);
-  Expect(state.variables.join('|') === 's str "Ada"|x int 4', `variables ${state.variables}`);
-  await Go_to_step(page, 1);
-  state = await Step_state(page);
-  Expect(state.marked.join(' ') === '_Glorp_' && state.loops.join() === '1:13' && state.ignors.length === 0, `step 2 ${JSON.stringify(state)}`);
+  Expect(state.variables.join('|') === 's str "Ada"|x int 16', `variables ${state.variables}`);
+  // Each marker's step: its word marked, the stacks as the reader rebuilt them.
+  for (const [i, step] of steps.entries()) {
+    if (!step.depths) continue;
+    await Go_to_step(page, i);
+    state = await Step_state(page);
+    Expect(state.marked.join() === step.words && state.loops.join() === step.loops.join() && state.ignors.join() === step.ignors.join(),
+      `step ${i + 1}: ${JSON.stringify(state)}`);
+  }
+  await Go_to_step(page, 4);
   await page.click('#next');
-  await page.click('#next');
-  state = await Step_state(page);
-  Expect(state.marked.join() === '_Qo_' && state.loops.length === 0 && state.ignors.join() === '3:1', `step 4 ${JSON.stringify(state)}`);
   await page.click('#back');
   state = await Step_state(page);
-  Expect(state.steps.at === 2 && state.marked.join(' ') === 'x * 2', `back ${JSON.stringify(state)}`);
+  Expect(state.steps.at === 4 && state.marked.join(' ') === 'x * 2' && state.variables.join('|') === 'x int 2', `back ${JSON.stringify(state)}`);
+  await Go_to_step(page, 0);
+  Expect(await page.isDisabled('#back') && !(await page.isDisabled('#next')), 'Back and Next at the first step');
 });
 
 // Each script run, then its steps opened: as many steps as the trace has
@@ -327,26 +334,22 @@ await Case('the step view\'s output so far: prompts, prints and the repeat marke
   Expect(JSON.stringify(seen) === JSON.stringify(expected), `output so far ${JSON.stringify(seen)}`);
 });
 
-await Case('the step view holds a preview of a large value, not the value', async (page) => {
-  await Set_script(page, '_shyan_ s = ' + 'a'.repeat(100) + '\n' + 's * s\n'.repeat(2) + 'owo (done)\n');
+await Case('the step view holds previews of large values and long names, and a long name whole on demand', async (page) => {
+  const name = 'n'.repeat(3000);
+  await Set_script(page, `_shyan_ ${name} = x\n_shyan_ s = ${'a'.repeat(100)}\n` + 's * s\n'.repeat(2) + 'owo (done)\n');
   await Run(page);
   await Open_steps(page);
-  const cell = await page.evaluate(() => [...document.querySelectorAll('#variables td')].pop().textContent);
-  Expect(cell.length < 1500 && cell.includes('…') && cell.startsWith('"aaa') && cell.endsWith('aaa"'), `cell of ${cell.length} characters`);
-  // The whole value on demand, at each step that shows a preview: after
-  // the first s * s all 10^4 letters; after the second, of 10^8, the
-  // line's first MiB.
-  const wholes = [];
-  const count = (await Step_state(page)).steps.count;
-  for (let i = 0; i < count; ++i) {
-    await Go_to_step(page, i);
-    if (!(await page.isVisible('#whole-value'))) continue;
-    await page.click('#whole-value');
-    await page.waitForSelector('#whole-text:not([hidden])', { timeout: 30000 });
-    wholes.push(await page.textContent('#whole-text'));
-  }
-  Expect(wholes.length === 2 && wholes[0] === 's = "' + 'a'.repeat(10000) + '"', `whole values of ${wholes.map((w) => w.length)} characters`);
-  Expect(/^s = "a+… \(cut at 1 MiB\)$/.test(wholes[1]) && wholes[1].length > 1040000 && wholes[1].length < (1 << 20) + 40, `the second: ${wholes[1].length}`);
+  const Cells = () => page.evaluate(() => [...document.querySelectorAll('#variables tbody tr')].map((r) => [...r.cells].map((c) => c.textContent)));
+  // glorp's trace shows a long text by its start and length.
+  const cells = await Cells();
+  Expect(cells.length === 2 && /^"a+"\.\.\. \(100000000 characters\)$/.test(cells[1][2]) && cells[1][2].length < 200, `s ${JSON.stringify(cells[1])}`);
+  // The page cuts a long field of a line itself: the name, here.
+  Expect(cells[0][0].includes('…') && cells[0][0].length < 1300 && cells[0][2] === '"x"', `the name's row ${cells[0][0].length}`);
+  Expect(await page.isHidden('#whole-value'), 'whole value offered where nothing was cut');
+  await Go_to_step(page, 0);
+  await page.click('#whole-value');
+  await page.waitForSelector('#whole-text:not([hidden])', { timeout: 30000 });
+  Expect(await page.textContent('#whole-text') === `${name} = "x"`, 'the whole line of the first step');
 });
 
 await Case('a long run is traced up to the bound, with a note', async (page) => {
