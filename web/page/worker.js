@@ -140,6 +140,8 @@ onmessage = async ({ data }) => {
       environment: check || trace ? {} : { GLORP_ERROR_NOTE: '1', GLORP_LINE_OUTPUT: '1' },
       on_start: (module) => { glorp = module; },
       on_output: (bytes) => {
+        // Stopped: a failed write, which ends the run.
+        if (data.stop && Atomics.load(data.stop, 0) !== 0) throw new Error('stopped');
         if (capped) return;
         if (sent + bytes.length > data.cap) {
           bytes = bytes.subarray(0, data.cap - sent);

@@ -48,10 +48,17 @@ if (/Mac|iPhone|iPad/.test(navigator.platform)) { $('mod-key').textContent = 'Cm
 
 // ---- glorp's module, compiled once for every worker ----
 const glorp_module = WebAssembly.compileStreaming(fetch('glorp.wasm'));
+// A worker ended while glorp runs goes on for up to two seconds, till the
+// browser forces it: where the page is cross-origin isolated (the server's
+// headers), a stop is also a flag that the worker reads at each write of
+// the run, and that ends the run there.
 function Run_worker(message, on_message) {
   const worker = new Worker('worker.js');
+  const stop = self.crossOriginIsolated ? new Int32Array(new SharedArrayBuffer(4)) : null;
+  const terminate = worker.terminate.bind(worker);
+  worker.terminate = () => { if (stop) Atomics.store(stop, 0, 1); terminate(); };
   worker.onmessage = ({ data }) => on_message(data, worker);
-  glorp_module.then((module) => worker.postMessage({ ...message, module }),
+  glorp_module.then((module) => worker.postMessage({ ...message, module, stop }),
     (e) => on_message({ kind: 'failed', message: 'glorp could not be loaded: ' + e.message }, worker));
   return worker;
 }

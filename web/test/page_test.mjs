@@ -160,14 +160,38 @@ await Case('keys: Ctrl+Enter runs without touching the script, Escape stops, the
   Expect(help.includes('Enter') && help.includes('Esc') && await page.isVisible('#keys'), `help line ${help}`);
 });
 
-await Case('Stop ends a loop of 2^40 passes within a second, then a new run works', async (page) => {
+// The CPU seconds that the browser's worker threads have used (Linux).
+function Worker_seconds() {
+  let ticks = 0;
+  for (const pid of fs.readdirSync('/proc').filter((d) => /^\d+$/.test(d))) {
+    try {
+      if (!fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes('chromium')) continue;
+      for (const tid of fs.readdirSync(`/proc/${pid}/task`)) {
+        const stat = fs.readFileSync(`/proc/${pid}/task/${tid}/stat`, 'utf8');
+        if (!stat.includes('(DedicatedWorker')) continue;
+        const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+        ticks += Number(fields[11]) + Number(fields[12]);
+      }
+    } catch (e) { /* a process or thread that ended meanwhile */ }
+  }
+  return ticks / 100;
+}
+
+await Case('Stop ends a loop of 2^40 passes at once, its worker idle after, then a new run works', async (page) => {
+  Expect(await page.evaluate(() => self.crossOriginIsolated), 'the page is not cross-origin isolated');
   await Set_script(page, '_yan_ x = 0\n' + '_Glorp_ '.repeat(40) + '\nx + 1\n' + '_Qo_ '.repeat(40) + '\nowo x\n');
+  await page.waitForTimeout(600);
   await page.click('#run');
   await page.waitForTimeout(500);
   const started = Date.now();
   await page.click('#stop');
   await page.waitForFunction(() => window.glorp_run && window.glorp_run.how === 'stopped', null, { timeout: 1000 });
   Expect(Date.now() - started < 1000, 'Stop took a second or more');
+  await page.waitForTimeout(300);
+  const before = Worker_seconds();
+  await page.waitForTimeout(700);
+  const busy = Worker_seconds() - before;
+  Expect(busy < 0.15, `the stopped worker went on: ${busy.toFixed(2)} s of CPU in the 0.7 s after`);
   await Set_script(page, 'owo (again)\n');
   const run = await Run(page);
   Expect(Text(run.output) === 'again\n' && run.status === 0, 'the run after Stop');
@@ -493,6 +517,7 @@ await Case('the server: 400 for malformed requests and goes on; policy headers, 
     const r = await Request(file);
     const policy = r.headers['content-security-policy'] || '';
     Expect(r.status === 200 && policy.includes("default-src 'self'") && policy.includes("frame-ancestors 'none'"), `${file}: ${r.status} ${policy}`);
+    Expect(r.headers['cross-origin-opener-policy'] === 'same-origin' && r.headers['cross-origin-embedder-policy'] === 'require-corp', `${file}: not isolated`);
     const again = await Request(file, { 'If-None-Match': r.headers.etag });
     Expect(r.headers.etag && again.status === 304, `${file}: no ETag answer`);
   }
