@@ -733,13 +733,13 @@ def gen_loops(w, p):
     # not change, and a text padded and cut back.
     pairs = p["loop_mixed_pairs"]
     rng = random.Random(2424)
-    kinds = ["x + 1", "y - 3", "z + k", "x - k", "y + 7", "z - 2", "x * 1", "y + s", "s + 2 s - 2"]
+    kinds = ["x + 1", "y - 3", "z + k", "x - k", "y + 7", "z - 2", "x * 1", "y + u", "s + 2 s - 2"]
     body = []
     while len(body) < 3 * 256:
         words = rng.choice(kinds).split()
         if len(body) + len(words) <= 3 * 256:
             body += words
-    head = "_yan_ x = 0 _yan_ y = 0 _yan_ z = 0 _yan_ k = 5 _shyan_ s = abc".split()
+    head = "_yan_ x = 0 _yan_ y = 0 _yan_ z = 0 _yan_ k = 5 _shyan_ s = abc _shyan_ u = uvw".split()
     tail = "owo x owo y owo z owo s".split()
     model = Model()
     model.run(head)

@@ -9,6 +9,7 @@
 #include "base/fail.h"
 #include "base/limits.h"
 #include "base/utf8.h"
+#include "interp/fold.h"
 #include "interp/output.h"
 #include "interp/repeat.h"
 #include "interp/run_state.h"
@@ -259,6 +260,18 @@ void Run_statements() {
     Next();
   }
   Case(repeat_start) {
+    // A stretch whose passes step alike may be made at once; never under
+    // the trace, which shows every statement.
+    // Reading the stretch may decode records, which may move them.
+    if constexpr (!traced) {
+      if (fold_stretches) {
+        const auto i = static_cast<uint32_t>(s - base);
+        uint32_t after;
+        const bool folded = Fold_stretch(i, after);
+        Reload(folded ? after : i);
+        if (folded) Dispatch();
+      }
+    }
     word_counter = s->position;
     Repeat_start();
     Next();

@@ -1,0 +1,17 @@
+// Repeat stretches computed in closed form: a stretch whose passes step
+// alike and whose body's effect composes (int variables moved by
+// constants or multiplied by them, prints of values the stretch leaves
+// alone) is not run pass by pass: its final values are computed at once
+// and its output, marker lines included, is written in large blocks.
+#pragma once
+#include <cstdint>
+
+// Folding is on unless the environment variable GLORP_NO_FOLD is set (to
+// anything): the same run pass by pass, for comparing the two.
+extern const bool fold_stretches;
+
+// The "_Glorp_" record i has been reached by an untraced run, the stacks
+// as they were before it. When its stretch folds, its effect is made, its
+// output written and next set to the record that follows its "_Qo_"; true.
+// False when the stretch is to run as usual: nothing has changed then.
+bool Fold_stretch(uint32_t i, uint32_t& next);
