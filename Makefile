@@ -9,6 +9,11 @@ SUDO       := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 # up the run.
 TEST_TIMEOUT ?= 300
 
+# make's own lines about entering a directory would go to standard
+# output, which is glorp's under `make run`, also when this make is run
+# by another.
+MAKEFLAGS += --no-print-directory
+
 .PHONY: all run test test-sanitize deps test-deps build clean
 
 all: build
@@ -33,11 +38,12 @@ deps:
 	$(APT_INSTALL_MISSING)
 
 # What only the tests use: lintian checks the package, Vim loads the
-# syntax file.
+# syntax file, man shows the installed page (.ci/install.sh).
 test-deps: deps
 	@missing=""; \
 	command -v lintian >/dev/null || missing="$$missing lintian"; \
 	command -v vim >/dev/null || missing="$$missing vim"; \
+	command -v man >/dev/null || missing="$$missing man-db"; \
 	$(APT_INSTALL_MISSING)
 
 $(BUILD)/Makefile: CMakeLists.txt | deps
@@ -46,10 +52,16 @@ $(BUILD)/Makefile: CMakeLists.txt | deps
 build: deps $(BUILD)/Makefile
 	cmake --build $(BUILD) -j $(JOBS)
 
-# Builds the interpreter alone, its output on standard error.
+# Builds the interpreter alone and starts it. What the build says goes to
+# standard error, and only what it builds: the lines of targets that were
+# up to date already are left out, so that a run with nothing to build
+# shows glorp's dialogue alone.
 run: deps $(BUILD)/Makefile
-	@cmake --build $(BUILD) -j $(JOBS) --target glorp >&2
-	@./$(BUILD)/glorp
+	@{ cmake --build $(BUILD) -j $(JOBS) --target glorp -- --no-print-directory 2>&1 || echo 'glorp: build failed'; } | \
+	  awk '/^glorp: build failed$$/ { failed = 1; next } \
+	       !/^\[ *[0-9]+%\] Built target / && !/Consolidate compiler generated dependencies/ { print > "/dev/stderr" } \
+	       END { exit failed }'
+	@$(BUILD)/glorp
 
 # A skipped test's reason is in the test log, not in ctest's summary:
 # each is shown after it.
@@ -69,8 +81,32 @@ test-sanitize: deps test-deps $(SAN_BUILD)/Makefile
 	  ctest --test-dir $(SAN_BUILD) --output-on-failure --timeout $(TEST_TIMEOUT) -j $(JOBS) || status=$$?; \
 	  $(call SKIP_REASONS,$(SAN_BUILD)); exit $$status
 
+# Release builds of another shape through the whole suite: the statement
+# loop as one plain switch (for compilers without labels as values), and
+# every fast handler checked against the operator's meaning on each
+# operation it does (the crosscheck build aborts on a difference), which
+# runs the fuzz corpus too.
+SWITCH_BUILD ?= build-switch
+CROSS_BUILD  ?= build-crosscheck
+.PHONY: test-switch test-crosscheck
+$(SWITCH_BUILD)/Makefile: CMakeLists.txt | deps
+	cmake -S . -B $(SWITCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DGLORP_DISPATCH=switch >&2
+$(CROSS_BUILD)/Makefile: CMakeLists.txt | deps
+	cmake -S . -B $(CROSS_BUILD) -DCMAKE_BUILD_TYPE=Release -DGLORP_CROSSCHECK=ON >&2
+
+# Builds the directory $(1) and runs its suite, then the command $(2).
+SUITE_OF = cmake --build $(1) -j $(JOBS) && { status=0; \
+  ctest --test-dir $(1) --output-on-failure --timeout $(TEST_TIMEOUT) -j $(JOBS) || status=$$?; \
+  $(call SKIP_REASONS,$(1)); $(2) || status=1; exit $$status; }
+
+test-switch: deps test-deps $(SWITCH_BUILD)/Makefile
+	@$(call SUITE_OF,$(SWITCH_BUILD),true)
+
+test-crosscheck: deps test-deps $(CROSS_BUILD)/Makefile
+	@$(call SUITE_OF,$(CROSS_BUILD),python3 fuzz/crosscheck_corpus.py $(CROSS_BUILD)/glorp fuzz/corpus)
+
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(SWITCH_BUILD) $(CROSS_BUILD)
 
 .PHONY: bench fuzz
 # Benchmarks against the machine's baselines (bench/README.md). The peers
@@ -106,7 +142,7 @@ PREFIX ?= /usr/local
 # staged under $(DESTDIR) when that is set.
 # Builds only what is installed: not the tests.
 install: deps $(BUILD)/Makefile
-	cmake --build $(BUILD) -j $(JOBS) --target glorp gzipped_documents
+	cmake --build $(BUILD) -j $(JOBS) --target glorp gzipped_glorp.1
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --component glorp --strip
 
 # A Debian package of the same files and its changelog, in $(BUILD).

@@ -230,8 +230,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "Error in file: cannot read {dir}/script.glorp/x: Not a directory\n", 1),
         Path_case("leading_space_is_kept", " {path}\n",
                   "Error in file: cannot read  {path}: No such file or directory\n", 1),
+        // Kept, and shown: the line names it as "\x0d".
         Path_case("lone_cr_at_the_end_is_kept", "{path}\r",
-                  "Error in file: cannot read {path}\r: No such file or directory\n", 1),
+                  "Error in file: cannot read {path}\\x0d: No such file or directory\n", 1),
         Path_case("trailing_space_is_kept", "{dir}/script.glorp \n",
                   "Error in file: cannot read {dir}/script.glorp : No such file or directory\n", 1),
         Path_case("empty_path", "\n", "Error in file: cannot read : No such file or directory\n", 1),
@@ -284,7 +285,7 @@ TEST(Bad_input_path_refused, Nul_in_path_opens_nothing) {
   Write_file(dir.path + "/script.glorp", "owo (ok)");
   const std::string path = dir.path + "/script.glorp" + nul + "x";
   const Glorp_run run = Run_glorp_with_input(path + "\n");
-  const std::string start = "File directory: Error in file: cannot read " + path + ": ";
+  const std::string start = "File directory: Error in file: cannot read " + dir.path + "/script.glorp\\x00x: ";
   EXPECT_EQ(run.output.substr(0, start.size()), start);
   EXPECT_TRUE(run.output.ends_with("\n"));
   EXPECT_EQ(run.output.find("ok"), std::string::npos);

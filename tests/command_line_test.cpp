@@ -154,12 +154,18 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, Usage_error,
     testing::Values(Usage_case{"long_option", {"--bogus"}, "unknown option '--bogus'"},
                     Usage_case{"short_option", {"-x", "a.glorp"}, "unknown option '-x'"},
+                    Usage_case{"option_with_controls", {"--\x1b]0;PWNED\x07"}, "unknown option '--\\x1b]0;PWNED\\x07'"},
                     Usage_case{"two_paths", {"a.glorp", "b.glorp"}, "one script path at most: a script reads no arguments"},
                     Usage_case{"check_without_path", {"--check"}, "--check needs the path of a script"},
                     Usage_case{"words_and_path", {"-e", "owo (x)", "a.glorp"},
                                "-e and a path together: the words given are the script"},
                     Usage_case{"words_missing", {"-e"}, "-e needs the words to run"},
-                    Usage_case{"check_and_words", {"--check", "-e", "owo (x)"}, "--check takes paths, not -e"},
+                    Usage_case{"check_words_and_a_path", {"--check", "-e", "owo (x)", "a.glorp"},
+                               "-e and a path together: the words given are the script"},
+                    Usage_case{"words_twice", {"-e", "owo (first)", "-e", "owo (second)"},
+                               "-e given twice: the words of one -e are the script"},
+                    Usage_case{"check_words_twice", {"--check", "-e", "owo (first)", "-e", "owo (second)"},
+                               "-e given twice: the words of one -e are the script"},
                     Usage_case{"option_after_path", {"a.glorp", "--help"},
                                "one script path at most: a script reads no arguments"}),
     Name_of());
@@ -404,21 +410,34 @@ TEST(Trace, Tells_every_statement_and_leaves_the_output_as_it_is) {
             "4:19\tn\tpassed over\n"
             "4:19\tn + 1\tn = 4 (int)\n"
             "4:25\tuwu\tread \"zzz\"; dropped\n"
-            "5:1\t_Glorp_\topened; loops [5:1] ignors []\n"
+            "5:1\t_Glorp_\topened; loops 1 ignors 0\n"
             "5:9\towo (hi)\tprinted\n"
-            "5:18\t_Qo_\tback to 5:9; loops [] ignors [5:18]\n"
+            "5:18\t_Qo_\tback to 5:9; loops 0 ignors 1\n"
             "5:9\towo (hi)\tprinted\n"
-            "5:18\t_Qo_\tpassed over (second pass); loops [] ignors []\n"
+            "5:18\t_Qo_\tpassed over (second pass); loops 0 ignors 0\n"
             "6:1\t_shyan_ q = a\"b\\c\tq = \"a\\\"b\\\\c\" (str)\n"
             "7:1\towo nme\terror: Error in owo\n");
   const Glorp_run words = Run_with({"--trace", "-e", "_Glorp_ _Qo_ x"});
   EXPECT_EQ(words.output, "33333333333333\n");
   EXPECT_EQ(words.errors,
-            "1:1\t_Glorp_\topened; loops [1:1] ignors []\n"
-            "1:9\t_Qo_\tback to 1:9; loops [] ignors [1:9]\n"
-            "1:9\t_Qo_\tpassed over (second pass); loops [] ignors []\n"
+            "1:1\t_Glorp_\topened; loops 1 ignors 0\n"
+            "1:9\t_Qo_\tback to 1:9; loops 0 ignors 1\n"
+            "1:9\t_Qo_\tpassed over (second pass); loops 0 ignors 0\n"
             "1:14\tx\tpassed over\n");
   EXPECT_EQ(words.status, 0);
+}
+
+// The page's trace reader is tested on web/test/trace_fixture.txt: that
+// must be what glorp writes for this script, or the reader is tested on
+// a format glorp no longer has.
+TEST(Trace, The_pages_fixture_is_glorps_own_trace) {
+  const Temp_dir dir;
+  const std::string path = dir.path + "/fixture.glorp";
+  Write_file(path, "_yan_ x = 1\n_Glorp_ _Glorp_\nx * 2\n_Qo_ _Qo_\n_shyan_ s = a\"b\\c uwu s\nuwu n owo x\nx owo y\n");
+  const Glorp_run traced = Run_with({"--trace", path}, "Ada\n\n");
+  EXPECT_EQ(traced.errors, Read_file(std::string(GLORP_SOURCE_DIR) + "/web/test/trace_fixture.txt"));
+  EXPECT_EQ(traced.output, Repeat("33333333333333\n", 3) + ">>>>>>16\nError in owo\n");
+  EXPECT_EQ(traced.status, 1);
 }
 
 }  // namespace

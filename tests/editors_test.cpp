@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+#include <set>
+
+#include "base/word.h"
 #include "run_glorp.h"
 
 namespace {
@@ -143,6 +147,57 @@ TEST(TextMate_grammar, Tokenizes_each_kind_of_word) {
   for (const auto& [word, kind] : sample_words)
     if (!kind.empty()) expected += word + " " + scopes.at(kind) + "\n";
   EXPECT_EQ(run.output, expected);
+}
+
+// The words that a pattern for whole keywords names: "a|b" or "(?:a|b)"
+// (Vim: "\\%(a\\|b\\)"), or the characters of one class "[-+*/=]".
+std::set<std::string> Pattern_words(std::string pattern, const std::string& group_open, const std::string& bar) {
+  std::set<std::string> words;
+  if (pattern.size() > 2 && pattern.front() == '[' && pattern.back() == ']') {
+    for (size_t i = 1; i + 1 < pattern.size(); ++i)
+      if (pattern[i] != '\\') words.insert(std::string(1, pattern[i]));
+    return words;
+  }
+  if (pattern.starts_with(group_open)) pattern = pattern.substr(group_open.size(), pattern.size() - group_open.size() - (bar.size() == 1 ? 1 : 2));
+  for (size_t at = 0;;) {
+    const size_t next = pattern.find(bar, at);
+    words.insert(pattern.substr(at, next - at));
+    if (next == std::string::npos) break;
+    at = next + bar.size();
+  }
+  return words;
+}
+
+// Every keyword and operator that glorp knows, and nothing else.
+std::set<std::string> Glorp_keywords() {
+  std::set<std::string> words;
+  for (const std::string_view text : keyword_texts) words.insert(std::string(text));
+  return words;
+}
+
+// The editors highlight exactly glorp's own keywords: a keyword added to
+// the interpreter and not to an editor (or the other way) shows here.
+TEST(Editors, Name_exactly_the_keywords_of_glorp) {
+  std::set<std::string> vim, vscode;
+  const std::regex vim_rule(R"(syntax match glorp(Declaration|Statement|Repeat|Wow|Operator) /\\%\(\^\\\|\\s\\\)\\@1<=(.*)\\%\(\\s\\\|\$\\\)\\@=/)");
+  for (const std::string& line : Lines_of(Read_file(editors_dir / "vim/syntax/glorp.vim"))) {
+    std::smatch m;
+    if (!std::regex_match(line, m, vim_rule)) continue;
+    std::string pattern = m[2];
+    for (size_t at; (at = pattern.find("\\/")) != std::string::npos;) pattern.erase(at, 1);
+    for (const std::string& word : Pattern_words(pattern, "\\%(", "\\|")) vim.insert(word);
+  }
+  const std::regex vscode_rule(R"re("name": "(storage\.type|keyword)\.[a-z.]+", "match": "\(\?<!\\\\S\)(.*)\(\?!\\\\S\)")re");
+  const std::string grammar = Read_file(editors_dir / "vscode/syntaxes/glorp.tmLanguage.json");
+  // One rule a line once the operator's two lines are joined.
+  std::string joined = std::regex_replace(grammar, std::regex(R"(",\n\s*"match")"), "\", \"match\"");
+  for (const std::string& line : Lines_of(joined)) {
+    std::smatch m;
+    if (!std::regex_search(line, m, vscode_rule)) continue;
+    for (const std::string& word : Pattern_words(m[2], "(?:", "|")) vscode.insert(word);
+  }
+  EXPECT_EQ(vim, Glorp_keywords());
+  EXPECT_EQ(vscode, Glorp_keywords());
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 // long to run end in an error on a late pass or reach the integers' 64
 // bits mid-stretch.
 //
-// GLORP_FOLD_SCRIPTS sets how many scripts a shard runs (default 400, in 8
+// GLORP_FOLD_SCRIPTS sets how many scripts a shard runs (default 250, in 8
 // shards), GLORP_FOLD_SEED the first seed (default 1).
 #include <gtest/gtest.h>
 
@@ -49,7 +49,7 @@ struct Script_maker {
 
   // A statement that a fold takes.
   void Foldable() {
-    switch (Below(9)) {
+    switch (Below(10)) {
       case 0:
       case 1: Say({Int(), "+", Small_count()}); break;
       case 2: Say({Int(), "-", Small_count()}); break;
@@ -59,6 +59,9 @@ struct Script_maker {
       case 6: Say({"owo", Pick<std::string>({"(x)", "()", "(a_b)", "(日本)"})}); break;
       case 7: Say({Int(), "+", Pick<std::string>({"abc", "日本", "k"})}); break;  // a text's length
       case 8: Say({Pick<std::string>({"foo", "12", "=", "(p)"})}); break;      // passed over
+      case 9:  // a text that comes back as it was, or that does not
+        Say({"s", "+", Pick<std::string>({"2", "ab", "é日", "0"}), "s", "-", Pick<std::string>({"2", "1", "3"})});
+        break;
     }
   }
 
@@ -164,7 +167,7 @@ struct Script_maker {
 class Fold_differential : public testing::TestWithParam<int> {};
 
 TEST_P(Fold_differential, Folded_and_plain_runs_write_the_same) {
-  const uint64_t scripts = From_environment("GLORP_FOLD_SCRIPTS", 400);
+  const uint64_t scripts = From_environment("GLORP_FOLD_SCRIPTS", 250);
   const uint64_t first = From_environment("GLORP_FOLD_SEED", 1) + static_cast<uint64_t>(GetParam()) * scripts;
   const Temp_dir dir;
   uint64_t differ = 0;

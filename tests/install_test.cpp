@@ -65,6 +65,8 @@ void Expect_shipped_files(const fs::path& usr) {
   EXPECT_EQ(Gunzipped(usr / "share/man/man1/glorp.1.gz"), Read_file(source_dir / "glorp.1"));
   const fs::path doc = usr / "share/doc/glorp";
   EXPECT_EQ(Read_file(doc / "README.md"), Read_file(source_dir / "README.md"));
+  // Where the guide's link to it leads.
+  EXPECT_EQ(Read_file(doc / "docs/internals.md"), Read_file(source_dir / "docs/internals.md"));
   EXPECT_EQ(Read_file(doc / "copyright"), Read_file(source_dir / "packaging/copyright"));
   size_t examples = 0;
   for (const auto& entry : fs::directory_iterator(source_dir / "examples")) {
@@ -92,12 +94,28 @@ std::string Cache_value(const std::string& name) {
   return cache.substr(start, cache.find('\n', start) - start);
 }
 
-// What `make install` runs.
-TEST(Install, Puts_every_file_in_place_and_the_installed_glorp_runs) {
+// The guide's own command for a staged installation: the line of its
+// Installing section that stages with DESTDIR.
+std::string Readme_install_command() {
+  const std::string readme = Read_file(source_dir / "README.md");
+  for (const std::string& line : Lines_of(readme)) {
+    const std::string command = line.substr(0, line.find('#'));
+    if (command.starts_with("make install ") && command.find(" DESTDIR=") != std::string::npos) return command;
+  }
+  return {};
+}
+
+// The guide's command as a reader types it in the source tree, with this
+// build and a staging folder of the test's own set after it (make takes
+// the last value given).
+TEST(Install, The_guides_command_puts_every_file_in_place_and_the_installed_glorp_runs) {
+  const std::string command = Readme_install_command();
+  ASSERT_NE(command, "") << "README.md has no staged `make install` line";
+  ASSERT_NE(command.find("PREFIX=/usr "), std::string::npos) << command;
   const Temp_dir stage_dir;
   const fs::path stage = stage_dir.path;
-  const Command_run install = Run_command("DESTDIR=" + Quoted(stage) + " cmake --install " + Quoted(build_dir) +
-                                          " --prefix /usr --component glorp --strip");
+  const Command_run install = Run_command("cd " + Quoted(source_dir) + " && " + command + " BUILD=" +
+                                          Quoted(build_dir) + " DESTDIR=" + Quoted(stage) + " JOBS=2 2>&1");
   ASSERT_EQ(install.status, 0) << install.output;
   const fs::path usr = stage / "usr";
   Expect_shipped_files(usr);
@@ -166,6 +184,23 @@ TEST(Manual_page, Renders_without_warnings) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.output, "");
   }
+}
+
+}  // namespace
+
+namespace {
+
+// `make run` with nothing to build: the build says nothing, so what the
+// terminal shows is glorp's dialogue alone; its standard output is
+// glorp's whatever the build says.
+TEST(Make_run, With_nothing_to_build_shows_glorps_dialogue_alone) {
+  const Temp_dir dir;
+  const std::string errors = dir.path + "/errors";
+  const Command_run run = Run_command("cd " + Quoted(source_dir) + " && printf 'examples/hello.glorp\\n' | make run BUILD=" +
+                                      Quoted(build_dir) + " JOBS=2 2>" + Quoted(errors));
+  EXPECT_EQ(run.output, Read_file(source_dir / "examples/hello.out"));
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(Read_file(errors), "");
 }
 
 }  // namespace

@@ -251,18 +251,13 @@ TEST(Memory_budget_gmp, A_request_past_the_budget_refuses_the_operation) {
 // status 1; it never aborts nor ends by a signal. (Below what the C
 // library needs to start a static program, about the program file's size
 // and 1 MiB for its first blocks under RLIMIT_AS, nothing of glorp runs:
-// the system ends the process.)
-struct Sweep_case {
-  const char* name;
-  std::string script;
-  std::string output;  // under every limit swept where the script gets to run
-  int status;
-};
-void PrintTo(const Sweep_case& c, std::ostream* os) { *os << c.name; }
+// the system ends the process.) A case's output is its output under
+// every limit swept where the script gets to run, the path given on the
+// command line.
 
 const std::string no_memory_line = "Error in file: not enough memory\n";
 
-class Every_limit : public testing::TestWithParam<Sweep_case> {};
+class Every_limit : public testing::TestWithParam<Script_case> {};
 
 // The limits swept, in KiB: every 256 KiB up to 8 MiB, then every MiB up
 // to 64 MiB.
@@ -277,10 +272,10 @@ TEST_P(Every_limit, Gives_the_line_or_runs) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "AddressSanitizer needs more address space than any limit here";
 #endif
-  const Sweep_case& c = GetParam();
+  const Script_case& c = GetParam();
   Temp_dir dir;
   const std::string path = dir.path + "/script.glorp";
-  Write_file(path, c.script);
+  Write_file(path, c.script.value());
   struct stat program;
   ASSERT_EQ(stat(GLORP_BINARY, &program), 0);
   const uint64_t start_floor_kib = static_cast<uint64_t>(program.st_size) / 1024 + 1024;
@@ -317,13 +312,16 @@ TEST_P(Every_limit, Gives_the_line_or_runs) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Every_limit,
-    testing::Values(Sweep_case{"hello", "owo (hello)", "hello\n", 0},
+    testing::Values(Script_case{.name = "hello", .script = "owo (hello)", .output = "hello\n"},
                     // A big integer: GMP's blocks, counted.
-                    Sweep_case{"big_integer", "_yan_ x = 12345678901234567890 x * x owo x",
-                               "152415787532388367501905199875019052100\n", 0},
+                    Script_case{.name = "big_integer",
+                                .script = "_yan_ x = 12345678901234567890 x * x owo x",
+                                .output = "152415787532388367501905199875019052100\n"},
                     // A text that outgrows every limit swept.
-                    Sweep_case{"text_doubled", "owo (start) _shyan_ s = ab " + Repeat("s * 2 ", 30) + "owo (no)",
-                               "start\nError in *: not enough memory\n", 1}),
+                    Script_case{.name = "text_doubled",
+                                .script = "owo (start) _shyan_ s = ab " + Repeat("s * 2 ", 30) + "owo (no)",
+                                .output = "start\nError in *: not enough memory\n",
+                                .status = 1}),
     Name_of());
 
 }  // namespace

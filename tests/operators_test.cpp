@@ -266,6 +266,24 @@ INSTANTIATE_TEST_SUITE_P(
         // can make it name a variable between two uses.
         Script_case{"named_after_first_use", "_yan_ acc = 0 _yan_ k = 5 acc + k _yan_ 5 = 10 acc + k owo acc", "",
                     "15\n", 0},
+        // The same where the statement has run before with k's number:
+        // a name that reads as an integer, declared later, changes it.
+        Script_case{"number_word_named_on_first_pass",
+                    "_yan_ k = 5 _yan_ acc = 1 _yan_ p = 1 _yan_ m = 1 acc + 1 p + 1 m + 1 _Glorp_ acc + k p * k m - k "
+                    "owo acc owo p owo m _yan_ 5 = 100 _Qo_",
+                    "", "7\n10\n-3\n33333333333333\n107\n1000\n-103\n", 0},
+        Script_case{"number_word_other_name_integer",
+                    "_yan_ k = 5 _yan_ acc = 1 acc + 1 _Glorp_ acc + k owo acc _yan_ 05 = 100 _Qo_", "",
+                    "7\n33333333333333\n12\n", 0},
+        // A quotient by a count, run again: in place once the value is
+        // the variable's own (a cut text, a small integer), through the
+        // general path before; a text that another variable shares is
+        // not cut under it.
+        Script_case{"quotient_by_count_again",
+                    "_yan_ x = 9 _shyan_ s = abcdef _Glorp_ x / 2 s / 1 _shyan_ t = q t + s owo x owo s _Qo_ owo t",
+                    "", "4.5\nbcdef\n33333333333333\n2.0\ncdef\nqcdef\n", 0},
+        Script_case{"quotient_cuts_a_text_whose_bytes_are_shared",
+                    "_shyan_ s = abcdef s / 1 _shyan_ t = q t - 1 t + s s / 2 owo s owo t", "", "def\nbcdef\n", 0},
         Script_case{"read_text_named_after_first_use",
                     "_yan_ t = 0 _yan_ n = 0 uwu n t + n owo t _yan_ 12 = 100 t + n owo t n + 1 owo n", "12\n",
                     ">>>12\n112\n101\n", 0},

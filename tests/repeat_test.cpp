@@ -23,7 +23,7 @@ TEST(Repeat_stack, Holds_exactly_its_bound) {
     bool ended = false;
     try {
       for (;;) {
-        Push_position(stack, pushed, "_Glorp_", "too many _Glorp_ are open");
+        Push_position(stack, pushed, Fault_code::too_many_glorps);
         ++pushed;
       }
     } catch (const Run_ended& end) {

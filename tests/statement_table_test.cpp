@@ -11,7 +11,7 @@
 #include "interp/run_state.h"
 #include "interp/statement_shape.h"
 #include "interp/statements.h"
-#include "startup/words.h"
+#include "load/words.h"
 
 namespace {
 
@@ -134,10 +134,11 @@ INSTANTIATE_TEST_SUITE_P(
                     Handler_case{"int_and_text_length", "_yan_ x = 0 x - abc", 5, Handler::subtract_length},
                     Handler_case{"text_appended", "_shyan_ s = a s + bc", 5, Handler::append_word},
                     Handler_case{"two_variables", "_yan_ x = 0 _yan_ k = 5 x * k", 9, Handler::multiply_variable},
-                    // Beyond 32 bits, a fraction's quotient, no variable on the left:
-                    // the general operation.
+                    Handler_case{"quotient_by_count", "_yan_ x = 7 x / 2", 5, Handler::divide_count},
+                    // Beyond 32 bits, a quotient by a text's length, no variable on
+                    // the left: the general operation.
                     Handler_case{"long_count", "_yan_ x = 0 x + 4294967296", 5, Handler::operation},
-                    Handler_case{"quotient", "_yan_ x = 7 x / 2", 5, Handler::operation},
+                    Handler_case{"quotient_by_text", "_yan_ x = 7 x / ab", 5, Handler::operation},
                     Handler_case{"left_no_variable", "y + 1", 1, Handler::operation},
                     Handler_case{"print_text", "owo (x)", 0, Handler::print_text},
                     Handler_case{"print_variable", "_yan_ x = 0 owo x", 4, Handler::print_variable},

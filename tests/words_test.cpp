@@ -8,7 +8,8 @@
 #include "interp/memory.h"
 #include "run_glorp.h"
 #include "base/utf8.h"
-#include "startup/words.h"
+#include "load/places.h"
+#include "load/words.h"
 
 namespace {
 
@@ -89,6 +90,45 @@ INSTANTIATE_TEST_SUITE_P(
     Name_of());
 
 // Words with the same text are one dictionary entry; different texts are not.
+// Where each word stands: lines end at line feeds alone; a column counts
+// code points, and UTF-16 units, in which a character beyond U+FFFF is two.
+struct Places_case {
+  const char* name;
+  std::string text;
+  std::vector<Word_place> places;  // offset, line, column, UTF-16 column
+};
+void PrintTo(const Places_case& c, std::ostream* os) { *os << c.name; }
+
+class Word_places_of : public testing::TestWithParam<Places_case> {};
+
+TEST_P(Word_places_of, Record_word_places) {
+  Word_places places;
+  Record_word_places(GetParam().text, places);
+  ASSERT_EQ(places.size(), GetParam().places.size());
+  for (size_t i = 0; i < places.size(); ++i) {
+    const Word_place& got = places[i];
+    const Word_place& want = GetParam().places[i];
+    EXPECT_EQ(std::vector<uint32_t>({got.offset, got.line, got.column, got.column_utf16}),
+              std::vector<uint32_t>({want.offset, want.line, want.column, want.column_utf16}))
+        << "word " << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Word_places_of,
+    testing::Values(Places_case{"empty", "", {}}, Places_case{"spaces_only", " \n\t ", {}},
+                    Places_case{"one_line", "owo  (hi)", {{0, 1, 1, 1}, {5, 1, 6, 6}}},
+                    Places_case{"lines", "a\n  b\r\nc", {{0, 1, 1, 1}, {4, 2, 3, 3}, {7, 3, 1, 1}}},
+                    // A carriage return alone ends no line: it is one more column.
+                    Places_case{"carriage_return", "a\rb", {{0, 1, 1, 1}, {2, 1, 3, 3}}},
+                    Places_case{"two_byte_and_next_line", "\xC3\xA9 \xC2\x85x", {{0, 1, 1, 1}, {5, 1, 4, 4}}},
+                    Places_case{"astral", "\xF0\x9F\x98\x80 z \xF0\x9F\x98\x80\xF0\x9F\x98\x80 y",
+                                {{0, 1, 1, 1}, {5, 1, 3, 4}, {7, 1, 5, 6}, {16, 1, 8, 11}}},
+                    // A byte-order mark is part of the first word.
+                    Places_case{"byte_order_mark", "\xEF\xBB\xBFowo x", {{0, 1, 1, 1}, {7, 1, 6, 6}}},
+                    Places_case{"information_separator", "a\x1F" "b", {{0, 1, 1, 1}, {2, 1, 3, 3}}}),
+    [](const testing::TestParamInfo<Places_case>& info) { return std::string(info.param.name); });
+
 TEST(Split_words, Same_text_same_entry) {
   Word_list words;
   Word_dictionary dictionary;

@@ -5,9 +5,13 @@
 
 #include "base/budget.h"
 #include "base/utf8.h"
-#include "interp/run_state.h"
 
 namespace {
+
+// The bytes that fixed texts view, and where their code points are, as
+// far as cuts needed.
+std::string_view fixed_region;
+Code_point_index fixed_code_points;
 
 std::string_view Bytes_of(const Text_buffer& buffer) { return {buffer.bytes.block.data(), static_cast<size_t>(buffer.bytes.size)}; }
 
@@ -23,11 +27,11 @@ uint64_t Offset_in(const Text& a, uint64_t n) {
     return Offset_of_code_point(Text_bytes(a), a.length, n);
   if (a.buffer) return Offset_after(a.buffer->code_points, Bytes_of(*a.buffer), a.offset, n) - a.offset;
   // Fixed texts view the script's words.
-  const std::string_view region = word_dictionary.text;
+  const std::string_view region = fixed_region;
   if (a.fixed < region.data() || a.fixed > region.data() + region.size())
     return Offset_of_code_point(Text_bytes(a), a.length, n);
   const auto from = static_cast<uint64_t>(a.fixed - region.data());
-  return Offset_after(script_code_points, region, from, n) - from;
+  return Offset_after(fixed_code_points, region, from, n) - from;
 }
 
 // A text can be extended in place when nothing else views the bytes after
@@ -101,6 +105,11 @@ void Add_spaces(Text& t, uint64_t n) {
 }
 
 }  // namespace
+
+void Set_fixed_text_region(std::string_view region) {
+  fixed_region = region;
+  fixed_code_points = Code_point_index{};
+}
 
 char* Make_room_after(Text& a, uint64_t n) {
   Make_growable(a, n);

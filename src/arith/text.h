@@ -65,6 +65,10 @@ inline std::string_view Text_bytes(const Text& t) {
   return {start, t.size};
 }
 
+// The bytes of the script's words, which fixed texts view: their code
+// points are indexed, as cuts need them, once for every text.
+void Set_fixed_text_region(std::string_view region);
+
 // A text owning a copy of valid UTF-8 bytes (a line read, for example).
 Text Text_from_bytes(std::string_view bytes);
 

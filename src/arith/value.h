@@ -6,9 +6,20 @@
 #include "arith/integer.h"
 #include "arith/text.h"
 #include "base/bit_cast.h"
+#include "base/word.h"
 
 // The three type names a variable can have.
 enum class Type_name : uint8_t { int_type, str_type, arr_type };
+
+// The type name a declaration keyword ("_yan_", "_shyan_" or "_cheh_")
+// gives: the keywords stand in the order of the type names.
+inline constexpr Type_name Declared_type(Word_kind keyword) {
+  static_assert(static_cast<int>(Word_kind::shyan) - static_cast<int>(Word_kind::yan) ==
+                    static_cast<int>(Type_name::str_type) - static_cast<int>(Type_name::int_type) &&
+                static_cast<int>(Word_kind::cheh) - static_cast<int>(Word_kind::yan) ==
+                    static_cast<int>(Type_name::arr_type) - static_cast<int>(Type_name::int_type));
+  return static_cast<Type_name>(static_cast<int>(keyword) - static_cast<int>(Word_kind::yan));
+}
 
 enum class Reading : uint8_t { unread, no_integer, integer };
 
@@ -22,28 +33,37 @@ struct Text_cell {
   mutable Integer integer;  // when reading is integer
 };
 
+// A number word comes right after small, so that one comparison takes
+// both where a number word counts as its number; the kinds that hold a
+// handle come last.
 enum class Value_kind : uint8_t {
-  small,     // an integer of 64 bits
-  fraction,  // a double
-  word,      // the text of a script word
-  number_word,  // the same, for an int variable, of a word that reads as a 32-bit integer
-  big,       // a Big_integer
-  text,      // a Text_cell
+  small,        // an integer of 64 bits
+  number_word,  // the text of a script word that reads as a 32-bit integer, for an int variable
+  fraction,     // a double
+  word,         // the text of a script word
+  big,          // a Big_integer
+  text,         // a Text_cell
 };
 
+// A small integer and a number word hold their number in bits alike; a
+// word's id is beside it.
 struct Value {
   uint64_t bits = 0;
   Value_kind kind = Value_kind::small;
+  uint32_t word = 0;  // a word's or a number word's id
 
   Value() = default;
-  Value(const Value& other) : bits(other.bits), kind(other.kind) { Retain(); }
-  Value(Value&& other) noexcept : bits(other.bits), kind(other.kind) { other.kind = Value_kind::small; }
+  Value(const Value& other) : bits(other.bits), kind(other.kind), word(other.word) { Retain(); }
+  Value(Value&& other) noexcept : bits(other.bits), kind(other.kind), word(other.word) {
+    other.kind = Value_kind::small;
+  }
   Value& operator=(const Value& other) {
     if (this != &other) {
       other.Retain();
       Drop();
       bits = other.bits;
       kind = other.kind;
+      word = other.word;
     }
     return *this;
   }
@@ -54,6 +74,7 @@ struct Value {
       Drop();
       bits = other.bits;
       kind = other.kind;
+      word = other.word;
       other.kind = Value_kind::small;
     }
     return *this;
@@ -72,9 +93,9 @@ static_assert(sizeof(Value) == 16, "a value is two machine words");
 
 inline int64_t Small_of(const Value& v) { return static_cast<int64_t>(v.bits); }
 inline double Fraction_of(const Value& v) { return std::bit_cast<double>(v.bits); }
-inline uint32_t Word_of(const Value& v) { return static_cast<uint32_t>(v.bits); }
+inline uint32_t Word_of(const Value& v) { return v.word; }
 // A number word's value, kept beside its id.
-inline int64_t Number_of(const Value& v) { return static_cast<int32_t>(v.bits >> 32); }
+inline int64_t Number_of(const Value& v) { return static_cast<int64_t>(v.bits); }
 // Whether v holds the text of a script word.
 inline bool Holds_word(const Value& v) { return v.kind == Value_kind::word || v.kind == Value_kind::number_word; }
 inline const Big_integer& Big_of(const Value& v) { return *reinterpret_cast<const Big_integer*>(v.bits); }
@@ -93,7 +114,7 @@ inline Value Fraction_value(double d) {
 }
 inline Value Word_value(uint32_t word_id) {
   Value v;
-  v.bits = word_id;
+  v.word = word_id;
   v.kind = Value_kind::word;
   return v;
 }
@@ -102,7 +123,8 @@ inline Value Word_value(uint32_t word_id) {
 // finds it without reading the word.
 inline Value Number_word_value(uint32_t word_id, int32_t number) {
   Value v;
-  v.bits = word_id | static_cast<uint64_t>(static_cast<uint32_t>(number)) << 32;
+  v.bits = static_cast<uint64_t>(int64_t{number});
+  v.word = word_id;
   v.kind = Value_kind::number_word;
   return v;
 }
@@ -181,6 +203,16 @@ inline bool Cut_in_place(Value& v, int64_t n) {
   Text_cell* const cell = Own_cell(v);
   if (!cell || static_cast<int64_t>(cell->text.length) <= n) return false;
   Text_keep_first(cell->text, cell->text.length - static_cast<uint64_t>(n));
+  Text_changed(*cell);
+  return true;
+}
+
+// Cuts the first n characters (n >= 0) off the text that v alone holds,
+// when more than n are there; false, with nothing changed, otherwise.
+inline bool Cut_front_in_place(Value& v, int64_t n) {
+  Text_cell* const cell = Own_cell(v);
+  if (!cell || static_cast<int64_t>(cell->text.length) <= n) return false;
+  Text_keep_last(cell->text, cell->text.length - static_cast<uint64_t>(n));
   Text_changed(*cell);
   return true;
 }

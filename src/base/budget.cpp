@@ -125,7 +125,7 @@ Footprint Footprint_now() {
 void* Gmp_block(void* block, size_t old_size, size_t size) {
   const bool within = size <= old_size || Budget_allows(size - old_size);
   void* moved = std::realloc(block, size);
-  if (moved == nullptr) Fail_at_once("not enough memory");
+  if (moved == nullptr) Fail_at_once(Fault_code::not_enough_memory);
   if (!within) memory_budget.overdrawn.store(true, std::memory_order_relaxed);
   Budget_take(size);
   Budget_give(old_size);

@@ -11,6 +11,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/fail.h"
+#include "base/shown_text.h"
+
 Console console;
 
 namespace {
@@ -79,15 +82,18 @@ void Stop_catching() {
   sigprocmask(SIG_UNBLOCK, &caught_signals, nullptr);
   if (standard_open) {
     const size_t used = console.output_used;
+    const size_t errors_used = console.errors_used;
     std::atomic_signal_fence(std::memory_order_acquire);
     Write_fully(STDOUT_FILENO, console.output.bytes, Complete_lines(console.output.bytes, used));
+    if (console.errors_fd >= 0 && !console.errors_failed)
+      Write_fully(console.errors_fd, console.errors.bytes, Complete_lines(console.errors.bytes, errors_used));
   }
   raise(number);
   _exit(128 + number);  // not reached: the default action ends the process
 }
 
 extern "C" void On_end_signal(int number) {
-  if (console.output.flushing.load()) {
+  if (console.output.flushing.load() || console.errors.flushing.load()) {
     // The write under way may already have handed on part of its bytes,
     // which only it will learn: it goes on to its end, and then the
     // process ends by this signal.
@@ -183,6 +189,17 @@ void Append(Console& console, std::string_view bytes) {
   Publish_output(console, used + bytes.size());
 }
 
+// Hands on the error lines waiting.
+void Hand_on_errors(Console& console) {
+  const size_t used = console.errors_used;
+  if (used == 0) return;
+  console.errors.flushing.store(true);
+  if (console.errors_fd >= 0 && !console.errors_failed && !Write_fully(console.errors_fd, console.errors.bytes, used))
+    console.errors_failed = true;
+  console.errors_used = 0;
+  console.errors.flushing.store(false);
+}
+
 // ---- Reading ----
 
 // Reads more input; false when there is none, or reading failed.
@@ -227,8 +244,15 @@ Read_result Read_edited_line(Console& console, std::string_view prompt, std::str
 }
 
 // Writes the prompt on standard error, after all the output so far, when
-// both ends are terminals; otherwise into the output.
+// both ends are terminals; otherwise into the output. A prompt is a word of
+// the script: on a terminal its controls are shown, never obeyed, while a
+// pipe or a file gets its bytes as they are.
 void Show_prompt(Console& console, std::string_view prompt) {
+  std::string shown;
+  if (console.prompts_to_error || console.line_by_line) {
+    Append_shown_text(shown, prompt);
+    prompt = shown;
+  }
   if (console.prompts_to_error) {
     Flush_output(console);
     Write_fully(2, prompt.data(), prompt.size());
@@ -285,6 +309,7 @@ void Open_standard_console() {
   if (standard_open) return;
   console.input_fd = 0;
   console.output_fd = 1;
+  console.errors_fd = 2;
   console.prompts_to_error = isatty(0) && isatty(1);
   // Line by line on a terminal, as someone watches it.
   console.line_by_line = console.output_check = isatty(1);
@@ -308,6 +333,9 @@ void Open_memory_console(std::string_view input) {
   console.output_used = 0;
   console.output_failed = console.line_by_line = console.output_check = false;
   console.prompts_to_error = false;
+  console.errors_fd = -1;
+  console.errors_used = 0;
+  console.errors_failed = false;
   console.edit_line = nullptr;
   console.complete_paths = false;
 }
@@ -328,6 +356,37 @@ bool Flush_output(Console& console) {
   Hand_on_front(console, console.output_used);
   Act_on_pending_signal();
   return !console.output_failed;
+}
+
+void Write_error_lines(Console& console, std::string_view lines) {
+  if (lines.size() > output_chunk - console.errors_used) Hand_on_errors(console);
+  if (lines.size() > output_chunk) {
+    // More than the buffer holds goes straight on.
+    console.errors.flushing.store(true);
+    if (console.errors_fd >= 0 && !console.errors_failed && !Write_fully(console.errors_fd, lines.data(), lines.size()))
+      console.errors_failed = true;
+    console.errors.flushing.store(false);
+  } else {
+    const size_t used = console.errors_used;
+    Copy_bytes(console.errors.bytes + used, lines.data(), lines.size());
+    std::atomic_signal_fence(std::memory_order_release);
+    console.errors_used = used + lines.size();
+  }
+  Act_on_pending_signal();
+}
+
+bool Flush_error_lines(Console& console) {
+  Hand_on_errors(console);
+  Act_on_pending_signal();
+  return !console.errors_failed;
+}
+
+bool Write_all(int fd, std::string_view bytes) { return Write_fully(fd, bytes.data(), bytes.size()); }
+
+bool Write_report(std::string_view report) {
+  if (Write_all(STDOUT_FILENO, report)) return true;
+  Write_lost_output_line();
+  return false;
 }
 
 void Write_output_slowly(Console& console, std::string_view bytes) {
@@ -370,7 +429,7 @@ Read_result Prompt_and_read(Console& console, std::string_view prompt, std::stri
 }
 
 std::string Read_failure(const Console& console) {
-  return std::string("cannot read standard input: ") + std::strerror(console.input_error);
+  return std::strerror(console.input_error);
 }
 
 void Give_back_input(Console& console) {

@@ -1,7 +1,10 @@
 // The console: buffered lines on standard output, prompts, and lines read
-// from standard input. On the process's standard streams it also ends the
-// process on SIGINT, SIGTERM and SIGHUP, after writing out every complete
-// line produced so far.
+// from standard input, and the lines of a report or a trace. On the
+// process's standard streams it also ends the process on SIGINT, SIGTERM
+// and SIGHUP, after writing out every complete line produced so far, on
+// standard output and on standard error alike. Every write waits for room
+// on a descriptor that does not block: nothing is dropped but what cannot
+// be written at all, and that is said.
 #pragma once
 #include <atomic>
 #include <cstddef>
@@ -48,6 +51,14 @@ struct Console {
   bool output_check = false;
 
   bool prompts_to_error = false;  // both ends are terminals: prompts go to fd 2
+
+  // Lines for standard error that are output of their own (a trace's),
+  // buffered like the output. Only complete lines are added, so a signal
+  // writes all that waits.
+  int errors_fd = -1;         // -1: error lines are dropped
+  Output_buffer errors;
+  volatile size_t errors_used = 0;  // errors.bytes[0, errors_used) wait
+  bool errors_failed = false; // a write to errors_fd failed; later error lines are dropped
 
   // Set when prompts are read with line editing at a terminal: shows the
   // prompt, reads a line and gives it without its line end, as a view
@@ -99,6 +110,23 @@ void Write_output_slowly(Console& console, std::string_view bytes);
 
 // Appends text and a line end where the buffer has no room for them.
 void Write_line_slowly(Console& console, std::string_view text);
+
+// Appends complete lines (each ending in a line feed) for standard error,
+// handed on a chunk at a time.
+void Write_error_lines(Console& console, std::string_view lines);
+
+// Hands on the error lines waiting. False when writing them failed, now
+// or before.
+bool Flush_error_lines(Console& console);
+
+// Writes all the bytes to fd, waiting for room when fd does not block.
+// False when a write fails.
+bool Write_all(int fd, std::string_view bytes);
+
+// Writes a report (--help, the check's findings) on standard output
+// whole. When it cannot be, says so on standard error
+// (Write_lost_output_line) and gives false: what was written is not the report.
+bool Write_report(std::string_view report);
 
 // Hands on the complete lines waiting; the rest of the last line stays.
 void Write_out_lines(Console& console);
@@ -161,7 +189,7 @@ enum class Read_result { line, ended, too_long, failed };
 // a line.
 Read_result Prompt_and_read(Console& console, std::string_view prompt, std::string_view& line, size_t max_bytes);
 
-// "cannot read standard input: " and the reason of the failed read.
+// Why the last read of standard input failed (the system's words).
 std::string Read_failure(const Console& console);
 
 // With input from a regular file, moves the file's offset back over what

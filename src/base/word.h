@@ -3,7 +3,9 @@
 #pragma once
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <memory>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -20,6 +22,13 @@ enum class Word_kind : uint8_t {
   equals,
   other,
 };
+
+// The texts of the keywords and operators, by kind: the one list of them.
+inline constexpr std::string_view keyword_texts[] = {"_yan_", "_shyan_", "_cheh_", "owo", "uwu", "_Glorp_",
+                                                     "_Qo_",  "_wow_",   "+",      "-",   "*",   "/",       "="};
+static_assert(std::size(keyword_texts) == static_cast<size_t>(Word_kind::other), "a text for every keyword");
+
+inline constexpr std::string_view Keyword_text(Word_kind kind) { return keyword_texts[static_cast<size_t>(kind)]; }
 
 inline bool Is_operator(Word_kind kind) { return kind >= Word_kind::plus && kind <= Word_kind::divide; }
 
@@ -78,3 +87,13 @@ struct Unset_allocator : std::allocator<T> {
 
 // The script's words in order.
 using Word_list = std::vector<Word, word_detail::Unset_allocator<Word>>;
+
+// Where a word stands in its script: its byte offset, its line (from 1;
+// lines end at line feeds) and its column from 1, counted in code points
+// and in UTF-16 units (as an editor in a page counts).
+struct Word_place {
+  uint32_t offset, line, column, column_utf16;
+};
+
+// The places of a script's words, by position.
+using Word_places = std::vector<Word_place, word_detail::Unset_allocator<Word_place>>;

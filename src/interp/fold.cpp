@@ -33,7 +33,7 @@
 #include <vector>
 
 #include "arith/integer.h"
-#include "arith/operation.h"
+#include "interp/operation.h"
 #include "base/budget.h"
 #include "base/fail.h"
 #include "base/limits.h"
@@ -129,6 +129,7 @@ bool Rests_on_names(Handler h) {
     case Handler::add_count:
     case Handler::subtract_count:
     case Handler::multiply_count:
+    case Handler::divide_count:
     case Handler::append_word:
     case Handler::subtract_length: return true;
     default: return false;
@@ -151,7 +152,7 @@ bool Small_held(uint32_t slot, int64_t& out) {
     out = Small_of(v);
     return true;
   }
-  return v.kind == Value_kind::number_word && Small_variable_operand(v, static_cast<int32_t>(slot), out);
+  return v.kind == Value_kind::number_word && Small_variable_operand(v, static_cast<int32_t>(slot), out, Number_kinds());
 }
 
 // The display form of a value that the stretch leaves alone, or false
@@ -333,7 +334,7 @@ bool Read_stretch(Reading& r, int index, uint32_t first, int depth, uint32_t& cl
         // A str takes a count only from an int that holds one: another
         // str is appended.
         if (memory.types[s.a] == Type_name::str_type && memory.values[right].kind != Value_kind::small) return false;
-        ok = Small_variable_operand(memory.values[right], s.b, b) &&
+        ok = Small_variable_operand(memory.values[right], s.b, b, Number_kinds()) &&
              Change_by(s.a, s.handler == Handler::add_variable        ? Operator::plus
                             : s.handler == Handler::subtract_variable ? Operator::minus
                                                                       : Operator::times,
@@ -476,9 +477,7 @@ bool Fold(uint32_t i, uint32_t& next) {
   // Nothing has changed so far; from here on nothing can fail but the
   // output, which the plain run would write too.
   for (auto& [slot, v] : finals) memory.values[slot] = std::move(v);
-  word_counter = glorp;
   Write_stretch(r, 0);
-  if (console.output_failed) Check_run_output();
   next = statements.records[closer].next;
   return true;
 }

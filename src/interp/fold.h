@@ -14,4 +14,6 @@ extern const bool fold_stretches;
 // as they were before it. When its stretch folds, its effect is made, its
 // output written and next set to the record that follows its "_Qo_"; true.
 // False when the stretch is to run as usual: nothing has changed then.
+// Output that cannot be written leaves console.output_failed set, for the
+// caller to end the run.
 bool Fold_stretch(uint32_t i, uint32_t& next);

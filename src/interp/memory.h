@@ -27,6 +27,15 @@ extern Memory memory;
 // variable holds while it is unchanged.
 extern uint32_t names_epoch;
 
+// Whether a variable has a name that reads as an integer (a variable
+// named 5): until one has, a number word names no variable, and counts as
+// its number without a look at the variables.
+extern bool integer_names;
+
+// The kinds that count as their number held in bits: a small integer, and
+// a number word while no name reads as an integer. Kinds up to it do.
+inline Value_kind Number_kinds() { return integer_names ? Value_kind::small : Value_kind::number_word; }
+
 // Prepares the store for a dictionary of word_count distinct words.
 void Clear_memory(size_t word_count);
 

@@ -6,24 +6,12 @@
 
 #include "arith/fraction.h"
 
-std::string_view Statement_under_way() {
-  if (!run_under_way || word_counter >= file_words.size()) return "file";
-  return Word_bytes(file_words[word_counter]);
-}
-
-namespace {
-
-// A failure that cannot wait for the run to unwind names it too.
-const bool failures_named = (Name_failures_by(Statement_under_way), true);
-
-}  // namespace
-
 void Write_number_line(const Value& value) {
   // Only print statements write values. A big integer's digits are made
   // once and kept with it.
   if (value.kind == Value_kind::big) {
     const Big_integer& big = Big_of(value);
-    if (big.digits.empty()) Need_memory(Decimal_bytes(Integer_of(value)), "owo");
+    if (big.digits.empty() && !Budget_allows(Decimal_bytes(Integer_of(value)))) throw Statement_fault{Fault_code::not_enough_memory};
     return Write_run_line(Big_integer_digits(big));
   }
   std::string shown;
@@ -35,5 +23,5 @@ void Check_run_output() {
   if (console.line_by_line) Write_out_lines(console);
   // Its line is dropped like every later byte of output: the end of the
   // session says on standard error why.
-  if (console.output_failed) Fail(Statement_under_way(), "cannot write standard output");
+  if (console.output_failed) throw Statement_fault{Fault_code::output_failed};
 }

@@ -41,7 +41,8 @@ void Write_number_line(const Value& value);
       Commit_output(console, end);
       break;
     }
-    default: return Write_number_line(value);
+    case Value_kind::fraction:
+    case Value_kind::big: return Write_number_line(value);
   }
   if (console.output_check) Check_run_output();
 }

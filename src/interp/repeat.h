@@ -18,26 +18,25 @@ inline size_t Repeat_bound() { return file_words.size() + max_extra_repeat_entri
 // most to the bound.
 void Make_room_on_repeat_stack(std::vector<size_t>& stack);
 
-// Pushes a position, or ends the run with full_detail when the stack holds
-// as many as it may.
-inline void Push_position(std::vector<size_t>& stack, size_t position, std::string_view what,
-                          std::string_view full_detail) {
-  if (stack.size() >= Repeat_bound()) [[unlikely]] Fail(what, full_detail);
+// Pushes a position, or ends the run with the fault full when the stack
+// holds as many as it may.
+inline void Push_position(std::vector<size_t>& stack, size_t position, Fault_code full) {
+  if (stack.size() >= Repeat_bound()) [[unlikely]] Fail(full);
   if (stack.size() == stack.capacity()) [[unlikely]] Make_room_on_repeat_stack(stack);
   stack.push_back(position);
 }
 
 // A "_Glorp_" under the position: remember it and step past it.
 inline void Repeat_start() {
-  Push_position(loops, word_counter, "_Glorp_", "too many _Glorp_ are open");
+  Push_position(loops, word_counter, Fault_code::too_many_glorps);
   ++word_counter;
 }
 
 // A "_Qo_" under the position: go back behind the latest open "_Glorp_",
 // marking this "_Qo_" to be passed over when the position next reaches it.
 inline void Repeat_end() {
-  if (loops.empty()) Fail("_Qo_", "no _Glorp_ is open");
-  Push_position(ignors, word_counter, "_Qo_", "too many _Qo_ are waiting");
+  if (loops.empty()) Fail(Fault_code::no_open_glorp);
+  Push_position(ignors, word_counter, Fault_code::too_many_qos);
   // The line first: until the jump, the position names the statement.
   Write_run_line("33333333333333");
   word_counter = loops.back() + 1;

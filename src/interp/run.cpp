@@ -1,15 +1,17 @@
 // The statement loop and the declaration, print, read and "_wow_"
 // statements.
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
 
 #include "arith/integer_rule.h"
-#include "arith/operation.h"
 #include "base/fail.h"
 #include "base/limits.h"
 #include "base/utf8.h"
 #include "interp/fold.h"
+#include "interp/operation.h"
 #include "interp/output.h"
 #include "interp/repeat.h"
 #include "interp/run_state.h"
@@ -22,14 +24,13 @@ Memory memory;
 std::vector<size_t> loops;
 std::vector<size_t> ignors;
 Statement_table statements;
-Code_point_index script_code_points;
 bool run_under_way = false;
 
 void Reset_run_state() {
   run_under_way = false;
   file_words.clear();
   word_dictionary = Word_dictionary{};
-  script_code_points = Code_point_index{};
+  Set_fixed_text_region({});
   word_counter = 0;
   Clear_memory(0);
   // The stacks' room is made to the bound of the script they serve: it
@@ -39,7 +40,19 @@ void Reset_run_state() {
   Clear_statements(statements, 0);
 }
 
+// The statement that last called out to what may fail: the one whose
+// fault ends the run. Null before the first.
+const Statement* statement_under_way = nullptr;
+
+std::string_view Statement_under_way() {
+  if (!run_under_way || !statement_under_way) return "file";
+  return Word_bytes(file_words[statement_under_way->position]);
+}
+
 namespace {
+
+// A failure that cannot wait for the run to unwind names it too.
+const bool failures_named = (Name_failures_by(Statement_under_way), true);
 
 // The record of the statement that a traced run is at.
 uint32_t traced_record = 0;
@@ -57,12 +70,12 @@ std::string_view Inner_text(uint32_t word_id) {
 std::string_view Read_line(std::string_view prompt) {
   std::string_view line;
   switch (Prompt_and_read(console, prompt, line, max_text_bytes)) {
-    case Read_result::ended: Fail("uwu", "no input");
-    case Read_result::too_long: Fail("uwu", "input is too long");
-    case Read_result::failed: Fail("uwu", Read_failure(console));
+    case Read_result::ended: Fail(Fault_code::no_input);
+    case Read_result::too_long: Fail(Fault_code::input_too_long);
+    case Read_result::failed: Fail(Fault_code::input_failed, "uwu", Read_failure(console));
     case Read_result::line: break;
   }
-  if (!Is_valid_utf8(line)) Fail("uwu", "input is not UTF-8 text");
+  if (!Is_valid_utf8(line)) Fail(Fault_code::input_not_utf8);
   if (trace_run) [[unlikely]] Trace_line_read(line);
   return line;
 }
@@ -79,10 +92,11 @@ void Read_prompted(uint32_t slot, uint32_t prompt) {
     case Type_name::int_type: {
       Integer_reading reading;
       if (!Integer_reading_of(line, reading)) {
-        Note_fault_text(line);  // for the note under the error line
-        Fail("uwu", "man, you are in the mute");
+        Fail(Fault_code::read_not_integer, {}, line);  // the line, for the note
       }
-      memory.values[slot] = Integer_value(Read_number(reading, "uwu"));
+      Integer value;
+      if (const Fault fault = Read_number(reading, value); !fault.ok) Fail(fault.code, "uwu");
+      memory.values[slot] = Integer_value(std::move(value));
       break;
     }
     case Type_name::arr_type: break;  // the line is dropped
@@ -92,15 +106,13 @@ void Read_prompted(uint32_t slot, uint32_t prompt) {
 // The error of a statement whose words run past the last one.
 [[noreturn]] void Missing_operand(size_t p) {
   const Word word = file_words[p];
-  if (Is_operator(Kind_of(word))) Fail(Word_bytes(word), "missing right operand");
-  Fail(Word_bytes(word), "missing value");
+  Fail(Is_operator(Kind_of(word)) ? Fault_code::missing_right_operand : Fault_code::missing_value, Word_bytes(word));
 }
 
 // The operator at position p between its left word (the last word of the
 // script for an operator that comes first) and its right one.
 void General_operation(size_t p) {
   const Word* const words = file_words.data();
-  word_counter = p;
   Operation(words[p == 0 ? file_words.size() - 1 : p - 1], words[p + 1], words[p]);
 }
 
@@ -137,13 +149,81 @@ template <Operator op>
   return true;
 }
 
+// The crosscheck build runs each operation twice: the operator's meaning
+// on the operands as looked up (Evaluate_operation, into a value of its
+// own) before the handler, and the handler itself; the process aborts
+// where they differ. Memory refused to the meaning's copy is no
+// difference: the handler may work in place where the copy cannot.
+#if GLORP_CROSSCHECK
+struct Crosscheck {
+  bool pending = false;
+  uint32_t slot = 0;
+  size_t position = 0;
+  Fault fault;
+  Value expected;
+};
+Crosscheck crosscheck;
+
+// Whether two values are the same integer, fraction or text.
+bool Same_value(const Value& got, const Value& want) {
+  const auto Is_number = [](const Value& v) { return v.kind == Value_kind::small || v.kind == Value_kind::big; };
+  if (Is_number(got) || Is_number(want)) {
+    if (!Is_number(got) || !Is_number(want)) return false;
+    return Integer_sign(Integer_subtract(Integer_of(got), Integer_of(want))) == 0;
+  }
+  if (got.kind == Value_kind::fraction || want.kind == Value_kind::fraction)
+    return got.kind == want.kind && got.bits == want.bits;
+  const auto Bytes = [](const Value& v) {
+    return Holds_word(v) ? Bytes_of(Word_of(v)) : Text_bytes(Cell_of(v).text);
+  };
+  return Bytes(got) == Bytes(want);
+}
+
+[[noreturn]] void Crosscheck_failed(const char* what) {
+  std::fprintf(stderr, "glorp: crosscheck: %s at word %zu\n", what, crosscheck.position + 1);
+  std::abort();
+}
+
+void Crosscheck_before(const Statement& s) {
+  const size_t p = s.position;
+  const Word* const words = file_words.data();
+  crosscheck.pending = true;
+  crosscheck.slot = s.a;
+  crosscheck.position = p;
+  crosscheck.expected = Value{};
+  crosscheck.fault = Evaluate_operation(words[p == 0 ? file_words.size() - 1 : p - 1], words[p + 1],
+                                        Operator_of(Kind_of(words[p])), crosscheck.expected);
+}
+
+void Crosscheck_after() {
+  if (!crosscheck.pending) return;
+  crosscheck.pending = false;
+  if (!crosscheck.fault.ok) {
+    if (crosscheck.fault.code == Fault_code::not_enough_memory) return;
+    Crosscheck_failed("the handler went on where the operator's meaning is a fault");
+  }
+  if (!Same_value(memory.values[crosscheck.slot], crosscheck.expected))
+    Crosscheck_failed("the handler's result differs from the operator's meaning");
+}
+#define Crosscheck_operation() Crosscheck_before(*s)
+#define Crosscheck_done() Crosscheck_after()
+#else
+#define Crosscheck_operation()
+#define Crosscheck_done()
+#endif
+
 // The loop over the records, one entry a handler: threaded where the
-// compiler takes the address of a label, one switch elsewhere.
-#if defined(__GNUC__)
+// compiler takes the address of a label (unless the build asks for the
+// switch), one switch elsewhere. Either way an entry ends by going to the
+// next record's entry itself.
+#if defined(__GNUC__) && !defined(GLORP_SWITCH_DISPATCH)
 #define GLORP_THREADED 1
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpedantic"  // labels as values
+#else
+#define GLORP_THREADED 0
 #endif
+
 
 template <bool traced>
 void Run_statements() {
@@ -156,7 +236,7 @@ void Run_statements() {
 #define Jump() goto*(s->entry)
 #else
 #define Case(name) case Handler::name:
-#define Jump() continue
+#define Jump() goto dispatch
 #endif
 #define Dispatch()                         \
   do {                                     \
@@ -173,6 +253,7 @@ void Run_statements() {
   Statement* s = base + Record_from(0);
   Value* values = memory.values.data();
   uint32_t epoch = names_epoch;  // changed only by a declaration
+  Value_kind number_kinds = Number_kinds();  // the same
   const auto Reload = [&](uint32_t i) {
     base = statements.records.data();
     s = base + i;
@@ -183,36 +264,43 @@ void Run_statements() {
     if (s->handler == Handler::end) return;
     if (s->handler == Handler::undecoded || s->epoch != names_epoch) {
       const auto i = static_cast<uint32_t>(s - base);
-      word_counter = s->position;
       Decode(i);
       Reload(i);
     }
     traced_record = static_cast<uint32_t>(s - base);
+    statement_under_way = s;
     Trace_before(*s);
   };
-#define Next()                      \
-  do {                              \
+#define Next()                             \
+  do {                                     \
+    Crosscheck_done();                     \
     if constexpr (traced) Trace_after(*s); \
-    if (s->adjacent) [[likely]]     \
-      ++s;                          \
-    else                            \
-      s = base + s->next;           \
-    Dispatch();                     \
+    if (s->adjacent) [[likely]]            \
+      ++s;                                 \
+    else                                   \
+      s = base + s->next;                  \
+    Dispatch();                            \
   } while (0)
   // A record that rests on a word naming no variable is made again once
   // a new name is declared.
 #define Guard_names() \
   if (s->epoch != epoch) [[unlikely]] goto redecode
 
+  // A statement that calls out to what may fail names itself first (one
+  // store; the arithmetic done in place calls nothing), so that its fault
+  // is told where it came from. A region that catches in this loop would
+  // cost more on every statement.
+#define Calls_out() statement_under_way = s
 #if GLORP_THREADED
   Dispatch();
 #else
-  for (;;) switch (s->handler) {
+  if constexpr (traced) Arrive_traced();
+dispatch:
+  switch (s->handler) {
 #endif
   Case(undecoded) {
   redecode:
     const auto i = static_cast<uint32_t>(s - base);
-    word_counter = s->position;
     Decode(i);
     Reload(i);
     Jump();
@@ -222,56 +310,74 @@ void Run_statements() {
     return;
   }
   Case(declare) {
-    word_counter = s->position;
-    Declare(s->a, s->type, Declared_value(s->type, static_cast<uint32_t>(s->b)));
+    // A variable declared again is re-typed and overwritten in place,
+    // which allocates nothing; a new one may move the values and changes
+    // what rests on names.
+    if (const int32_t slot = Variable_slot(s->a); slot != no_slot) [[likely]] {
+      memory.types[static_cast<size_t>(slot)] = s->type;
+      values[slot] = Declared_value(s->type, static_cast<uint32_t>(s->b));
+      Next();
+    }
+    Calls_out();
+    Declare_new(s->a, s->type, Declared_value(s->type, static_cast<uint32_t>(s->b)));
     values = memory.values.data();
     epoch = names_epoch;
+    number_kinds = Number_kinds();
     Next();
   }
   Case(print_text) {
-    word_counter = s->position;
+    Calls_out();
     Write_run_line(Inner_text(s->a));
     Next();
   }
   Case(print_variable) {
-    word_counter = s->position;
+    Calls_out();
     Write_value_line(values[s->a]);
     Next();
   }
   Case(print_none) {
     Guard_names();
-    word_counter = s->position;
-    Fail("owo");
+    Calls_out();
+    Fail(Fault_code::nothing_to_print);
   }
   Case(read_pause) {
     Guard_names();
-    word_counter = s->position;
+    Calls_out();
     Read_line(">>>");  // the line is dropped
     Next();
   }
   Case(read_raw) {
-    word_counter = s->position;
+    Calls_out();
     Read_raw(s->a);
     Next();
   }
   Case(read_prompt) {
-    word_counter = s->position;
+    Calls_out();
     Read_prompted(s->a, static_cast<uint32_t>(s->b));
     Next();
   }
   Case(repeat_start) {
     // A stretch whose passes step alike may be made at once; never under
-    // the trace, which shows every statement.
-    // Reading the stretch may decode records, which may move them.
+    // the trace, which shows every statement. Reading the stretch may
+    // decode records, which may move them.
     if constexpr (!traced) {
       if (fold_stretches) {
         const auto i = static_cast<uint32_t>(s - base);
         uint32_t after;
         const bool folded = Fold_stretch(i, after);
-        Reload(folded ? after : i);
-        if (folded) Dispatch();
+        Reload(i);
+        if (folded) {
+          // Output that could not be written ends the run here.
+          if (console.output_failed) {
+            Calls_out();
+            Check_run_output();
+          }
+          Reload(after);
+          Dispatch();
+        }
       }
     }
+    Calls_out();
     word_counter = s->position;
     Repeat_start();
     Next();
@@ -283,6 +389,7 @@ void Run_statements() {
       ignors.pop_back();
       Next();
     }
+    Calls_out();
     word_counter = s->position;
     Repeat_end();
     if constexpr (traced) Trace_after(*s);
@@ -290,29 +397,31 @@ void Run_statements() {
     Dispatch();
   }
   Case(wow) {
-    word_counter = s->position;
-    Fail("_wow_", "go read docs u clown");
+    Calls_out();
+    Fail(Fault_code::wow);
   }
   Case(missing_operand) {
-    word_counter = s->position;
+    Calls_out();
     Missing_operand(s->position);
   }
   // An int on the left is updated when the result fits; a str's text,
   // when only its variable holds it, grows or is cut in its buffer.
   Case(add_count) {
     Guard_names();
+    Crosscheck_operation();
     Value& v = values[s->a];
     if (Small_update<Operator::plus>(v, s->b)) [[likely]] Next();
     if (memory.types[s->a] == Type_name::str_type) {
       if (s->b <= 0) Next();  // no spaces to add
       const auto n = static_cast<uint64_t>(s->b);
-      word_counter = s->position;  // room made may be refused
+      Calls_out();
       if (Grow_text(v, n, n, [&](char* at) { std::memset(at, ' ', n); })) Next();
     }
     goto general;
   }
   Case(subtract_count) {
     Guard_names();
+    Crosscheck_operation();
     Value& v = values[s->a];
     if (Small_update<Operator::minus>(v, s->b)) [[likely]] Next();
     if (memory.types[s->a] == Type_name::str_type && (s->b < 0 || Cut_in_place(v, s->b))) Next();
@@ -320,16 +429,32 @@ void Run_statements() {
   }
   Case(multiply_count) {
     Guard_names();
+    Crosscheck_operation();
     if (Small_update<Operator::times>(values[s->a], s->b)) [[likely]] Next();
+    goto general;
+  }
+  // A small integer's quotient is one division when it rounds exactly; a
+  // text is cut at its front in its buffer.
+  Case(divide_count) {
+    Guard_names();
+    Crosscheck_operation();
+    Value& v = values[s->a];
+    if (double q; v.kind == Value_kind::small && Small_quotient(Small_of(v), s->b, q)) [[likely]] {
+      v.bits = std::bit_cast<uint64_t>(q);
+      v.kind = Value_kind::fraction;
+      Next();
+    }
+    if (memory.types[s->a] == Type_name::str_type && s->b >= 0 && Cut_front_in_place(v, s->b)) Next();
     goto general;
   }
   Case(append_word) {
     Guard_names();
+    Crosscheck_operation();
     Value& v = values[s->a];
     const Word_info& info = word_dictionary.infos[static_cast<uint32_t>(s->b)];
     if (Small_update<Operator::plus>(v, Length_of(info))) Next();
     const std::string_view bytes = Word_bytes(word_dictionary, info);
-    word_counter = s->position;  // room made may be refused
+    Calls_out();
     if (memory.types[s->a] == Type_name::str_type &&
         Grow_text(v, bytes.size(), Length_of(info), [&](char* at) { Copy_bytes(at, bytes.data(), bytes.size()); }))
       Next();
@@ -337,18 +462,20 @@ void Run_statements() {
   }
   Case(subtract_length) {
     Guard_names();
+    Crosscheck_operation();
     if (Small_update<Operator::minus>(values[s->a], s->b)) [[likely]] Next();
     goto general;
   }
   Case(add_variable) {
+    Crosscheck_operation();
     int64_t b;
     Value& v = values[s->a];
-    if (Small_variable_operand(values[s->b], s->b, b) && Small_update<Operator::plus>(v, b)) [[likely]] Next();
+    if (Small_variable_operand(values[s->b], s->b, b, number_kinds) && Small_update<Operator::plus>(v, b)) [[likely]] Next();
     if (memory.types[s->a] == Type_name::str_type && memory.types[s->b] == Type_name::str_type) {
       // The right text is read once room is made: it may be the left
       // one, whose buffer may move.
-      word_counter = s->position;  // room made may be refused
       const Value& right = values[s->b];
+      Calls_out();
       const uint64_t size = Text_view_of(right).bytes.size(), length = Text_view_of(right).length;
       if (Grow_text(v, size, length, [&](char* at) {
             const std::string_view bytes = Text_view_of(right).bytes;
@@ -359,17 +486,22 @@ void Run_statements() {
     goto general;
   }
   Case(subtract_variable) {
+    Crosscheck_operation();
     int64_t b;
-    if (Small_variable_operand(values[s->b], s->b, b) && Small_update<Operator::minus>(values[s->a], b)) [[likely]] Next();
+    if (Small_variable_operand(values[s->b], s->b, b, number_kinds) && Small_update<Operator::minus>(values[s->a], b)) [[likely]]
+      Next();
     goto general;
   }
   Case(multiply_variable) {
+    Crosscheck_operation();
     int64_t b;
-    if (Small_variable_operand(values[s->b], s->b, b) && Small_update<Operator::times>(values[s->a], b)) [[likely]] Next();
+    if (Small_variable_operand(values[s->b], s->b, b, number_kinds) && Small_update<Operator::times>(values[s->a], b)) [[likely]]
+      Next();
     goto general;
   }
   Case(operation) {
   general:
+    Calls_out();
     General_operation(s->position);
     Next();
   }
@@ -381,32 +513,51 @@ void Run_statements() {
 #undef Jump
 #undef Next
 #undef Guard_names
+#undef Calls_out
 }
 
 #if GLORP_THREADED
 #pragma GCC diagnostic pop
 #endif
 
+// Runs the loop; a fault raised where the statement's name is not known
+// (memory refused, output lost) is named by the statement under way.
+template <bool traced>
+void Run_named() {
+  try {
+    Run_statements<traced>();
+  } catch (const std::bad_alloc&) {
+    Fail(Fault_code::not_enough_memory, Statement_under_way());
+  } catch (const Statement_fault& fault) {
+    Fail(fault.code, Statement_under_way());
+  }
+}
+
 }  // namespace
 
 void Run() {
   struct Under_way {
-    Under_way() { run_under_way = true; }
+    Under_way() {
+      run_under_way = true;
+      statement_under_way = nullptr;
+    }
     ~Under_way() { run_under_way = false; }
   } under_way;
-  // An allocation that the budget refuses ends the statement under way
-  // with its line.
   try {
     Clear_statements(statements, file_words.size());
-    if (!trace_run) return Run_statements<false>();
+    Set_fixed_text_region(word_dictionary.text);
+    if (!trace_run) return Run_named<false>();
     try {
-      Run_statements<true>();
+      Run_named<true>();
       Trace_end();
     } catch (const Run_ended&) {
       Trace_error(statements.records[traced_record]);
       throw;
     }
-  } catch (const std::bad_alloc&) {
-    Fail(Statement_under_way(), "not enough memory");
+  } catch (const Run_ended&) {
+    // The fault is told the record it came from.
+    Set_fault_record(statement_under_way ? static_cast<uint32_t>(statement_under_way - statements.records.data())
+                                         : no_fault_record);
+    throw;
   }
 }

@@ -27,8 +27,10 @@ extern Memory memory;                      // the variables
 extern std::vector<size_t> loops;          // open "_Glorp_" positions
 extern std::vector<size_t> ignors;         // "_Qo_" positions to pass over once
 extern Statement_table statements;        // the statements decoded so far
-extern Code_point_index script_code_points;  // where the script's code points are, as far as cuts needed
 extern bool run_under_way;                 // Run is executing the script
+// Where each word stands, recorded once when the script is loaded for a
+// run that shows places (a trace, a check, a note); empty until then.
+extern Word_places word_places;
 
 inline const Word_info& Info(const Word& w) { return word_dictionary.infos[w.id]; }
 inline std::string_view Word_bytes(const Word& w) { return Word_bytes(word_dictionary, Info(w)); }

@@ -18,6 +18,7 @@ enum class Statement_kind : uint8_t {
   repeat_end,    // "_Qo_"
   wow,           // "_wow_"
   operation,     // "+", "-", "*" or "/"
+  none,          // no statement starts at the word: it is passed over
 };
 
 // The forms a read takes: they differ in the words it consumes.
@@ -28,7 +29,7 @@ enum class Read_form : uint8_t {
 };
 
 struct Statement_shape {
-  Statement_kind kind = Statement_kind::wow;
+  Statement_kind kind = Statement_kind::none;
   Read_form read = Read_form::pause;  // for a read
   bool complete = true;               // every word it needs is there
   uint8_t word_count = 0;             // of words below
@@ -138,7 +139,11 @@ Statement_shape Shape_at(const Word_list& words, const Word_dictionary& dictiona
       s.end = p + 2;
       break;
     case Word_kind::equals:
-    case Word_kind::other: break;  // no statement starts here
+    case Word_kind::other:
+      // No statement starts here: the word alone, passed over.
+      Add(p);
+      s.end = p + 1;
+      break;
   }
   return s;
 }

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "arith/operation.h"
+#include "interp/operation.h"
 #include "interp/run_state.h"
 #include "interp/statement_shape.h"
 
@@ -35,16 +35,6 @@ uint32_t Record_from(size_t p) {
 namespace {
 
 bool Names_variable(uint32_t word_id) { return Variable_slot(word_id) != no_slot; }
-
-// The type name a declaration keyword gives: the keywords stand in the
-// order of the type names.
-Type_name Declared_type(Word_kind keyword) {
-  static_assert(static_cast<int>(Word_kind::shyan) - static_cast<int>(Word_kind::yan) ==
-                    static_cast<int>(Type_name::str_type) - static_cast<int>(Type_name::int_type) &&
-                static_cast<int>(Word_kind::cheh) - static_cast<int>(Word_kind::yan) ==
-                    static_cast<int>(Type_name::arr_type) - static_cast<int>(Type_name::int_type));
-  return static_cast<Type_name>(static_cast<int>(keyword) - static_cast<int>(Word_kind::yan));
-}
 
 // The handler of an operation whose left word names a variable, by its
 // operator and by the right word's type (Define_type) and form; the
@@ -78,7 +68,7 @@ Handler Operation_handler(Operator op, const Word& right, Statement& s) {
       if (form == count) return minus ? Handler::subtract_count : Handler::multiply_count;
       return minus ? Handler::subtract_variable : Handler::multiply_variable;
     }
-    case Operator::divide: return Handler::operation;
+    case Operator::divide: return form == count ? Handler::divide_count : Handler::operation;
   }
   return Handler::operation;
 }
@@ -128,6 +118,7 @@ void Decode(uint32_t i) {
     case Statement_kind::repeat_start: s.handler = Handler::repeat_start; break;
     case Statement_kind::repeat_end: s.handler = Handler::repeat_end; break;
     case Statement_kind::wow: s.handler = Handler::wow; break;
+    case Statement_kind::none: break;  // records are made only where a statement starts
     case Statement_kind::operation:
       if (!shape.complete) {
         s.handler = Handler::missing_operand;

@@ -32,6 +32,7 @@
   X(add_count)                                                                     \
   X(subtract_count)                                                                \
   X(multiply_count)                                                                \
+  X(divide_count)                                                                  \
   X(append_word)                                                                   \
   X(subtract_length)                                                               \
   X(add_variable)                                                                  \

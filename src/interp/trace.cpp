@@ -1,9 +1,9 @@
-// The lines of a traced run (their form: interp/trace.h), written on
-// standard error. Only a traced run pays for them: the plain run's loop
-// has no call here.
+// The lines of a traced run (their form: interp/trace.h), handed to the
+// console's error lines as each ends (base/console.h), so that a signal
+// loses none that is finished. Only a traced run pays for them: the plain
+// run's loop has no call here.
 #include "interp/trace.h"
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -18,59 +18,27 @@ bool trace_run = false;
 
 namespace {
 
-struct Place {
-  uint32_t line, column;
-};
-
 struct Trace_state {
-  std::vector<Place> places;  // of every word, by position
   size_t expected = 0;        // where the run goes on after the last statement
   Statement_shape shape;      // of the statement under way
   bool second_pass = false;   // a "_Qo_" that is passed over
   std::string line_read;
-  std::string out;            // lines not yet written
+  std::string out;            // the line under way
 } trace;
 
-void Flush() {
-  if (!trace.out.empty()) std::fwrite(trace.out.data(), 1, trace.out.size(), stderr);
+// Ends the line under way and hands it on.
+void End_line() {
+  trace.out.push_back('\n');
+  Write_error_lines(console, trace.out);
   trace.out.clear();
 }
 
-// Every word's line and column, found by cutting the script again.
-void Find_places() {
-  const std::string_view text = word_dictionary.text;
-  trace.places.reserve(file_words.size());
-  const char* p = text.data();
-  const char* const end = p + text.size();
-  uint32_t line = 1, column = 1;
-  bool in_word = false;
-  while (p < end) {
-    if (const size_t space = Word_space_at(p, end)) {
-      if (*p == '\n') {
-        ++line;
-        column = 1;
-      } else {
-        ++column;
-      }
-      p += space;
-      in_word = false;
-      continue;
-    }
-    if (!in_word) trace.places.push_back({line, column});
-    in_word = true;
-    if (static_cast<unsigned char>(*p) < 0x80) ++p;
-    else Decode_code_point(p);
-    ++column;
-  }
-}
-
 void Append_place(size_t position) {
-  if (trace.places.empty()) Find_places();
-  if (position >= trace.places.size()) {
+  if (position >= word_places.size()) {
     trace.out += "end";
     return;
   }
-  trace.out += std::to_string(trace.places[position].line) + ':' + std::to_string(trace.places[position].column);
+  trace.out += std::to_string(word_places[position].line) + ':' + std::to_string(word_places[position].column);
 }
 
 // Text as a terminal may show it (base/shown_text.h); a quoted one with
@@ -91,6 +59,24 @@ void Append_quoted(std::string_view text) {
   trace.out.push_back('"');
 }
 
+// A text value is shown whole up to this many characters. A longer one
+// shows its first characters, then "..." and its length: a text can grow
+// by a character a statement, in place, and a trace that showed it whole
+// each time would grow with the square of the run.
+constexpr size_t shown_text_characters = 64;
+
+void Append_text_value(const Text& text) {
+  const std::string_view bytes = Text_bytes(text);
+  if (text.length <= shown_text_characters) return Append_quoted(bytes);
+  const char* p = bytes.data();
+  for (size_t i = 0; i < shown_text_characters; ++i) {
+    if (static_cast<unsigned char>(*p) < 0x80) ++p;
+    else Decode_code_point(p);
+  }
+  Append_quoted(std::string_view(bytes.data(), static_cast<size_t>(p - bytes.data())));
+  trace.out += "... (" + std::to_string(text.length) + " characters)";
+}
+
 void Append_value(const Value& v) {
   switch (v.kind) {
     case Value_kind::small: trace.out += std::to_string(Small_of(v)); break;
@@ -98,7 +84,7 @@ void Append_value(const Value& v) {
     case Value_kind::big: trace.out += Big_integer_digits(Big_of(v)); break;
     case Value_kind::word:
     case Value_kind::number_word: Append_quoted(Word_bytes(word_dictionary, word_dictionary.infos[Word_of(v)])); break;
-    case Value_kind::text: Append_quoted(Text_bytes(Cell_of(v).text)); break;
+    case Value_kind::text: Append_text_value(Cell_of(v).text); break;
   }
 }
 
@@ -116,20 +102,10 @@ void Append_store(size_t position) {
   }
 }
 
-void Append_stack(const char* name, const std::vector<size_t>& stack) {
-  trace.out += name;
-  trace.out += " [";
-  for (size_t i = 0; i < stack.size(); ++i) {
-    if (i > 0) trace.out.push_back(' ');
-    Append_place(stack[i]);
-  }
-  trace.out.push_back(']');
-}
-
+// The depths of the two stacks: what changed in them is the statement's
+// own place, which the line shows already.
 void Append_stacks() {
-  Append_stack("loops", loops);
-  trace.out.push_back(' ');
-  Append_stack("ignors", ignors);
+  trace.out += "loops " + std::to_string(loops.size()) + " ignors " + std::to_string(ignors.size());
 }
 
 // "LINE:COL<TAB>WORDS<TAB>" of the statement under way.
@@ -144,13 +120,17 @@ void Start_line() {
   trace.out.push_back('\t');
 }
 
+// A line for each word from where the run went on to position, each
+// listed once.
 void Passed_over_to(size_t position) {
   for (size_t p = trace.expected; p < position && p < file_words.size(); ++p) {
     Append_place(p);
     trace.out.push_back('\t');
     Append_safe(Word_bytes(file_words[p]), false);
-    trace.out += "\tpassed over\n";
+    trace.out += "\tpassed over";
+    End_line();
   }
+  if (position > trace.expected) trace.expected = position;
 }
 
 bool Names_variable(uint32_t word_id) { return Variable_slot(word_id) != no_slot; }
@@ -164,9 +144,8 @@ void Trace_before(const Statement& s) {
   trace.shape = Shape_at(file_words, word_dictionary, s.position, Names_variable);
   trace.second_pass = s.handler == Handler::repeat_end && !ignors.empty() && ignors.back() == s.position;
   // A read waits for its line: what came before shows first.
-  if (s.handler == Handler::read_pause || s.handler == Handler::read_raw || s.handler == Handler::read_prompt ||
-      trace.out.size() > (1 << 16))
-    Flush();
+  if (s.handler == Handler::read_pause || s.handler == Handler::read_raw || s.handler == Handler::read_prompt)
+    Flush_error_lines(console);
 }
 
 void Trace_after(const Statement& s) {
@@ -207,6 +186,7 @@ void Trace_after(const Statement& s) {
     case Handler::add_count:
     case Handler::subtract_count:
     case Handler::multiply_count:
+    case Handler::divide_count:
     case Handler::append_word:
     case Handler::subtract_length:
     case Handler::add_variable:
@@ -219,7 +199,7 @@ void Trace_after(const Statement& s) {
     case Handler::wow:
     case Handler::missing_operand: break;  // no statement, or one that ends the run
   }
-  trace.out.push_back('\n');
+  End_line();
 }
 
 void Trace_error(const Statement& s) {
@@ -230,11 +210,11 @@ void Trace_error(const Statement& s) {
   }
   trace.out += "error: Error in ";
   trace.out += Last_error_line();
-  trace.out.push_back('\n');
-  Flush();
+  End_line();
+  Flush_error_lines(console);
 }
 
 void Trace_end() {
   Passed_over_to(file_words.size());
-  Flush();
+  Flush_error_lines(console);
 }

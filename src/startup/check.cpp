@@ -23,8 +23,8 @@
 #include "base/utf8.h"
 #include "interp/run_state.h"
 #include "interp/statement_shape.h"
-#include "startup/cut.h"
-#include "startup/location.h"
+#include "load/cut.h"
+#include "load/location.h"
 #include "startup/session.h"
 
 std::string Quoted(std::string_view text, char mark) {
@@ -650,6 +650,7 @@ struct Walk {
         case Statement_kind::repeat_end: to = Repeat_end(p); break;
         case Statement_kind::wow: End(p, "_wow_: go read docs u clown", "`_wow_` always ends the run"); break;
         case Statement_kind::operation: Operation(shape); break;
+        case Statement_kind::none: break;  // the walk stops only at statements
       }
       if (ended) {
         const size_t after = std::max(shape.end, p + 1);
@@ -696,14 +697,15 @@ bool Check_finds_error(const Word_list& words, const Word_dictionary& dictionary
   return walk.ended && walk.error_position == position && walk.error_line == error_line;
 }
 
-int Check_scripts(const std::vector<std::string>& paths) {
+int Check_scripts(const std::vector<Script_source>& scripts) {
   const size_t width = isatty(1) ? Terminal_columns(1) : 0;
   // Error lines of scripts that cannot be loaded go to standard error.
   Open_check_console();
   int status = 0;
-  for (const std::string& path : paths) {
+  for (const Script_source& source : scripts) {
+    const std::string& path = source.path;
     std::string report;
-    const int loaded = With_loaded_script(path, [&](std::string_view script) {
+    const int loaded = With_loaded_script(source, [&](std::string_view script) {
       // A first line "#!..." names the interpreter for the system: its
       // words are passed over, and none of them is a finding.
       const size_t first = script.starts_with("#!") ? Count_words(script.substr(0, script.find('\n'))) : 0;
@@ -718,8 +720,8 @@ int Check_scripts(const std::vector<std::string>& paths) {
       if (!findings.empty()) status = std::max(status, 1);
     });
     if (loaded != 0) status = 2;
-    if (!report.empty() && std::fwrite(report.data(), 1, report.size(), stdout) != report.size()) status = std::max(status, 1);
+    // A report cut short is no report: its findings are not all told.
+    if (!Write_report(report)) return 2;
   }
-  if (std::fflush(stdout) != 0) status = std::max(status, 1);
   return status;
 }

@@ -10,6 +10,7 @@
 
 #include "base/word.h"
 #include "interp/dictionary.h"
+#include "startup/session.h"
 
 // One finding: the word it points at, error or warning, and the message.
 struct Finding {
@@ -27,12 +28,13 @@ std::vector<Finding> Check_words(const Word_list& words, const Word_dictionary& 
 bool Check_finds_error(const Word_list& words, const Word_dictionary& dictionary, size_t position,
                        std::string_view error_line);
 
-// Checks the scripts at paths in turn, loaded as a run loads them: the
+// Checks the scripts in turn, loaded as a run loads them: the
 // report of each on standard output ("PATH:LINE:COL: error: ..." with
 // the line and a caret when standard output is a terminal), the line of
 // a script that cannot be read or split on standard error. Returns 0 when
-// there are no findings, 1 when there are, 2 when a script cannot be read.
-int Check_scripts(const std::vector<std::string>& paths);
+// there are no findings, 1 when there are, 2 when a script cannot be read
+// or a report cannot be written whole (said on standard error).
+int Check_scripts(const std::vector<Script_source>& scripts);
 
 // The text between marks (backticks by default), as messages show words
 // of a script.

@@ -338,7 +338,10 @@ unsigned char Delete_or_end(EditLine* el, int) {
 }
 
 bool Edit_line(const Console& console, std::string_view prompt, std::string_view& line) {
-  prompt_shown.assign(prompt);
+  // The prompt is a word of the script: its controls are shown, not obeyed
+  // nor dropped.
+  prompt_shown.clear();
+  Append_shown_text(prompt_shown, prompt);
   completing = console.complete_paths;
   HistoryW* history = completing ? path_history : line_history;
   el_wset(editor, EL_HIST, history_w, history);

@@ -1,12 +1,13 @@
 // The entry point: the command line, then one session on the standard
 // streams, or a check of scripts, or a text about glorp.
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "base/console.h"
+#include "base/fail.h"
 #include "interp/trace.h"
 #include "startup/check.h"
 #include "startup/line_editing.h"
@@ -16,11 +17,7 @@
 namespace {
 
 // Writes a text on standard output; the exit status.
-int Show(std::string_view text) {
-  if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0) return 0;
-  std::fputs("glorp: cannot write standard output\n", stderr);
-  return 1;
-}
+int Show(std::string_view text) { return Write_report(text) ? 0 : 1; }
 
 // The session on the standard streams, with line editing where they are
 // a terminal: the script at the path typed (path null) or given, or the
@@ -47,12 +44,18 @@ int main(int argc, char** argv) {
       case Command::dialogue:
       case Command::run_script:
       case Command::run_words: Run_on_standard_streams(line);
-      case Command::check: status = Check_scripts(line.paths); break;
+      case Command::check: {
+        std::vector<Script_source> scripts;
+        for (const std::string& path : line.paths) scripts.emplace_back(path);
+        status = Check_scripts(scripts);
+        break;
+      }
+      case Command::check_words: status = Check_scripts({Script_source("-e", line.words)}); break;
       case Command::help: status = Show(Help_text()); break;
       case Command::version: status = Show(Version_line()); break;
       case Command::usage_error:
-        std::fprintf(stderr, "glorp: %s\n", line.problem.c_str());
-        std::fwrite(Usage_line().data(), 1, Usage_line().size(), stderr);
+        Write_all(2, "glorp: " + line.problem + "\n");
+        Write_all(2, Usage_line());
         status = 2;
         break;
     }

@@ -2,6 +2,8 @@
 // --help, --version and usage errors.
 #include "startup/options.h"
 
+#include "base/shown_text.h"
+
 namespace {
 
 Command_line Usage_error(std::string problem) {
@@ -38,16 +40,22 @@ Command_line Parse_command_line(int argc, const char* const* argv) {
       line.trace = true;
     } else if (argument == "-e") {
       if (i + 1 == argc) return Usage_error("-e needs the words to run");
+      // The words of one -e are the whole script: a second one would either
+      // be lost or be joined to the first at a place nobody wrote.
+      if (words) return Usage_error("-e given twice: the words of one -e are the script");
       words = true;
       line.words = argv[++i];
     } else {
-      return Usage_error("unknown option '" + std::string(argument) + "'");
+      // The option is shown as a terminal may show untrusted text.
+      std::string problem = "unknown option '";
+      Append_shown_text(problem, argument);
+      return Usage_error(problem + "'");
     }
   }
-  if (check && (words || line.trace)) return Usage_error(words ? "--check takes paths, not -e" : "--check runs nothing to trace");
+  if (check && line.trace) return Usage_error("--check runs nothing to trace");
   if (words) {
     if (i < argc) return Usage_error("-e and a path together: the words given are the script");
-    line.command = Command::run_words;
+    line.command = check ? Command::check_words : Command::run_words;
     return line;
   }
   if (i == argc) {
@@ -68,12 +76,12 @@ Command_line Parse_command_line(int argc, const char* const* argv) {
 
 std::string_view Usage_line() {
   return "Usage: glorp [--trace] [-e WORDS | [--] [PATH]]\n"
-         "       glorp --check PATH...\n";
+         "       glorp --check (-e WORDS | PATH...)\n";
 }
 
 std::string_view Help_text() {
   return "Usage: glorp [--trace] [-e WORDS | [--] [PATH]]\n"
-         "       glorp --check PATH...\n"
+         "       glorp --check (-e WORDS | PATH...)\n"
          "Runs a script of the glorp word language.\n"
          "\n"
          "Without PATH, glorp asks for the script's path with the prompt\n"
@@ -81,7 +89,8 @@ std::string_view Help_text() {
          "runs that script at once. Either way the lines that the script reads\n"
          "are the lines of standard input that follow.\n"
          "\n"
-         "  -e WORDS        run WORDS as the script (no path, no prompt)\n"
+         "  -e WORDS        run WORDS as the script (no path, no prompt); one -e\n"
+         "                  at most, and with --check, check WORDS\n"
          "  --trace         write a line on standard error for every statement\n"
          "                  run: LINE:COL, its words and what it did, tab-separated\n"
          "  --check PATH... walk each script's run without running it: report\n"
@@ -96,7 +105,8 @@ std::string_view Help_text() {
          "\n"
          "Exit status: 0 when the script ran to its last word, 1 after an error\n"
          "line, 2 for a usage error. --check: 0 with nothing to report, 1 with\n"
-         "findings, 2 when a script cannot be read.\n"
+         "findings, 2 when a script cannot be read or the report cannot be\n"
+         "written whole.\n"
          "A script whose first line is \"#!/usr/bin/env glorp\" runs as a command.\n";
 }
 

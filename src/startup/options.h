@@ -10,6 +10,7 @@ enum class Command {
   run_script,   // glorp PATH
   run_words,    // glorp -e WORDS
   check,        // glorp --check PATH...
+  check_words,  // glorp --check -e WORDS
   help,         // glorp --help
   version,      // glorp --version
   usage_error,  // anything else
@@ -19,7 +20,7 @@ struct Command_line {
   Command command = Command::dialogue;
   std::string path;     // run_script, and check's first path
   std::vector<std::string> paths;  // check: every path
-  std::string words;    // run_words
+  std::string words;    // run_words, check_words
   bool trace = false;   // --trace: a line on standard error for every statement run
   std::string problem;  // usage_error: what is wrong, as "unknown option '--x'"
 };
@@ -27,7 +28,8 @@ struct Command_line {
 // Reads the arguments after the program name. Options come first and end
 // at the first argument that is no option, or at "--"; a lone "-" is a
 // path. The language reads no arguments, so a run takes one path at most
-// (or -e and the words, and no path); --check takes one or more.
+// (or one -e and the words, and no path); --check takes one or more, or
+// one -e.
 Command_line Parse_command_line(int argc, const char* const* argv);
 
 // The whole text of --help, and the line of --version.

@@ -2,10 +2,16 @@
 // run: LINE:COL <tab> WORDS <tab> EFFECT. Each step gives the state after
 // it: the variables (name, type, value), loops and ignors, and the output
 // so far (how many print statements ran). For the step view.
+//
+// The repeat markers' lines give the depths of the two stacks after them
+// ("opened; loops 2 ignors 0"), not the stacks: a "_Glorp_" pushes its
+// own place on loops, a "_Qo_" that sends back pops loops and pushes its
+// own place on ignors, and a "_Qo_" passed over pops ignors. The stacks
+// are rebuilt here from the first line on, and each marker's depths are
+// checked against them.
 
 const store = /^(\S+) = (.*) \((int|str|arr)\)$/u;
-const stacks = /loops \[([^\]]*)\] ignors \[([^\]]*)\]$/u;
-const Places = (text) => text.trim() === '' ? [] : text.trim().split(/\s+/u);
+const depths = /loops (\d+) ignors (\d+)$/u;
 
 // One step from a line, or null for a line not of the trace's form.
 export function Trace_step(line) {
@@ -26,28 +32,47 @@ export function Trace_step(line) {
   if (effect === 'dropped') step.dropped = true;
   if (effect.startsWith('error: ')) step.error = effect.slice(7);
   if (effect.startsWith('passed over')) step.passed_over = true;
-  const back = /^back to (\d+:\d+);/u.exec(effect);
+  const d = depths.exec(effect);
+  if (d) {
+    step.depths = { loops: Number(d[1]), ignors: Number(d[2]) };
+    if (effect.startsWith('opened;')) step.opened = true;
+    if (effect.startsWith('passed over (second pass);')) step.second_pass = true;
+  }
+  const back = /^back to (\d+:\d+|end);/u.exec(effect);
   if (back) step.back_to = back[1];
-  const k = stacks.exec(effect);
-  if (k) step.stacks = { loops: Places(k[1]), ignors: Places(k[2]) };
   return step;
 }
 
-// Every step with the state after it: variables by name, the stacks as
-// last reported, the count of print statements run.
+// The stacks after a marker's step, from those before it.
+function Stacks_after(step, stacks) {
+  const place = `${step.line}:${step.column}`;
+  const loops = [...stacks.loops], ignors = [...stacks.ignors];
+  if (step.opened) loops.push(place);
+  else if (step.back_to !== undefined) {
+    loops.pop();
+    ignors.push(place);
+  } else if (step.second_pass) ignors.pop();
+  if (loops.length !== step.depths.loops || ignors.length !== step.depths.ignors)
+    throw new Error(`the trace's stacks at ${place} are ${step.depths.loops} and ${step.depths.ignors} deep, ` +
+                    `not ${loops.length} and ${ignors.length}`);
+  return { loops, ignors };
+}
+
+// Every step with the state after it: variables by name, the stacks, the
+// count of print statements run.
 export function Read_trace(text, bound = Infinity) {
   const steps = [];
   const variables = new Map();
-  let state_stacks = { loops: [], ignors: [] }, printed = 0;
+  let stacks = { loops: [], ignors: [] }, printed = 0;
   const lines = text.split('\n');
   for (const line of lines) {
     const step = Trace_step(line);
     if (!step) continue;
     if (steps.length >= bound) return { steps, cut: true };
     if (step.store) variables.set(step.store.name, { type: step.store.type, value: step.store.value });
-    if (step.stacks) state_stacks = step.stacks;
+    if (step.depths) stacks = Stacks_after(step, stacks);
     if (step.printed) ++printed;
-    steps.push({ ...step, variables: new Map(variables), loops: state_stacks.loops, ignors: state_stacks.ignors, prints_so_far: printed });
+    steps.push({ ...step, variables: new Map(variables), loops: stacks.loops, ignors: stacks.ignors, prints_so_far: printed });
   }
   return { steps, cut: false };
 }

@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-// The byte offsets of the words with the given indices (ascending, equal
-// ones allowed) in valid UTF-8, found by cutting the text into words again
-// (startup/cut.h): the word list keeps no offsets, so this is done only
-// when a message needs one. An index past the last word has no offset.
+// The byte offsets in script, the text of the loaded script, of its words
+// with the given indices, from the places recorded for it (load/places.h):
+// nothing cuts it again. An index past the last word has no offset, and so
+// has every index of a text that is not the loaded script's.
 std::vector<size_t> Word_offsets(std::string_view script, const std::vector<size_t>& indices);
 
 // Finds the lines and columns of offsets asked for in ascending order,

@@ -1,12 +1,11 @@
 // The operator statement: "+", "-", "*" and "/" update the variable on
-// their left from the word on their right.
-//
-// The arith room (src/arith) types operands and computes on integers,
-// fractions and texts. It stands on base and reads the run state of
-// interp: the one tie that runs both ways, as Run calls Operation.
+// their left from the word on their right. Here the operand words are
+// looked up (their type names, their values); what the operator then
+// means is arith's (arith/meaning.h).
 #pragma once
 #include "arith/fraction.h"
 #include "arith/integer_rule.h"
+#include "arith/meaning.h"
 #include "arith/value.h"
 #include "base/word.h"
 #include "interp/run_state.h"
@@ -21,14 +20,10 @@ inline Type_name Literal_type(const Word_info& info) {
 // word's own.
 Type_name Define_type(const Word& word);
 
-// The value of an integer reading, for the statement or operator what:
-// the run ends with "Error in WHAT: number is too large" when it is
-// beyond the integer limit.
-Integer Read_long_number(const Integer_reading& reading, std::string_view what);
-inline Integer Read_number(const Integer_reading& reading, std::string_view what) {
-  if (reading.fits) [[likely]] return Small_integer(reading.value);
-  return Read_long_number(reading, what);
-}
+// The result of the operator on the two words into result (the left
+// word's variable's value, or a fresh one), or the fault that ends the
+// run.
+Fault Evaluate_operation(const Word& left, const Word& right, Operator op, Value& result);
 
 // Every operation but a small integer's in place: resolves the operands
 // and stores the result into target, the left word's variable (null when
@@ -41,9 +36,13 @@ void Operation_on_operands(const Word& left, const Word& right, const Word& op, 
 // operand's length. True with it in out; false when it takes more (a long
 // number, a fraction, a text read as an integer for the first time or one
 // that may name a variable, an arr operand).
-[[gnu::always_inline]] inline bool Small_variable_operand(const Value& v, int32_t slot, int64_t& out) {
-  if (v.kind == Value_kind::small) [[likely]] {
-    out = Small_of(v);  // only int variables hold integers
+//
+// number_kinds is Number_kinds() as the statement loop keeps it: a number
+// word counts as its number at once while no name reads as an integer.
+[[gnu::always_inline]] inline bool Small_variable_operand(const Value& v, int32_t slot, int64_t& out,
+                                                         Value_kind number_kinds) {
+  if (v.kind <= number_kinds) [[likely]] {
+    out = Small_of(v);  // only int variables hold integers and number words
     return true;
   }
   if (v.kind == Value_kind::number_word) {
@@ -79,7 +78,7 @@ void Operation_on_operands(const Word& left, const Word& right, const Word& op, 
 // The same for the right word: its variable's, or the word itself.
 [[gnu::always_inline]] inline bool Small_right_operand(const Word& word, int64_t& out) {
   const int32_t slot = Variable_slot(word.id);
-  if (slot != no_slot) return Small_variable_operand(memory.values[static_cast<size_t>(slot)], slot, out);
+  if (slot != no_slot) return Small_variable_operand(memory.values[static_cast<size_t>(slot)], slot, out, Number_kinds());
   // The word itself: an int operand's value when it is small, a str
   // operand's length.
   const Word_info& info = Info(word);

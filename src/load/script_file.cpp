@@ -1,5 +1,5 @@
 // The script file: opened once, read in full, closed.
-#include "startup/script_file.h"
+#include "load/script_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,5 +1,5 @@
 // Classifying a word by its bytes.
-#include "startup/classify.h"
+#include "load/classify.h"
 
 #include <algorithm>
 
@@ -19,20 +19,20 @@ Word_kind Keyword_kind(std::string_view text) {
         default: return Word_kind::other;
       }
     case 3:
-      if (text == "owo") return Word_kind::owo;
-      if (text == "uwu") return Word_kind::uwu;
+      if (text == Keyword_text(Word_kind::owo)) return Word_kind::owo;
+      if (text == Keyword_text(Word_kind::uwu)) return Word_kind::uwu;
       return Word_kind::other;
     case 4:
-      return text == "_Qo_" ? Word_kind::qo : Word_kind::other;
+      return text == Keyword_text(Word_kind::qo) ? Word_kind::qo : Word_kind::other;
     case 5:
-      if (text == "_yan_") return Word_kind::yan;
-      if (text == "_wow_") return Word_kind::wow;
+      if (text == Keyword_text(Word_kind::yan)) return Word_kind::yan;
+      if (text == Keyword_text(Word_kind::wow)) return Word_kind::wow;
       return Word_kind::other;
     case 6:
-      return text == "_cheh_" ? Word_kind::cheh : Word_kind::other;
+      return text == Keyword_text(Word_kind::cheh) ? Word_kind::cheh : Word_kind::other;
     case 7:
-      if (text == "_shyan_") return Word_kind::shyan;
-      if (text == "_Glorp_") return Word_kind::glorp;
+      if (text == Keyword_text(Word_kind::shyan)) return Word_kind::shyan;
+      if (text == Keyword_text(Word_kind::glorp)) return Word_kind::glorp;
       return Word_kind::other;
     default:
       return Word_kind::other;

@@ -1,5 +1,10 @@
 // Splitting the script into words and interning each distinct word, on
 // several threads for a big script.
+//
+// The load room (src/load) makes a script's words: reading its file,
+// cutting it at white space, classifying and interning each word, and
+// where each word stands. It stands on interp, whose run state it fills,
+// and only the command line's room is above it.
 #pragma once
 #include <cstddef>
 #include <string_view>

@@ -2,7 +2,7 @@
 // words are cut (cut.h), classified (classify.h) and entered in the
 // dictionary's tables (word_hash.h), on several threads (parallel.h) for
 // a big script.
-#include "startup/words.h"
+#include "load/words.h"
 
 #include <algorithm>
 #include <array>
@@ -11,9 +11,9 @@
 
 #include "base/limits.h"
 #include "interp/word_hash.h"
-#include "startup/classify.h"
-#include "startup/cut.h"
-#include "startup/parallel.h"
+#include "load/classify.h"
+#include "load/cut.h"
+#include "load/parallel.h"
 
 // Words are placed by 31-bit offsets into the script.
 static_assert(max_script_bytes <= small_integer_mark, "a script's offsets fit in 31 bits");

@@ -1,6 +1,6 @@
-// Word offsets found again in the script text, and notes that show a
+// Word offsets from the loaded script's places, and notes that show a
 // place in it the way compilers do, fitted to the terminal's width.
-#include "startup/location.h"
+#include "load/location.h"
 
 #include <sys/ioctl.h>
 
@@ -10,7 +10,8 @@
 
 #include "base/shown_text.h"
 #include "base/utf8.h"
-#include "startup/cut.h"
+#include "interp/run_state.h"
+#include "load/places.h"
 
 namespace {
 
@@ -52,13 +53,11 @@ bool Fits(const char* p, const char* end, size_t room) {
 
 std::vector<size_t> Word_offsets(std::string_view script, const std::vector<size_t>& indices) {
   std::vector<size_t> offsets;
+  if (script.data() != word_dictionary.text.data() || script.size() != word_dictionary.text.size()) return offsets;
+  const Word_places& places = Loaded_word_places();
   offsets.reserve(indices.size());
-  size_t index = 0, next = 0;
-  For_each_word(script, [&](const char* start, const char*) {
-    for (; next < indices.size() && indices[next] == index; ++next)
-      offsets.push_back(static_cast<size_t>(start - script.data()));
-    ++index;
-  });
+  for (const size_t index : indices)
+    if (index < places.size()) offsets.push_back(places[index].offset);
   return offsets;
 }
 

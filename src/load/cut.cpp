@@ -1,5 +1,5 @@
 // White-space masks of 64 bytes, and words counted and pieces cut by them.
-#include "startup/cut.h"
+#include "load/cut.h"
 
 #include <algorithm>
 #include <cstring>
