@@ -444,6 +444,10 @@ bool Final_value(uint32_t slot, const Change& c, Value& out) {
   return true;
 }
 
+// Set once a fold has begun to change the run state: from there on it
+// cannot be refused.
+bool committed = false;
+
 bool Fold(uint32_t i, uint32_t& next) {
   const uint32_t glorp = statements.records[i].position;
   Reading r;
@@ -476,6 +480,7 @@ bool Fold(uint32_t i, uint32_t& next) {
   Sized(r, 0);
   // Nothing has changed so far; from here on nothing can fail but the
   // output, which the plain run would write too.
+  committed = true;
   for (auto& [slot, v] : finals) memory.values[slot] = std::move(v);
   Write_stretch(r, 0);
   next = statements.records[closer].next;
@@ -488,20 +493,15 @@ bool Fold_stretch(uint32_t i, uint32_t& next) {
   // Output that needs a look after every line (a terminal, or a write that
   // failed) is written line by line, as the plain run writes it.
   if (console.output_check) return false;
-  Statement& s = statements.records[i];
-  // A stretch that did not fold is tried again after as many arrivals as
-  // it has been refused, up to a million: reading a body that does not
-  // fold costs as much as running it.
-  if (s.a > 0) {
-    --s.a;
-    return false;
-  }
   bool folded = false;
+  committed = false;
   try {
     folded = Fold(i, next);
   } catch (const std::bad_alloc&) {
     // Reading the stretch took memory the budget lacks: it runs as usual,
-    // nothing changed.
+    // nothing changed. Memory refused once the fold has begun to write is
+    // the statement's, as in the plain run.
+    if (committed) throw;
     folded = false;
   }
   if (!folded) {

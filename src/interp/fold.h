@@ -6,6 +6,8 @@
 #pragma once
 #include <cstdint>
 
+#include "interp/statements.h"
+
 // Folding is on unless the environment variable GLORP_NO_FOLD is set (to
 // anything): the same run pass by pass, for comparing the two.
 extern const bool fold_stretches;
@@ -17,3 +19,13 @@ extern const bool fold_stretches;
 // Output that cannot be written leaves console.output_failed set, for the
 // caller to end the run.
 bool Fold_stretch(uint32_t i, uint32_t& next);
+
+// Whether the stretch of the "_Glorp_" record s is to be tried now: one
+// refused is tried again only after as many arrivals as it has been
+// refused (up to a million), counted down in its record, as reading a body
+// that does not fold costs as much as running it.
+inline bool Fold_due(Statement& s) {
+  if (s.a == 0) return true;
+  --s.a;
+  return false;
+}

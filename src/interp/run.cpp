@@ -361,7 +361,7 @@ dispatch:
     // the trace, which shows every statement. Reading the stretch may
     // decode records, which may move them.
     if constexpr (!traced) {
-      if (fold_stretches) {
+      if (fold_stretches && Fold_due(*s)) {
         const auto i = static_cast<uint32_t>(s - base);
         uint32_t after;
         const bool folded = Fold_stretch(i, after);
