@@ -38,12 +38,14 @@ deps:
 	$(APT_INSTALL_MISSING)
 
 # What only the tests use: lintian checks the package, Vim loads the
-# syntax file, man shows the installed page (.ci/install.sh).
+# syntax file, man shows the installed page (.ci/install.sh), Neovim is
+# the language server's client.
 test-deps: deps
 	@missing=""; \
 	command -v lintian >/dev/null || missing="$$missing lintian"; \
 	command -v vim >/dev/null || missing="$$missing vim"; \
 	command -v man >/dev/null || missing="$$missing man-db"; \
+	command -v nvim >/dev/null || missing="$$missing neovim"; \
 	$(APT_INSTALL_MISSING)
 
 $(BUILD)/Makefile: CMakeLists.txt | deps
@@ -123,6 +125,13 @@ bench: build
 	fi
 	BUILD="$(BUILD)" bash bench/run.sh
 
+# The language server from a document of a million words (LSP_WORDS) to
+# its diagnostics, on open and after a change.
+.PHONY: bench-lsp
+LSP_WORDS ?= 1000000
+bench-lsp: build
+	python3 bench/lsp_diagnostics.py $(BUILD)/glorp $(LSP_WORDS)
+
 # The fuzzer, for FUZZ_SECONDS seconds: clang with libFuzzer.
 # libFuzzer comes with the run-time libraries of clang's own version.
 fuzz: deps
@@ -177,3 +186,15 @@ playground: playground-build
 test-playground: build playground-build
 	@JOBS=$(JOBS) bash web/test_node.sh $(abspath $(BUILD))
 	@cd web && node test/trace_test.mjs && node test/page_test.mjs $(abspath $(PAGE))
+
+# ---- The VS Code extension: a .vsix of editors/vscode ----
+.PHONY: vscode-package
+VSIX ?= $(BUILD)/glorp.vsix
+# Its npm packages exactly as package-lock.json pins them (their install
+# scripts are not run: the package needs none of them), then @vscode/vsce
+# packs the extension with its production packages.
+vscode-package:
+	@command -v npm >/dev/null || { missing=" npm"; $(APT_INSTALL_MISSING); }
+	cd editors/vscode && npm ci --ignore-scripts --no-audit --no-fund
+	@mkdir -p $(dir $(abspath $(VSIX)))
+	cd editors/vscode && npx --no-install vsce package --skip-license --allow-missing-repository --out $(abspath $(VSIX))

@@ -72,7 +72,7 @@ std::string_view Read_line(std::string_view prompt) {
   switch (Prompt_and_read(console, prompt, line, max_text_bytes)) {
     case Read_result::ended: Fail(Fault_code::no_input);
     case Read_result::too_long: Fail(Fault_code::input_too_long);
-    case Read_result::failed: Fail(Fault_code::input_failed, "uwu", Read_failure(console));
+    case Read_result::failed: Fail(Fault_code::input_failed, Keyword_text(Word_kind::uwu), Read_failure(console));
     case Read_result::line: break;
   }
   if (!Is_valid_utf8(line)) Fail(Fault_code::input_not_utf8);
@@ -95,7 +95,7 @@ void Read_prompted(uint32_t slot, uint32_t prompt) {
         Fail(Fault_code::read_not_integer, {}, line);  // the line, for the note
       }
       Integer value;
-      if (const Fault fault = Read_number(reading, value); !fault.ok) Fail(fault.code, "uwu");
+      if (const Fault fault = Read_number(reading, value); !fault.ok) Fail(fault.code, Keyword_text(Word_kind::uwu));
       memory.values[slot] = Integer_value(std::move(value));
       break;
     }
@@ -301,8 +301,10 @@ dispatch:
   Case(undecoded) {
   redecode:
     const auto i = static_cast<uint32_t>(s - base);
+    Calls_out();  // making records may be refused memory
     Decode(i);
     Reload(i);
+    Calls_out();  // the records may have moved
     Jump();
   }
   Case(end) {

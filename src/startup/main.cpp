@@ -9,7 +9,9 @@
 #include "base/console.h"
 #include "base/fail.h"
 #include "interp/trace.h"
+#include "lsp/server.h"
 #include "startup/check.h"
+#include "startup/first_findings.h"
 #include "startup/line_editing.h"
 #include "startup/options.h"
 #include "startup/session.h"
@@ -26,6 +28,7 @@ int Show(std::string_view text) { return Write_report(text) ? 0 : 1; }
   Open_standard_console();
   Start_line_editing(console);
   trace_run = line.trace;
+  first_findings_quiet = line.quiet;
   if (line.command == Command::run_words) Run_words_session(line.words);
   Run_session(line.command == Command::run_script ? line.path.c_str() : nullptr);
 }
@@ -51,6 +54,7 @@ int main(int argc, char** argv) {
         break;
       }
       case Command::check_words: status = Check_scripts({Script_source("-e", line.words)}); break;
+      case Command::lsp: status = Serve_language(); break;
       case Command::help: status = Show(Help_text()); break;
       case Command::version: status = Show(Version_line()); break;
       case Command::usage_error:

@@ -17,7 +17,7 @@ Command_line Usage_error(std::string problem) {
 
 Command_line Parse_command_line(int argc, const char* const* argv) {
   Command_line line;
-  bool check = false, words = false;
+  bool check = false, words = false, lsp = false;
   int i = 1;
   for (; i < argc; ++i) {
     const std::string_view argument = argv[i];
@@ -38,6 +38,10 @@ Command_line Parse_command_line(int argc, const char* const* argv) {
       check = true;
     } else if (argument == "--trace") {
       line.trace = true;
+    } else if (argument == "--quiet" || argument == "-q") {
+      line.quiet = true;
+    } else if (argument == "--lsp") {
+      lsp = true;
     } else if (argument == "-e") {
       if (i + 1 == argc) return Usage_error("-e needs the words to run");
       // The words of one -e are the whole script: a second one would either
@@ -51,6 +55,11 @@ Command_line Parse_command_line(int argc, const char* const* argv) {
       Append_shown_text(problem, argument);
       return Usage_error(problem + "'");
     }
+  }
+  if (lsp) {
+    if (check || words || line.trace || line.quiet || i < argc) return Usage_error("--lsp takes no other argument");
+    line.command = Command::lsp;
+    return line;
   }
   if (check && line.trace) return Usage_error("--check runs nothing to trace");
   if (words) {
@@ -96,6 +105,10 @@ std::string_view Help_text() {
          "  --check PATH... walk each script's run without running it: report\n"
          "                  the errors it must meet and likely mistakes, as\n"
          "                  PATH:LINE:COL: error|warning: MESSAGE\n"
+         "  -q, --quiet     no warnings of the check before a run (a run shows\n"
+         "                  them first on standard error when that is a terminal)\n"
+         "  --lsp           serve editors: a language server on standard input\n"
+         "                  and output (Content-Length framed JSON-RPC)\n"
          "  -h, --help      show this help and exit\n"
          "  --version       show the version and exit\n"
          "  --              end of options: the next argument is the path\n"

@@ -11,6 +11,7 @@ enum class Command {
   run_words,    // glorp -e WORDS
   check,        // glorp --check PATH...
   check_words,  // glorp --check -e WORDS
+  lsp,          // glorp --lsp: the language server on the standard streams
   help,         // glorp --help
   version,      // glorp --version
   usage_error,  // anything else
@@ -22,6 +23,7 @@ struct Command_line {
   std::vector<std::string> paths;  // check: every path
   std::string words;    // run_words, check_words
   bool trace = false;   // --trace: a line on standard error for every statement run
+  bool quiet = false;   // --quiet: no findings of the check before a run at a terminal
   std::string problem;  // usage_error: what is wrong, as "unknown option '--x'"
 };
 

@@ -17,6 +17,7 @@
 #include "load/script_file.h"
 #include "load/words.h"
 #include "startup/error_note.h"
+#include "startup/first_findings.h"
 
 namespace {
 
@@ -83,10 +84,13 @@ void Start_script(std::string_view script, std::string_view shown_path) {
   Run();
 }
 
-// Runs the script; an error line is followed by the note of its place.
+// Runs the script, after the check's warnings at a terminal; an error
+// line is followed by the note of its place.
 void Run_noted(std::string_view script, std::string_view shown_path, bool from_words = false) {
   try {
-    Start_script(script, shown_path);
+    Load_script(script, shown_path);
+    Show_first_findings(script, shown_path, from_words);
+    Run();
   } catch (const Run_ended&) {
     Note_error_place(shown_path, script, from_words);
     throw;

@@ -1,0 +1,184 @@
+// The text split and checked, the words' roles found by one pass in the
+// order of the script, and the checker's findings sorted into kinds.
+#include "lsp/analysis.h"
+
+#include <algorithm>
+#include <new>
+
+#include "base/limits.h"
+#include "base/utf8.h"
+#include "interp/statement_shape.h"
+#include "startup/check.h"
+#include "load/cut.h"
+#include "load/words.h"
+
+size_t Analysis::Word_at(size_t offset) const {
+  const auto after = std::upper_bound(starts.begin(), starts.end(), offset);
+  if (after == starts.begin()) return SIZE_MAX;
+  const size_t i = static_cast<size_t>(after - starts.begin()) - 1;
+  return offset <= End_of(i) ? i : SIZE_MAX;
+}
+
+std::string_view Type_name_of(Word_kind keyword) {
+  return keyword == Word_kind::yan ? "int" : keyword == Word_kind::shyan ? "str" : "arr";
+}
+
+std::string Shown_word(std::string_view word) { return Quoted(word); }
+
+bool Is_near_miss(std::string_view word, std::string_view meant) { return !Nearest_word(word, {meant}).empty(); }
+
+namespace {
+
+// The kind of a finding, by the words of its message.
+std::string Code_of(const Finding& finding) {
+  const std::string_view m = finding.message;
+  const auto Has = [&](std::string_view part) { return m.find(part) != std::string_view::npos; };
+  if (finding.error) return "run-ends";
+  if (Has("(case counts)")) return "keyword-case";
+  if (Has("byte-order mark")) return "byte-order-mark";
+  if (Has("declares nothing")) return "no-declaration";
+  if (Has("starts no statement")) return "near-keyword";
+  if (Has("no operator in it runs")) return "operator-in-word";
+  if (Has("declared only later")) return "declared-later";
+  if (Has("is no integer")) return "decimal-text";
+  if (Has("never run")) return "never-runs";
+  if (Has("if the line read is not an integer")) return "line-not-integer";
+  if (Has("takes other words on a later pass")) return "read-changes";
+  if (Has("closed by no")) return "unclosed-repeat";
+  if (Has("the check stops here")) return "check-stopped";
+  return "finding";
+}
+
+// The word a message proposes: "did you mean `W`?".
+std::string Suggestion_of(std::string_view message) {
+  const std::string_view mark = "did you mean `";
+  const size_t at = message.rfind(mark);
+  if (at == std::string_view::npos) return {};
+  const size_t start = at + mark.size(), end = message.find("`?", start);
+  if (end == std::string_view::npos) return {};
+  return std::string(message.substr(start, end - start));
+}
+
+// The word at fault of a certain error: the message names it first after
+// the error line ("... with \"Error in owo\": `cuont` is neither ..."),
+// an operand of the statement at index; else the statement's own word.
+size_t Word_at_fault(const Analysis& a, const Finding& finding) {
+  const size_t at = finding.message.find("\": `");
+  if (!finding.error || at == std::string::npos) return finding.index;
+  const std::string_view named = std::string_view(finding.message).substr(at + 3);
+  const size_t count = a.words.size();
+  const size_t left = finding.index > 0 ? finding.index - 1 : count - 1;
+  for (const size_t w : {finding.index + 1, left}) {
+    if (w >= count || w == finding.index) continue;
+    if (named.starts_with(Quoted(a.Text_at(w)) + " ")) return w;
+  }
+  return finding.index;
+}
+
+// Roles in one pass: each statement takes its words as Run would the first
+// time it reaches them, with the names declared before it as variables.
+void Find_roles(Analysis& a) {
+  const size_t count = a.words.size(), ids = a.dictionary.infos.size();
+  a.roles.assign(count, Word_role::passed_over);
+  a.declaration_count.assign(ids, 0);
+  a.first_declaration.assign(ids, UINT32_MAX);
+  a.stored.assign(ids, false);
+  std::vector<bool> declared(ids, false);
+  const auto Is_var = [&](uint32_t id) { return static_cast<bool>(declared[id]); };
+  const auto Operand_role = [&](size_t i) {
+    const Word_info& info = a.dictionary.infos[a.words[i].id];
+    if (declared[a.words[i].id]) return Word_role::variable;
+    return Is_integer(info) ? Word_role::number : Word_role::text;
+  };
+  size_t p = 0;
+  while (p < count) {
+    if (Is_other_word(a.words[p]) || !Starts_statement(a.words, p)) {
+      ++p;
+      continue;
+    }
+    const Statement_shape shape = Shape_at(a.words, a.dictionary, p, Is_var);
+    switch (shape.kind) {
+      case Statement_kind::declaration:
+        a.roles[p] = Word_role::keyword;
+        if (shape.complete) {
+          const uint32_t id = a.words[p + 1].id;
+          a.roles[p + 1] = Word_role::variable;
+          a.roles[p + 2] = Word_role::operator_word;
+          a.roles[p + 3] = Is_integer(a.dictionary.infos[a.words[p + 3].id]) ? Word_role::number : Word_role::text;
+          declared[id] = true;
+          if (a.first_declaration[id] == UINT32_MAX) a.first_declaration[id] = static_cast<uint32_t>(a.declarations.size());
+          ++a.declaration_count[id];
+          a.declarations.push_back({p, id, Kind_of(a.words[p])});
+        }
+        break;
+      case Statement_kind::print:
+        a.roles[p] = Word_role::keyword;
+        if (shape.complete) {
+          const Word_info& info = a.dictionary.infos[a.words[p + 1].id];
+          a.roles[p + 1] = Is_parenthesised(info) ? Word_role::text : Operand_role(p + 1);
+        }
+        break;
+      case Statement_kind::read:
+        a.roles[p] = Word_role::keyword;
+        if (shape.read != Read_form::pause) {
+          a.roles[p + 1] = Word_role::variable;
+          a.stored[a.words[p + 1].id] = true;
+        }
+        if (shape.read == Read_form::prompt) a.roles[p + 2] = Word_role::text;
+        break;
+      case Statement_kind::repeat_start:
+      case Statement_kind::repeat_end:
+      case Statement_kind::wow: a.roles[p] = Word_role::keyword; break;
+      case Statement_kind::none: break;
+      case Statement_kind::operation: {
+        a.roles[p] = Word_role::operator_word;
+        if (!shape.complete) break;
+        const size_t left = Left_word_of(shape);
+        a.roles[left] = Operand_role(left);
+        if (declared[a.words[left].id]) a.stored[a.words[left].id] = true;
+        a.roles[p + 1] = Operand_role(p + 1);
+        break;
+      }
+    }
+    p = std::max(shape.end, p + 1);
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<Analysis> Analyse(std::string text) {
+  auto a = std::make_unique<Analysis>();
+  a->text = std::move(text);
+  if (!Is_valid_utf8(a->text)) {
+    a->problem = "the text is not UTF-8";
+    return a;
+  }
+  if (a->text.size() > max_script_bytes) {
+    a->problem = "the text is longer than a script may be";
+    return a;
+  }
+  try {
+    Split_words(a->text, a->words, a->dictionary);
+    a->starts.reserve(a->words.size());
+    For_each_word(a->text, [&](const char* start, const char*) {
+      a->starts.push_back(static_cast<uint32_t>(start - a->text.data()));
+    });
+    Find_roles(*a);
+    // A first line "#!..." is for the system: none of its words is a finding.
+    const std::string_view view = a->text;
+    const size_t first = view.starts_with("#!") ? Count_words(view.substr(0, view.find('\n'))) : 0;
+    for (Finding& finding : Check_words(a->words, a->dictionary, first)) {
+      std::string code = Code_of(finding);
+      const size_t word = Word_at_fault(*a, finding);
+      Lsp_finding f{finding.index, word, finding.error, std::move(finding.message), std::move(code), {}};
+      f.suggestion = Suggestion_of(f.message);
+      a->findings.push_back(std::move(f));
+    }
+  } catch (const std::bad_alloc&) {
+    auto failed = std::make_unique<Analysis>();
+    failed->text = std::move(a->text);
+    failed->problem = "not enough memory to check the text";
+    return failed;
+  }
+  return a;
+}
