@@ -366,7 +366,15 @@ dispatch:
       if (fold_stretches && Fold_due(*s)) {
         const auto i = static_cast<uint32_t>(s - base);
         uint32_t after;
-        const bool folded = Fold_stretch(i, after);
+        bool folded;
+        try {
+          folded = Fold_stretch(i, after);
+        } catch (const std::bad_alloc&) {
+          // Memory refused to a fold that has begun to write.
+          Reload(i);
+          Calls_out();  // the records may have moved
+          throw;
+        }
         Reload(i);
         if (folded) {
           // Output that could not be written ends the run here.
