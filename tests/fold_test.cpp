@@ -119,4 +119,24 @@ INSTANTIATE_TEST_SUITE_P(
                     .output = Nest_output("", 3) + "0.0\n"}),
     Name_of());
 
+// A reader that stops early: the folded run ends as the plain one does,
+// with the bytes it wrote before, status 1 and the same line on standard
+// error.
+TEST(Fold_output, Closed_pipe_ends_the_run_as_the_plain_one_does) {
+  const Temp_dir dir;
+  const std::string path = Write_script(dir, "_yan_ x = 0 " + Nest("x + 1 owo (abc)", 18) + " owo x");
+  const std::string expected = ("File directory: " + Nest_output("abc\n", 18)).substr(0, 100000);
+  const std::string input = path + "\n";
+  for (const bool plain : {false, true}) {
+    SCOPED_TRACE(plain ? "plain" : "folded");
+    Spawn_options options{.input = input, .close_output_after = 100000};
+    if (plain) options.environment = {"GLORP_NO_FOLD=1"};
+    const Glorp_run run = Spawn_glorp(options);
+    ASSERT_GE(run.output.size(), expected.size());
+    EXPECT_EQ(run.output.substr(0, expected.size()), expected);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.errors, "glorp: cannot write standard output\n");
+  }
+}
+
 }  // namespace
