@@ -61,6 +61,9 @@ INSTANTIATE_TEST_SUITE_P(
                     .script = "_yan_ k = 007 _shyan_ s = 日本 _yan_ x = 0 " + Nest("owo k owo (hi) x + 1 owo s owo ()", 5) +
                               " owo x",
                     .output = Nest_output("007\nhi\n日本\n\n", 5) + "32\n"},
+        Script_case{.name = "prints_of_a_big_integer_and_a_fraction",
+                    .script = "_yan_ x = 99999999999999999999 x + 1 owo x _yan_ f = 1 f / 3 " + Nest("owo x owo f", 5),
+                    .output = "100000000000000000000\n" + Nest_output("100000000000000000000\n0.3333333333333333\n", 5)},
         Script_case{.name = "number_word_becomes_its_number",
                     .script = "_yan_ x = 007 _yan_ y = 1_0 " + Nest("x * 1 y + 0", 3) + " owo x owo y",
                     .output = Nest_output("", 3) + "7\n10\n"},

@@ -32,6 +32,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "arith/fraction.h"
 #include "arith/integer.h"
 #include "interp/operation.h"
 #include "base/budget.h"
@@ -168,8 +169,23 @@ bool Shown(const Value& v, Reading& r, std::string_view& bytes) {
     case Value_kind::word:
     case Value_kind::number_word: bytes = Word_bytes(word_dictionary, word_dictionary.infos[Word_of(v)]); return true;
     case Value_kind::text: bytes = Text_bytes(Cell_of(v).text); return true;
-    default: return false;
+    case Value_kind::fraction: {
+      std::string shown;
+      Append_fraction(shown, Fraction_of(v));
+      r.shown.push_back(std::move(shown));
+      bytes = r.shown.back();
+      return true;
+    }
+    case Value_kind::big: {
+      // Only digits made before: making them takes memory that the plain
+      // run takes only at the print, which it may not reach.
+      const Big_integer& big = Big_of(v);
+      if (big.digits.empty()) return false;
+      bytes = big.digits;
+      return true;
+    }
   }
+  return false;
 }
 
 // One statement's change to the int variable at slot by the constant b,
