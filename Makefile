@@ -110,6 +110,14 @@ test-crosscheck: deps test-deps $(CROSS_BUILD)/Makefile
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD) $(SWITCH_BUILD) $(CROSS_BUILD)
 
+.PHONY: check-property
+# The check held to what runs do, on as many random scripts as COUNT says
+# (make test runs 3000 of them): tools/check_property.py.
+COUNT ?= 100000
+SEED  ?= 1
+check-property: build
+	python3 tools/check_property.py $(BUILD)/glorp --count $(COUNT) --jobs $(JOBS) --seed $(SEED)
+
 .PHONY: bench fuzz
 # Benchmarks against the machine's baselines (bench/README.md). The peers
 # (Lua 5.4, LuaJIT) are installed when missing; one that cannot be is

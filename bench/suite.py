@@ -6,7 +6,7 @@ OUT_DIR/results.md).
     suite.py OUT_DIR GLORP [--tiny]
 
 BENCH_ONLY=key,key... runs only the rows whose key starts with one of them
-(startup, dispatch, big_script, distinct_words, output, text_cut, text_pad,
+(startup, dispatch, big_script, distinct_words, check_words, output, text_cut, text_pad,
 bigint_add, bigint_square, variables, input, fifo_script, and the statement
 rows stmt_counter, stmt_int_var, stmt_mixed, stmt_text_append, stmt_int_str,
 stmt_fraction, stmt_redeclare, stmt_read_int, stmt_read_long, stmt_cut_utf8,
@@ -230,6 +230,28 @@ def run_rows(b):
     rows["distinct_words"] = attempt("distinct_words", lambda: split_row(
         "distinct_words", "distinct words", lambda w: "all distinct", "RSS <= file + 32 B/word", float("inf")))
 
+    # --check of the same script against a run of it: the check walks
+    # every word, and its "did you mean" must stay cheap.
+    def check_row():
+        w = b.w["distinct_words"]
+        findings = []
+
+        def verify(out):
+            # Words near a keyword ("acheha") are warned of; nothing else.
+            lines = out.decode().splitlines()
+            if any(": warning: " not in line for line in lines):
+                raise Failed("check_words: a finding that is no warning")
+            findings.append(len(lines))
+
+        # A report with findings ends with status 1, which is no failure here.
+        check = Command(b, ["sh", "-c", '"$0" --check "$1"; test $? -le 1', b.glorp, w["script"]],
+                        save=os.path.join(b.dir, "check_words.out"), verify=verify)
+        c, r = b.series(b.rounds(5), [check, b.glorp_command("distinct_words")])
+        ratio = min(seconds(c)) / min(seconds(r))
+        return Row("check of distinct words", len(c), c, "the run " + fmt_time(min(seconds(r))), "%.2fx" % ratio,
+                   "<= 2x", ratio <= 2, "%d words, %d warnings" % (w["words"], findings[0]))
+    rows["check_words"] = attempt("check_words", check_row)
+
     def output():
         w = b.w["output"]
         base, g = b.series(b.rounds(15), [b.cat(w["expected"]), b.glorp_command("output")])
@@ -343,7 +365,7 @@ def run_rows(b):
 
     stmt_keys = stmt_rows(b, attempt, rows)
     loop_keys = loop_rows(b, attempt, rows)
-    order = ["dispatch", "big_script", "distinct_words", "output"] + text_keys + [
+    order = ["dispatch", "big_script", "distinct_words", "check_words", "output"] + text_keys + [
         "bigint_add", "bigint_square", "startup", "variables", "input", "fifo_script"] + stmt_keys + loop_keys
     return [rows[k] for k in order if rows.get(k) is not None], peer_rows(b, attempt)
 
