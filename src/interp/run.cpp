@@ -10,6 +10,7 @@
 #include "base/fail.h"
 #include "base/limits.h"
 #include "base/utf8.h"
+#include "interp/fold.h"
 #include "interp/operation.h"
 #include "interp/output.h"
 #include "interp/repeat.h"
@@ -358,6 +359,34 @@ dispatch:
     Next();
   }
   Case(repeat_start) {
+    // A stretch whose passes step alike may be made at once; never under
+    // the trace, which shows every statement. Reading the stretch may
+    // decode records, which may move them.
+    if constexpr (!traced) {
+      if (fold_stretches && Fold_due(*s)) {
+        const auto i = static_cast<uint32_t>(s - base);
+        uint32_t after;
+        bool folded;
+        try {
+          folded = Fold_stretch(i, after);
+        } catch (const std::bad_alloc&) {
+          // Memory refused to a fold that has begun to write.
+          Reload(i);
+          Calls_out();  // the records may have moved
+          throw;
+        }
+        Reload(i);
+        if (folded) {
+          // Output that could not be written ends the run here.
+          if (console.output_failed) {
+            Calls_out();
+            Check_run_output();
+          }
+          Reload(after);
+          Dispatch();
+        }
+      }
+    }
     Calls_out();
     word_counter = s->position;
     Repeat_start();
