@@ -359,6 +359,11 @@ struct Server {
       return true;
     }
     const bool request = message.Is_object() && message.members.count("id") > 0;
+    const Json::Kind id_kind = message["id"].kind;
+    if (request && id_kind != Json::Kind::string && id_kind != Json::Kind::number && id_kind != Json::Kind::null) {
+      Fail("null", invalid_request, "a request's id is a string or a number");
+      return true;
+    }
     const std::string id = request ? Json_text(message["id"]) : "null";
     if (!message.Is_object() || !message["method"].Is_string()) {
       // A response to a request of ours (we send none) is no error.
