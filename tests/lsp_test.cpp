@@ -3,10 +3,12 @@
 // compared byte for byte, and the exit status.
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "child_process.h"
 #include "run_glorp.h"
 
 namespace {
@@ -394,6 +396,30 @@ INSTANTIATE_TEST_SUITE_P(
                   shut_down},
                  0}),
     Name_of());
+
+// Standard input and output that do not block, and a client that reads
+// slowly: the server waits for its messages and for room for its answers
+// (semantic tokens and diagnostics far past a pipe's room), and every
+// answer comes whole.
+TEST(Lsp_streams, Nonblocking_input_and_output_lose_nothing) {
+  const std::string input = initialize + Open(Repeat("Owo x\n", 3000)) +
+                            Request(1, "textDocument/semanticTokens/full", "{" + doc + "}") + shutdown_and_exit;
+  const Glorp_run whole = Spawn_glorp({.input = input, .time_limit = 20s, .arguments = {"--lsp"}});
+  ASSERT_EQ(Bodies(whole.output).size(), 4u);
+  Child child = Start_child({.argv = {GLORP_BINARY, "--lsp"}, .input = Stream_pipe(true), .output = Stream_pipe(true),
+                             .time_limit = 60s});
+  // The messages come in pieces, with pauses between them.
+  for (size_t at = 0; at < input.size(); at += 1000) {
+    Type(child, std::string_view(input).substr(at, 1000));
+    Read_some(child, 1, 4096);
+  }
+  while (Read_some(child, 100, 4096)) std::this_thread::sleep_for(std::chrono::microseconds(200));
+  Finish(child);
+  EXPECT_EQ(child.output.size(), whole.output.size());
+  EXPECT_TRUE(child.output == whole.output);
+  EXPECT_EQ(child.errors, "");
+  EXPECT_EQ(child.status, 0);
+}
 
 // A body the budget cannot hold is refused before anything is allocated
 // for it, and the server goes on: under a data limit of 256 MiB, a
