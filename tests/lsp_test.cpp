@@ -421,6 +421,16 @@ TEST(Lsp_streams, Nonblocking_input_and_output_lose_nothing) {
   EXPECT_EQ(child.status, 0);
 }
 
+// Answers that cannot be written end the server, and it says why: an
+// editor shows the server's standard error in its log.
+TEST(Lsp_streams, Output_that_fails_is_said_on_standard_error) {
+  Child child = Start_child({.argv = {GLORP_BINARY, "--lsp"}, .output = Stream_file("/dev/full")});
+  Type(child, initialize + Open("owo (a)"));
+  Finish(child);
+  EXPECT_EQ(child.errors, "glorp: cannot write standard output\n");
+  EXPECT_EQ(child.status, 1);
+}
+
 // A body the budget cannot hold is refused before anything is allocated
 // for it, and the server goes on: under a data limit of 256 MiB, a
 // message of 400 MB is refused, and the next one is answered.

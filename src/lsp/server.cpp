@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/fail.h"
 #include "lsp/analysis.h"
 #include "lsp/document.h"
 #include "lsp/hover.h"
@@ -424,22 +425,29 @@ int Serve_language_on(int input_fd, int output_fd) {
   Rpc_input input{.fd = input_fd, .buffer = {}, .taken = 0, .ended = false};
   std::string body;
   int status = 1;
+  // Answers lost end the server with a word on standard error, which an
+  // editor keeps in its log.
+  const auto End = [&](int code) {
+    if (!server.output_failed) return code;
+    Write_lost_output_line();
+    return 1;
+  };
   while (!server.output_failed) {
     // Memory that runs out for one message fails that message alone.
     try {
       switch (Read_frame(input, body)) {
-        case Frame_result::ended: return server.shut_down ? 0 : 1;
+        case Frame_result::ended: return End(server.shut_down ? 0 : 1);
         case Frame_result::bad_header: server.Fail("null", parse_error, "a header without a Content-Length"); continue;
         case Frame_result::too_large: server.Fail("null", invalid_request, "the message is larger than memory allows"); continue;
         case Frame_result::message: break;
       }
-      if (!server.Handle(body, status)) return status;
+      if (!server.Handle(body, status)) return End(status);
     } catch (const std::bad_alloc&) {
       body = std::string();
       server.Fail("null", internal_error, "not enough memory for the message");
     }
   }
-  return 1;
+  return End(1);
 }
 
 int Serve_language() { return Serve_language_on(0, 1); }
