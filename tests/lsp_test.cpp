@@ -280,6 +280,28 @@ INSTANTIATE_TEST_SUITE_P(
                   R"({"jsonrpc":"2.0","method":"textDocument/publishDiagnostics","params":{"uri":"file:///s.glorp","diagnostics":[]}})",
                   Answer(2, "null"), shut_down},
                  0},
+        // Changes in one message, each at places the ones before it
+        // made: a "\n" after a "\r" joins them into one line end, a line
+        // end replaced by a space joins two lines, a "\r\n" put inside a
+        // line splits it.
+        Lsp_case{"changes_that_join_and_split_line_ends",
+                 {initialize, Open("Owo\rowo (a)\rOwo"),
+                  Notification("textDocument/didChange",
+                               R"({"textDocument":{"uri":"file:///s.glorp","version":2},"contentChanges":[)"
+                               R"({"range":{"start":{"line":1,"character":0},"end":{"line":1,"character":0}},"text":"\n"},)"
+                               R"({"range":{"start":{"line":2,"character":0},"end":{"line":2,"character":3}},"text":"x Owo"},)"
+                               R"({"range":{"start":{"line":0,"character":3},"end":{"line":1,"character":0}},"text":" "},)"
+                               R"({"range":{"start":{"line":1,"character":2},"end":{"line":1,"character":2}},"text":"\r\n"}]})"),
+                  Request(1, "textDocument/hover", At(2, 1)), Request(2, "textDocument/hover", At(0, 5)), shutdown_and_exit},
+                 {initialized, Published(1, Owo_case(0, 0, 3) + "," + Owo_case(2, 0, 3)),
+                  // Now "Owo owo (a)\rx \r\nOwo".
+                  Published(2, Owo_case(0, 0, 3) + "," + Owo_case(2, 0, 3)),
+                  Hover(1, "`Owo` is not the keyword `owo` (case counts), so it is passed over; did you mean `owo`?",
+                        Range(2, 0, 3)),
+                  Hover(2, "`owo X` writes a line: the text inside X when X is parenthesised, else the variable X's value",
+                        Range(0, 4, 7)),
+                  shut_down},
+                 0},
         Lsp_case{"text_that_is_no_utf8",
                  {initialize, Frame(R"({"jsonrpc":"2.0","method":"textDocument/didOpen","params":{"textDocument":{"uri":"file:///s.glorp","version":1,"text":"owo )"
                         "\xff"

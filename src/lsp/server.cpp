@@ -138,19 +138,17 @@ struct Server {
     Open_document& d = found->second;
     std::string text = d.analysis->text;
     std::vector<size_t> starts = d.line_starts;
-    bool first = true;
     for (const Json& change : params["contentChanges"].items) {
       if (!change["text"].Is_string()) continue;
-      if (!first) starts = Line_starts(text);
-      first = false;
       if (!change["range"].Is_object()) {
         text = change["text"].text;
+        starts = Line_starts(text);
         continue;
       }
       size_t from = Offset_of(text, starts, Position_of(change["range"]["start"]), encoding);
       size_t to = Offset_of(text, starts, Position_of(change["range"]["end"]), encoding);
       if (to < from) std::swap(from, to);
-      text.replace(from, to - from, change["text"].text);
+      Replace_text(text, starts, from, to, change["text"].text);
     }
     d.version = item["version"].Integer_or(d.version);
     Set_text(d, std::move(text));
