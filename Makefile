@@ -110,6 +110,14 @@ test-crosscheck: deps test-deps $(CROSS_BUILD)/Makefile
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD) $(SWITCH_BUILD) $(CROSS_BUILD)
 
+.PHONY: check-property
+# The check held to what runs do, on as many random scripts as COUNT says
+# (make test runs 3000 of them): tools/check_property.py.
+COUNT ?= 100000
+SEED  ?= 1
+check-property: build
+	python3 tools/check_property.py $(BUILD)/glorp --count $(COUNT) --jobs $(JOBS) --seed $(SEED)
+
 .PHONY: bench fuzz
 # Benchmarks against the machine's baselines (bench/README.md). The peers
 # (Lua 5.4, LuaJIT) are installed when missing; one that cannot be is
@@ -160,7 +168,7 @@ package: build
 	@ls $(BUILD)/*.deb
 
 # ---- The playground: glorp for WebAssembly, in a page (README.md) ----
-.PHONY: playground-deps playground-build playground test-playground
+.PHONY: playground-deps playground-build playground test-playground bench-playground
 WASM_BUILD ?= $(BUILD)/wasm
 GMP_WASM   ?= $(BUILD)/gmp-wasm
 PAGE       ?= $(BUILD)/playground
@@ -177,15 +185,22 @@ playground-build: playground-deps
 	@JOBS=$(JOBS) bash web/build_glorp.sh $(WASM_BUILD) $(GMP_WASM)/prefix
 	@bash web/build_page.sh $(WASM_BUILD) $(PAGE)
 
-# Serves the page on 127.0.0.1 until stopped.
-playground: playground-build
-	@node web/serve.mjs $(PAGE) $(PORT)
+# Serves the page on 127.0.0.1 until stopped: on PORT, or on a free port
+# when PORT is taken (found before anything is built).
+playground: playground-deps
+	@port=$$(node web/serve.mjs --choose-port $(PORT)) && \
+	  $(MAKE) --no-print-directory playground-build && \
+	  node web/serve.mjs $(PAGE) $$port
 
 # The test suite through the WebAssembly glorp under Node, then the page
 # in Chromium.
 test-playground: build playground-build
 	@JOBS=$(JOBS) bash web/test_node.sh $(abspath $(BUILD))
 	@cd web && node test/trace_test.mjs && node test/page_test.mjs $(abspath $(PAGE))
+
+# The page's speed against the native glorp's, in one run (web/bench_playground.mjs).
+bench-playground: build playground-build
+	@cd web && node bench_playground.mjs $(abspath $(PAGE)) $(abspath $(BUILD))/glorp
 
 # ---- The VS Code extension: a .vsix of editors/vscode ----
 .PHONY: vscode-package

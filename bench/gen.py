@@ -38,6 +38,7 @@ FULL = dict(
                     fraction=17, redeclare=19, read_int=16, read_long=11, read_long_parsed=11, cut_utf8=14,
                     cut_ascii=14, print_bigint=8, print_text=8, read_pipe=15),
     stmt_variables=20_000, read_digits=10_000, cut_repeats=100_000, print_squares=16,
+    loop_count_pairs=24, loop_power_pairs=18, loop_product_pairs=20, loop_counter_pairs=16, loop_mixed_pairs=20,
 )
 TINY = dict(
     dispatch_pairs=10,
@@ -53,6 +54,7 @@ TINY = dict(
                     redeclare=8, read_int=6, read_long=3, read_long_parsed=5, cut_utf8=3, cut_ascii=6,
                     print_bigint=3, print_text=5, read_pipe=5),
     stmt_variables=2000, read_digits=200, cut_repeats=1000, print_squares=10,
+    loop_count_pairs=12, loop_power_pairs=8, loop_product_pairs=9, loop_counter_pairs=8, loop_mixed_pairs=8,
 )
 
 # For counting instructions (bench/instructions.sh): the statement rows
@@ -693,6 +695,59 @@ def gen_stmt(w, p):
                                          extra=64 << pairs)
 
 
+def gen_loops(w, p):
+    """The loop rows: nests whose passes step alike, measured against
+    references that write the same bytes without running every pass
+    (closed_form.c)."""
+    pairs = p["loop_count_pairs"]
+    e = w.add("loop_count", "_yan_ x = 0".split() + nest("x + 1".split(), pairs) + "owo x".split(), b"", pairs=pairs)
+    # 2^pairs - 1 marker lines: written in pieces, as they may be many.
+    with open(e["expected"], "wb") as f:
+        f.write(PROMPT)
+        left = (1 << pairs) - 1
+        while left:
+            n = min(left, 1 << 16)
+            f.write(MARKER * n)
+            left -= n
+        f.write(b"%d\n" % (1 << pairs))
+    e["output_bytes"] = os.path.getsize(e["expected"])
+    # x = 3, then x * 3 on every pass: 3^(2^pairs + 1), checked by residues
+    # and then written as GMP writes it.
+    for key in ("loop_power", "loop_product"):
+        pairs = p[key + "_pairs"]
+        checks = [[m, pow(3, (1 << pairs) + 1, m)] for m in CHECK_PRIMES]
+        w.add(key, "_yan_ x = 3".split() + nest("x * 3".split(), pairs) + "owo x".split(), b"", pairs=pairs,
+              checks=checks)
+    # A counter printed at every step: 16 prints a body.
+    pairs = p["loop_counter_pairs"]
+    body = "n + 1 owo n".split() * 16
+    out, n = [], 0
+    for run in range(1 << pairs):
+        if run:
+            out.append(MARKER)
+        out += [b"%d\n" % (n + i) for i in range(1, 17)]
+        n += 16
+    w.add("loop_counter", "_yan_ n = 0".split() + nest(body, pairs) + "owo n".split(),
+          PROMPT + b"".join(out) + b"%d\n" % n, prints=16 << pairs)
+    # 256 statements on ints by constants and by a variable the body does
+    # not change, and a text padded and cut back.
+    pairs = p["loop_mixed_pairs"]
+    rng = random.Random(2424)
+    kinds = ["x + 1", "y - 3", "z + k", "x - k", "y + 7", "z - 2", "x * 1", "y + u", "s + 2 s - 2"]
+    body = []
+    while len(body) < 3 * 256:
+        words = rng.choice(kinds).split()
+        if len(body) + len(words) <= 3 * 256:
+            body += words
+    head = "_yan_ x = 0 _yan_ y = 0 _yan_ z = 0 _yan_ k = 5 _shyan_ s = abc _shyan_ u = uvw".split()
+    tail = "owo x owo y owo z owo s".split()
+    model = Model()
+    model.run(head)
+    once = model.repeat(body, 1 << pairs)
+    w.add("loop_mixed", head + nest(body, pairs) + tail, PROMPT + nest_output(once, pairs) + model.run(tail),
+          pairs=pairs, statements=256 << pairs)
+
+
 def main():
     out_dir = os.path.abspath(sys.argv[1])
     flags = sys.argv[2:]
@@ -700,7 +755,7 @@ def main():
     os.makedirs(out_dir, exist_ok=True)
     w = Writer(out_dir)
     gens = (gen_dispatch, gen_big_script, gen_distinct_words, gen_output, gen_text, gen_bigint, gen_startup,
-            gen_variables, gen_input, gen_fifo_script, gen_stmt)
+            gen_variables, gen_input, gen_fifo_script, gen_loops, gen_stmt)
     for gen in gens[-1:] if "--instr" in flags else gens:
         gen(w, params)
     with open(os.path.join(out_dir, "manifest.json"), "w") as f:

@@ -37,6 +37,7 @@ build_helper() {
 }
 build_helper timed_run
 build_helper gmp_direct -lgmp
+build_helper closed_form -lgmp
 
 # The workloads, regenerated when the generator or the mode changes.
 stamp="$(sha256sum < "$root/bench/gen.py" | cut -c1-16)-$mode"

@@ -6,17 +6,19 @@ OUT_DIR/results.md).
     suite.py OUT_DIR GLORP [--tiny]
 
 BENCH_ONLY=key,key... runs only the rows whose key starts with one of them
-(startup, dispatch, big_script, distinct_words, output, text_cut, text_pad,
+(startup, dispatch, big_script, distinct_words, check_words, output, text_cut, text_pad,
 bigint_add, bigint_square, variables, input, fifo_script, and the statement
 rows stmt_counter, stmt_int_var, stmt_mixed, stmt_text_append, stmt_int_str,
 stmt_fraction, stmt_redeclare, stmt_read_int, stmt_read_long, stmt_cut_utf8,
-stmt_print_bigint, stmt_read_pipe: BENCH_ONLY=stmt runs them all), and the
+stmt_print_bigint, stmt_read_pipe: BENCH_ONLY=stmt runs them all; the loop
+rows loop_count_pipe, loop_count_null, loop_power, loop_product,
+loop_counter, loop_mixed: BENCH_ONLY=loop), and the
 peers table's rows peers_counter, peers_int_var_10, peers_text_append and
 peers_mixed (BENCH_ONLY=peers), where glorp, lua5.4 and luajit -joff run the
 same statements pinned to one core (BENCH_CPU=n chooses it).
 
-OUT_DIR holds what gen.py wrote, plus the compiled timed_run and
-gmp_direct. Exits 1 when any run failed or wrote the wrong output; a missed
+OUT_DIR holds what gen.py wrote, plus the compiled timed_run, gmp_direct
+and closed_form. Exits 1 when any run failed or wrote the wrong output; a missed
 target is reported in the table, not in the exit status.
 """
 import datetime
@@ -52,10 +54,13 @@ class Bench:
     def rounds(self, full):
         return (3 if full >= 20 else 1) if self.tiny else full
 
-    def timed(self, runs, command, stdin=None, expected=None, save=None, env=None):
-        """Runs command `runs` times; returns [(seconds, peak_kib, bytes)]."""
+    def timed(self, runs, command, stdin=None, expected=None, save=None, env=None, null=False):
+        """Runs command `runs` times; returns [(seconds, peak_kib, bytes,
+        page_faults)]. With null, standard output is /dev/null."""
         # A hung run must not hold up CI: no single run here takes a minute.
         args = [self.runner, "-n", str(runs), "-t", "20" if self.tiny else "120"]
+        if null:
+            args.append("-d")
         if stdin:
             args += ["-i", stdin]
         if expected:
@@ -95,9 +100,10 @@ class Command:
     With save, the first run's output is kept and checked by verify, and
     then is what later runs must write."""
 
-    def __init__(self, bench, argv, stdin=None, expected=None, env=None, save=None, verify=None, after=None):
+    def __init__(self, bench, argv, stdin=None, expected=None, env=None, save=None, verify=None, after=None,
+                 null=False):
         self.b, self.argv, self.stdin, self.expected, self.env = bench, argv, stdin, expected, env
-        self.save, self.verify, self.after = save, verify, after
+        self.save, self.verify, self.after, self.null = save, verify, after, null
 
     def once(self):
         try:
@@ -107,6 +113,8 @@ class Command:
                 self.after()
 
     def run_once(self):
+        if self.null:
+            return self.b.timed(1, self.argv, stdin=self.stdin, env=self.env, null=True)[0]
         if self.save and not self.expected:
             result = self.b.timed(1, self.argv, stdin=self.stdin, save=self.save, env=self.env)
             with open(self.save, "rb") as f:
@@ -122,6 +130,10 @@ def seconds(results):
 
 def peak(results):
     return max(r[1] for r in results)
+
+
+def faults(results):
+    return min(r[3] for r in results)
 
 
 def fmt_time(s):
@@ -217,6 +229,28 @@ def run_rows(b):
         "big_script", "big script", lambda w: "%d distinct" % w["distinct"], "<= 1.5x, RSS <= file + 32 B/word", 1.5))
     rows["distinct_words"] = attempt("distinct_words", lambda: split_row(
         "distinct_words", "distinct words", lambda w: "all distinct", "RSS <= file + 32 B/word", float("inf")))
+
+    # --check of the same script against a run of it: the check walks
+    # every word, and its "did you mean" must stay cheap.
+    def check_row():
+        w = b.w["distinct_words"]
+        findings = []
+
+        def verify(out):
+            # Words near a keyword ("acheha") are warned of; nothing else.
+            lines = out.decode().splitlines()
+            if any(": warning: " not in line for line in lines):
+                raise Failed("check_words: a finding that is no warning")
+            findings.append(len(lines))
+
+        # A report with findings ends with status 1, which is no failure here.
+        check = Command(b, ["sh", "-c", '"$0" --check "$1"; test $? -le 1', b.glorp, w["script"]],
+                        save=os.path.join(b.dir, "check_words.out"), verify=verify)
+        c, r = b.series(b.rounds(5), [check, b.glorp_command("distinct_words")])
+        ratio = min(seconds(c)) / min(seconds(r))
+        return Row("check of distinct words", len(c), c, "the run " + fmt_time(min(seconds(r))), "%.2fx" % ratio,
+                   "<= 2x", ratio <= 2, "%d words, %d warnings" % (w["words"], findings[0]))
+    rows["check_words"] = attempt("check_words", check_row)
 
     def output():
         w = b.w["output"]
@@ -330,9 +364,106 @@ def run_rows(b):
     rows["fifo_script"] = attempt("fifo_script", fifo_script)
 
     stmt_keys = stmt_rows(b, attempt, rows)
-    order = ["dispatch", "big_script", "distinct_words", "output"] + text_keys + [
-        "bigint_add", "bigint_square", "startup", "variables", "input", "fifo_script"] + stmt_keys
+    loop_keys = loop_rows(b, attempt, rows)
+    order = ["dispatch", "big_script", "distinct_words", "check_words", "output"] + text_keys + [
+        "bigint_add", "bigint_square", "startup", "variables", "input", "fifo_script"] + stmt_keys + loop_keys
     return [rows[k] for k in order if rows.get(k) is not None], peer_rows(b, attempt)
+
+
+def verify_power(data, w):
+    """Checks a reference's output for the nest of x * 3: the marker lines,
+    then 3^(2^pairs + 1), checked by its residues."""
+    head = PROMPT + MARKER * ((1 << w["pairs"]) - 1)
+    if not data.startswith(head) or not data.endswith(b"\n"):
+        raise Failed("closed_form: wrong marker lines")
+    x = data[len(head):-1].decode()
+    for m, r in w["checks"]:
+        if residue(x, m) != r:
+            raise Failed("closed_form: wrong residue mod %d" % m)
+
+
+def loop_rows(b, attempt, rows):
+    """The loop rows: nests whose passes step alike, pinned to one core,
+    glorp and its reference in the same rounds. The references write the
+    same bytes (closed_form.c): the final value worked out at once and the
+    marker lines in large writes, or GMP's product in a loop. Adds them to
+    rows; returns their keys in order."""
+    pin, pinned = pinning()
+    closed = os.path.join(b.dir, "closed_form")
+    keys = []
+
+    def glorp(key, expected=None, null=False, env=None):
+        w = b.w[key]
+        return Command(b, pin + [b.glorp], stdin=w["input"], expected=None if null else expected or w["expected"],
+                       null=null, env=env)
+
+    def reference(argv, expected=None, null=False, save=None, verify=None):
+        return Command(b, pin + [closed] + argv, expected=None if null else expected, null=null, save=save,
+                       verify=verify)
+
+    def row(key, fn):
+        rows[key] = attempt(key, fn)
+        keys.append(key)
+
+    def ratio_row(label, g, base, base_label, target, bound, note=""):
+        ratio = min(seconds(g)) / min(seconds(base))
+        return Row(label, len(g), g, "%s %s" % (base_label, fmt_time(min(seconds(base)))), fmt_ratio(ratio),
+                   target, ratio <= bound, "; ".join(x for x in (note, pinned) if x))
+
+    def count(null):
+        def fn():
+            w = b.w["loop_count"]
+            argv = ["count", str(w["pairs"]), "0"]
+            # The output is checked through the pipe first: to /dev/null it cannot be.
+            if null:
+                b.series(1, [reference(argv, expected=w["expected"]), glorp("loop_count")])
+            base, g = b.series(b.rounds(11), [reference(argv, expected=w["expected"], null=null),
+                                               glorp("loop_count", null=null)])
+            where = "/dev/null" if null else "a pipe"
+            return ratio_row("loops: x + 1 in %d pairs, to %s" % (w["pairs"], where), g, base, "closed form",
+                             "<= 5x" if null else "<= 1.3x", 5 if null else 1.3, fmt_bytes(w["output_bytes"]))
+        return fn
+    row("loop_count_pipe", count(False))
+    row("loop_count_null", count(True))
+
+    def product(key, mode, target, bound, judge_faults):
+        def fn():
+            w = b.w[key]
+            saved = os.path.join(b.dir, key + ".gmp.out")
+            if os.path.exists(saved):
+                os.remove(saved)
+            base, g = b.series(b.rounds(5), [
+                reference([mode, str(w["pairs"])], save=saved, verify=lambda data: verify_power(data, w)),
+                glorp(key, expected=saved)])
+            r = ratio_row("loops: x * 3 in %d pairs" % w["pairs"], g, base, "GMP %s" % mode, target, bound,
+                          "%d digits" % last_line_length(saved))
+            f_glorp, f_gmp = faults(g), faults(base)
+            r.note = "page faults %d, GMP's %d (%s); " % (f_glorp, f_gmp, fmt_ratio(f_glorp / max(f_gmp, 1))) + r.note
+            if judge_faults:
+                r.target += ", faults <= 2x"
+                r.met = r.met and f_glorp <= 2 * f_gmp
+            return r
+        return fn
+    row("loop_power", product("loop_power", "pow", "<= 2x", 2, False))
+    row("loop_product", product("loop_product", "mul", "<= 1.02x", 1.02, True))
+
+    def counter():
+        w = b.w["loop_counter"]
+        base, g = b.series(b.rounds(15), [Command(b, pin + ["cat", w["expected"]], expected=w["expected"]),
+                                           glorp("loop_counter")])
+        return ratio_row("loops: a counter printed", g, base, "cat", "<= 1.3x", 1.3,
+                         "%s, %d prints" % (fmt_bytes(w["output_bytes"]), w["prints"]))
+    row("loop_counter", counter)
+
+    def mixed():
+        w = b.w["loop_mixed"]
+        plain, g = b.series(b.rounds(5), [glorp("loop_mixed", env={"GLORP_NO_FOLD": "1"}), glorp("loop_mixed")])
+        speedup = min(seconds(plain)) / min(seconds(g))
+        return Row("loops: 256 mixed statements in %d pairs" % w["pairs"], len(g), g,
+                   "unfolded " + fmt_time(min(seconds(plain))), "%s faster" % fmt_ratio(speedup), ">= 20x faster",
+                   speedup >= 20, "%d statements; %s" % (w["statements"], pinned))
+    row("loop_mixed", mixed)
+    return keys
 
 
 # The peers: other interpreters running the same statements, each program

@@ -1,10 +1,12 @@
 /* Runs a command several times, standard input from a file and standard
  * output into a pipe that this program drains itself, and prints one line
  * per run: wall seconds, peak resident set size in KiB (from wait4) and
- * the bytes written. With -e FILE every run's output must equal FILE byte
- * for byte; with -o FILE the first run's output is saved there.
+ * the bytes written, then the page faults it took (minor and major, from
+ * wait4). With -e FILE every run's output must equal FILE byte for byte;
+ * with -o FILE the first run's output is saved there. With -d standard
+ * output is /dev/null instead of the pipe: nothing is read or checked.
  *
- *   timed_run -n RUNS [-i INPUT] [-e EXPECTED] [-o SAVE] [-t SECONDS] -- PROGRAM ARGS...
+ *   timed_run -n RUNS [-d] [-i INPUT] [-e EXPECTED] [-o SAVE] [-t SECONDS] -- PROGRAM ARGS...
  *
  * With -t a run still going after SECONDS is killed. Exit status: 0 when
  * every run ended with status 0 and matched, 2 on a mismatch, 3 when the
@@ -77,11 +79,12 @@ static size_t first_difference(const unsigned char *got, size_t n, size_t offset
 }
 
 int main(int argc, char **argv) {
-  int runs = 1, limit = 0;
+  int runs = 1, limit = 0, to_null = 0;
   const char *input = "/dev/null", *expected_path = NULL, *save_path = NULL;
   int opt;
-  while ((opt = getopt(argc, argv, "+n:i:e:o:t:")) != -1) {
+  while ((opt = getopt(argc, argv, "+dn:i:e:o:t:")) != -1) {
     switch (opt) {
+      case 'd': to_null = 1; break;
       case 'n': runs = atoi(optarg); break;
       case 'i': input = optarg; break;
       case 'e': expected_path = optarg; break;
@@ -91,10 +94,14 @@ int main(int argc, char **argv) {
     }
   }
   if (optind >= argc || runs < 1) {
-    fprintf(stderr, "usage: timed_run -n RUNS [-i INPUT] [-e EXPECTED] [-o SAVE] [-t SECONDS] -- PROGRAM ARGS...\n");
+    fprintf(stderr, "usage: timed_run -n RUNS [-d] [-i INPUT] [-e EXPECTED] [-o SAVE] [-t SECONDS] -- PROGRAM ARGS...\n");
     return 1;
   }
   char **command = argv + optind;
+  if (to_null && (expected_path || save_path)) {
+    fprintf(stderr, "timed_run: -d writes to /dev/null: nothing to check or save\n");
+    return 1;
+  }
   if (expected_path) map_expected(expected_path);
   struct sigaction alarm_action;
   memset(&alarm_action, 0, sizeof alarm_action);
@@ -108,7 +115,13 @@ int main(int argc, char **argv) {
     if (save_path && run == 1 && !save) die(save_path);
 
     int out[2];
-    if (pipe2(out, O_CLOEXEC) != 0) die("pipe");
+    if (to_null) {
+      out[0] = open("/dev/null", O_RDONLY | O_CLOEXEC);
+      out[1] = open("/dev/null", O_WRONLY | O_CLOEXEC);
+      if (out[0] < 0 || out[1] < 0) die("/dev/null");
+    } else if (pipe2(out, O_CLOEXEC) != 0) {
+      die("pipe");
+    }
     const int in = open(input, O_RDONLY | O_CLOEXEC);
     if (in < 0) die(input);
 
@@ -157,7 +170,7 @@ int main(int argc, char **argv) {
     if (save && fclose(save) != 0) die(save_path);
 
     if (expected && mismatch == (size_t)-1 && total != expected_size) mismatch = total;
-    printf("%.9f %ld %zu\n", seconds, usage.ru_maxrss, total);
+    printf("%.9f %ld %zu %ld\n", seconds, usage.ru_maxrss, total, usage.ru_minflt + usage.ru_majflt);
     fflush(stdout);
 
     if (timed_out) {

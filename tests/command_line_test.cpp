@@ -248,10 +248,13 @@ INSTANTIATE_TEST_SUITE_P(
                    "{path}:1:22: error: the run ends here with \"Error in _Qo_: no _Glorp_ is open\": no `_Glorp_` is "
                    "open: each one before is closed\n",
                    1},
-        // 2^40 passes, walked once each: the text passes the limit.
+        // 2^40 passes: the text passes the limit on the 30th, when five
+        // "_Qo_" have run; past a MiB it is followed by its length.
         Check_case{"doubled_in_forty_stretches", "_shyan_ s = ab " + Repeat("_Glorp_ ", 40) + "s * 2 " + Repeat("_Qo_ ", 40),
+                   "{path}:1:338: note: the check follows values of up to 1048576 bytes exactly; from here on it "
+                   "knows this result no more\n"
                    "{path}:1:338: error: the run ends here with \"Error in *: result is too large\"\n"
-                   "{path}:1:342: warning: the 40 words from here on never run, as the run ends before; intended if "
+                   "{path}:1:367: warning: the 35 words from here on never run, as the run ends before; intended if "
                    "they are only notes\n",
                    1},
         Check_case{"error_after_forty_stretches", Repeat("_Glorp_ ", 40) + "owo (x) " + Repeat("_Qo_ ", 40) + "owo nme",

@@ -1,7 +1,7 @@
 // The check's warnings before a run whose standard error is a terminal (a
 // pseudo-terminal here): at most five, then how many more; standard output
 // exactly as without them; none with --quiet, none off a terminal, and
-// none when the check takes too long.
+// none past the size the check takes before a run.
 #include <csignal>
 #include <string>
 #include <vector>
@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "run_glorp.h"
+#include "startup/first_findings.h"
 #include "terminal.h"
 
 namespace {
@@ -128,20 +129,15 @@ TEST(Warnings_first, None_when_standard_error_is_no_terminal) {
   EXPECT_EQ(run.status, 0);
 }
 
-// A script whose check takes seconds (thousands of nested repeats, each
-// declaring a name) starts at once without its warnings: its first line
-// comes and the terminal holds nothing.
-TEST(Warnings_first, Given_up_when_the_check_takes_too_long) {
+// A script past the size the check takes before a run (here by its
+// words, each a misspelt keyword) starts at once without its warnings:
+// its first line comes and the terminal holds nothing.
+TEST(Warnings_first, Given_up_past_the_size_budget) {
   const Temp_dir dir;
   // The run writes its first line and waits for a line of input after
   // the prompt.
   std::string script = "owo (start) uwu Owo\n";
-  const int depth = 7000;
-  for (int i = 0; i < depth; ++i) {
-    const std::string name = std::to_string(i).insert(0, 1, 'a');
-    script.append("_Glorp_ _yan_ ").append(name).append(" = 1 ").append(name).append(" + 1\n");
-  }
-  for (int i = 0; i < depth; ++i) script += "_Qo_ ";
+  for (size_t i = 0; i <= first_findings_max_words; ++i) script += "Owo\n";
   const std::string path = Write_script(dir, script);
   Child run = Start_on_terminal({.input_on_terminal = false, .output_on_terminal = false, .errors_on_terminal = true,
                                  .arguments = {path}, .time_limit = 60s});

@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # The page's static files in $2, from the WebAssembly glorp in $1: the
-# page bundled with esbuild (CodeMirror included), the worker, the module
-# and the examples. Any web server can serve the folder as it is.
+# page bundled with esbuild (CodeMirror included), the worker, the modules
+# (glorp's and the word cutting's), the examples, and of each file its
+# gzip and brotli forms, for a server that sends them precompressed. Any
+# web server can serve the folder as it is (README.md: the headers). The
+# one way to build the page: `make playground-build` runs this.
 set -euo pipefail
 wasm=$(realpath -m "$1")
 out=$(realpath -m "$2")
 cd "$(dirname "$0")"
 mkdir -p "$out"
-cp page/index.html page/style.css page/worker.js src/run_glorp.js "$wasm/glorp.js" "$wasm/glorp.wasm" "$out/"
+cp page/index.html page/style.css page/worker.js page/favicon.svg src/run_glorp.js \
+  "$wasm/glorp.js" "$wasm/glorp.wasm" "$wasm/words.wasm" "$out/"
 # The examples of examples/, each script with its input.
 node -e '
 const fs = require("fs"), path = require("path");
@@ -21,3 +25,14 @@ fs.writeFileSync(process.argv[1], "export default " + JSON.stringify(examples, n
 ' "$out/examples.js"
 node_modules/.bin/esbuild src/page.js --bundle --format=esm --minify --log-level=warning \
   --alias:glorp-examples="$out/examples.js" --outfile="$out/page.js"
+# Compressed once here, never per request.
+node -e '
+const fs = require("fs"), path = require("path"), zlib = require("zlib");
+const dir = process.argv[1];
+for (const f of fs.readdirSync(dir).filter((f) => /\.(html|css|js|wasm|svg)$/.test(f))) {
+  const bytes = fs.readFileSync(path.join(dir, f));
+  fs.writeFileSync(path.join(dir, f + ".gz"), zlib.gzipSync(bytes, { level: 9 }));
+  fs.writeFileSync(path.join(dir, f + ".br"), zlib.brotliCompressSync(bytes,
+    { params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 11, [zlib.constants.BROTLI_PARAM_SIZE_HINT]: bytes.length } }));
+}
+' "$out"

@@ -113,6 +113,25 @@ Integer Integer_multiply(const Integer& a, const Integer& b) {
   return Big_operation(a, b, mpz_mul);
 }
 
+Integer Integer_power(const Integer& a, uint64_t n) {
+  const Mpz_view x(a);
+  auto result = Make_handle<Big_integer>();
+  // GMP's exponent is an unsigned long: a larger one is applied in parts.
+  constexpr uint64_t part = uint64_t{1} << 31;
+  mpz_set_ui(result->z, 1);
+  mpz_t factor;
+  mpz_init(factor);
+  for (uint64_t left = n; left > 0;) {
+    const uint64_t step = left < part ? left : part;
+    mpz_pow_ui(factor, x.z, static_cast<unsigned long>(step));
+    mpz_mul(result->z, result->z, factor);
+    left -= step;
+  }
+  mpz_clear(factor);
+  Refuse_if_overdrawn();
+  return Kept(std::move(result));
+}
+
 const std::string& Big_integer_digits(const Big_integer& a) {
   if (a.digits.empty()) {
     std::string& out = a.digits;

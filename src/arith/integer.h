@@ -73,6 +73,8 @@ void Integer_to_mpz(const Integer& a, mpz_t z);
 Integer Integer_add(const Integer& a, const Integer& b);
 Integer Integer_subtract(const Integer& a, const Integer& b);
 Integer Integer_multiply(const Integer& a, const Integer& b);
+// a to the power n, the product of n factors a (1 for n = 0).
+Integer Integer_power(const Integer& a, uint64_t n);
 
 // The decimal digits of a big integer, made the first time.
 const std::string& Big_integer_digits(const Big_integer& a);

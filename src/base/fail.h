@@ -66,9 +66,3 @@ void Name_failures_by(std::string_view (*namer)());
 // Says on standard error that standard output could not be written
 // ("glorp: " and the detail of output_failed), where no error line can.
 void Write_lost_output_line();
-
-// Ends the run with "Error in NAME: not enough memory" unless the memory
-// budget has room for bytes more.
-inline void Need_memory(uint64_t bytes, std::string_view name) {
-  if (!Budget_allows(bytes)) Fail(Fault_code::not_enough_memory, name);
-}

@@ -10,6 +10,7 @@
 #include "base/fail.h"
 #include "base/limits.h"
 #include "base/utf8.h"
+#include "interp/fold.h"
 #include "interp/operation.h"
 #include "interp/output.h"
 #include "interp/repeat.h"
@@ -71,7 +72,7 @@ std::string_view Read_line(std::string_view prompt) {
   switch (Prompt_and_read(console, prompt, line, max_text_bytes)) {
     case Read_result::ended: Fail(Fault_code::no_input);
     case Read_result::too_long: Fail(Fault_code::input_too_long);
-    case Read_result::failed: Fail(Fault_code::input_failed, "uwu", Read_failure(console));
+    case Read_result::failed: Fail(Fault_code::input_failed, Keyword_text(Word_kind::uwu), Read_failure(console));
     case Read_result::line: break;
   }
   if (!Is_valid_utf8(line)) Fail(Fault_code::input_not_utf8);
@@ -94,7 +95,7 @@ void Read_prompted(uint32_t slot, uint32_t prompt) {
         Fail(Fault_code::read_not_integer, {}, line);  // the line, for the note
       }
       Integer value;
-      if (const Fault fault = Read_number(reading, value); !fault.ok) Fail(fault.code, "uwu");
+      if (const Fault fault = Read_number(reading, value); !fault.ok) Fail(fault.code, Keyword_text(Word_kind::uwu));
       memory.values[slot] = Integer_value(std::move(value));
       break;
     }
@@ -300,8 +301,10 @@ dispatch:
   Case(undecoded) {
   redecode:
     const auto i = static_cast<uint32_t>(s - base);
+    Calls_out();  // making records may be refused memory
     Decode(i);
     Reload(i);
+    Calls_out();  // the records may have moved
     Jump();
   }
   Case(end) {
@@ -356,6 +359,34 @@ dispatch:
     Next();
   }
   Case(repeat_start) {
+    // A stretch whose passes step alike may be made at once; never under
+    // the trace, which shows every statement. Reading the stretch may
+    // decode records, which may move them.
+    if constexpr (!traced) {
+      if (fold_stretches && Fold_due(*s)) {
+        const auto i = static_cast<uint32_t>(s - base);
+        uint32_t after;
+        bool folded;
+        try {
+          folded = Fold_stretch(i, after);
+        } catch (const std::bad_alloc&) {
+          // Memory refused to a fold that has begun to write.
+          Reload(i);
+          Calls_out();  // the records may have moved
+          throw;
+        }
+        Reload(i);
+        if (folded) {
+          // Output that could not be written ends the run here.
+          if (console.output_failed) {
+            Calls_out();
+            Check_run_output();
+          }
+          Reload(after);
+          Dispatch();
+        }
+      }
+    }
     Calls_out();
     word_counter = s->position;
     Repeat_start();

@@ -8,8 +8,10 @@
 #include "base/limits.h"
 #include "base/utf8.h"
 #include "interp/statement_shape.h"
-#include "startup/check.h"
+#include "check/check.h"
+#include "check/near_miss.h"
 #include "load/cut.h"
+#include "load/location.h"
 #include "load/words.h"
 
 size_t Analysis::Word_at(size_t offset) const {
@@ -25,7 +27,7 @@ std::string_view Type_name_of(Word_kind keyword) {
 
 std::string Shown_word(std::string_view word) { return Quoted(word); }
 
-bool Is_near_miss(std::string_view word, std::string_view meant) { return !Nearest_word(word, {meant}).empty(); }
+bool Is_near_miss(std::string_view word, std::string_view meant) { return !Nearest_word(word, {&meant, 1}).empty(); }
 
 namespace {
 
@@ -33,7 +35,7 @@ namespace {
 std::string Code_of(const Finding& finding) {
   const std::string_view m = finding.message;
   const auto Has = [&](std::string_view part) { return m.find(part) != std::string_view::npos; };
-  if (finding.error) return "run-ends";
+  if (finding.kind == Finding_kind::error) return "run-ends";
   if (Has("(case counts)")) return "keyword-case";
   if (Has("byte-order mark")) return "byte-order-mark";
   if (Has("declares nothing")) return "no-declaration";
@@ -64,7 +66,7 @@ std::string Suggestion_of(std::string_view message) {
 // an operand of the statement at index; else the statement's own word.
 size_t Word_at_fault(const Analysis& a, const Finding& finding) {
   const size_t at = finding.message.find("\": `");
-  if (!finding.error || at == std::string::npos) return finding.index;
+  if (finding.kind != Finding_kind::error || at == std::string::npos) return finding.index;
   const std::string_view named = std::string_view(finding.message).substr(at + 3);
   const size_t count = a.words.size();
   const size_t left = finding.index > 0 ? finding.index - 1 : count - 1;
@@ -168,9 +170,22 @@ std::unique_ptr<Analysis> Analyse(std::string text) {
     const std::string_view view = a->text;
     const size_t first = view.starts_with("#!") ? Count_words(view.substr(0, view.find('\n'))) : 0;
     for (Finding& finding : Check_words(a->words, a->dictionary, first)) {
+      // The reads an error holds on, and why, as the command line shows them.
+      if (!finding.conditions.empty()) {
+        finding.message += finding.conditions.size() == 1 ? ", if the line read at " : ", if the lines read at ";
+        for (size_t i = 0; i < finding.conditions.size(); ++i) {
+          if (i > 0) finding.message += i + 1 == finding.conditions.size() ? " and " : ", ";
+          Line_cursor cursor{a->text};
+          const Place place = Place_of(cursor, a->starts[finding.conditions[i]]);
+          finding.message += std::to_string(place.line) + ":" + std::to_string(place.column);
+        }
+        finding.message += finding.conditions.size() == 1 ? " is an integer" : " are integers";
+      }
+      if (!finding.why.empty()) finding.message += ": " + finding.why;
       std::string code = Code_of(finding);
       const size_t word = Word_at_fault(*a, finding);
-      Lsp_finding f{finding.index, word, finding.error, std::move(finding.message), std::move(code), {}};
+      Lsp_finding f{finding.index, word, finding.kind == Finding_kind::error, std::move(finding.message),
+                    std::move(code), {}};
       f.suggestion = Suggestion_of(f.message);
       a->findings.push_back(std::move(f));
     }

@@ -13,8 +13,9 @@
 #include "base/utf8.h"
 #include "interp/run_state.h"
 #include "interp/statement_shape.h"
+#include "check/check.h"
+#include "check/near_miss.h"
 #include "load/location.h"
-#include "startup/check.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "base/console.h"
 #include "base/shown_text.h"
 #include "interp/run_state.h"
-#include "startup/check.h"
+#include "check/check.h"
 #include "load/cut.h"
 #include "load/location.h"
 
@@ -35,10 +35,11 @@ std::string First_findings_report(std::string_view script, std::string_view show
   // never run: the run's own note of the error says enough.
   size_t end = SIZE_MAX;
   for (const Finding& finding : findings)
-    if (finding.error) end = std::min(end, finding.index);
+    if (finding.kind == Finding_kind::error) end = std::min(end, finding.index);
   size_t count = 0;
   for (const Finding& finding : findings) {
-    if (finding.error || finding.index > end) continue;
+    // A note of where the check stopped is for --check, not for a run.
+    if (finding.kind != Finding_kind::warning || finding.index > end) continue;
     if (++count > first_findings_shown) continue;
     warnings.push_back(&finding);
     indices.push_back(finding.index);

@@ -104,7 +104,7 @@ std::string_view Help_text() {
          "                  run: LINE:COL, its words and what it did, tab-separated\n"
          "  --check PATH... walk each script's run without running it: report\n"
          "                  the errors it must meet and likely mistakes, as\n"
-         "                  PATH:LINE:COL: error|warning: MESSAGE\n"
+         "                  PATH:LINE:COL: error|warning|note: MESSAGE\n"
          "  -q, --quiet     no warnings of the check before a run (a run shows\n"
          "                  them first on standard error when that is a terminal)\n"
          "  --lsp           serve editors: a language server on standard input\n"

@@ -3,6 +3,7 @@
 // the words, with "is a variable" taken as "declared earlier in the text".
 import { RangeSetBuilder } from '@codemirror/state';
 import { Decoration, ViewPlugin } from '@codemirror/view';
+import { Words_of } from './words.js';
 
 const declarations = new Set(['_yan_', '_shyan_', '_cheh_']);
 const operators = new Set(['+', '-', '*', '/']);
@@ -11,12 +12,6 @@ export function Is_parenthesised(word) {
   return word.length >= 2 && word[0] === '(' && word[word.length - 1] === ')';
 }
 
-// The words of a text with their offsets, cut at white space.
-export function Words_of(text) {
-  const words = [];
-  for (const m of text.matchAll(/\S+/gu)) words.push({ text: m[0], from: m.index, to: m.index + m[0].length });
-  return words;
-}
 
 // Each word's kind: keyword, marker, operator, text, number, name, or
 // passed (starts no statement and is no statement's operand).

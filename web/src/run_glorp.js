@@ -27,7 +27,9 @@ function Chunks(hand_on) {
 // ({path: Uint8Array or string}, written before the run), host_folders
 // (under Node: folders of the machine seen at the same paths), folder (the
 // working folder), environment (variables added), on_output and on_errors (each chunk of bytes; what they
-// throw is a failed write for glorp). Resolves to the exit status.
+// throw is a failed write for glorp), module (glorp.wasm compiled once,
+// instantiated here instead of fetched and compiled again), on_start
+// (given the module before the run). Resolves to the exit status.
 function Run_glorp(Glorp, options) {
   return new Promise((resolve, reject) => {
     let input = options.input || new Uint8Array(0), at = 0, settled = false;
@@ -44,6 +46,12 @@ function Run_glorp(Glorp, options) {
     };
     Glorp({
       noInitialRun: true,
+      ...(options.module ? {
+        instantiateWasm: (imports, receive) => {
+          WebAssembly.instantiate(options.module, imports).then((instance) => receive(instance, options.module), reject);
+          return {};
+        },
+      } : {}),
       preRun: [(module) => {
         const FS = module.FS;
         FS.init(() => (at < input.length ? input[at++] : null), (b) => output.push(b), (b) => errors.push(b));
@@ -88,7 +96,6 @@ function Run_glorp(Glorp, options) {
           try { FS.mkdir(folder); } catch (e) { /* there already */ }
           FS.mount(module.NODEFS || FS.filesystems.NODEFS, { root: folder }, folder);
         }
-        if (options.folder) FS.chdir(options.folder);
         Object.assign(module.ENV, options.environment || {});
         for (const [path, bytes] of Object.entries(options.files || {})) {
           const parts = path.split('/').filter(Boolean);
@@ -97,6 +104,8 @@ function Run_glorp(Glorp, options) {
           }
           FS.writeFile(path, bytes);
         }
+        if (options.folder) FS.chdir(options.folder);
+        if (options.on_start) options.on_start(module);
       }],
       quit: (status, thrown) => {
         Finish(status);

@@ -4,10 +4,11 @@
 // and the output so far. A run is traced up to trace_bound steps.
 import { StateEffect, StateField } from '@codemirror/state';
 import { Decoration, EditorView } from '@codemirror/view';
-import { Read_trace } from './trace.mjs';
-import { Words_of } from './highlight.js';
+import { Read_trace, Trace_step } from './trace.mjs';
+import { Words_of } from './words.js';
 
 export const trace_bound = 10000;
+const output_cap_mib = 1;
 
 // The words of the step shown, marked; an edit of the script clears them.
 const set_step = StateEffect.define();
@@ -43,22 +44,26 @@ function Statement_words(doc, step) {
   return Words_of(rest).slice(0, count).map((w) => ({ from: offset + w.from, to: offset + w.to }));
 }
 
-// The output at each step. pieces: the run's output as it came, each
-// piece with the count of steps traced before it. Output that came only
-// after the last step was held in glorp's buffer to the end: then each
-// print statement is taken as one line of it.
-function Output_after(pieces, steps, index) {
-  const Text = (list) => new TextDecoder().decode(Concat(list.map((p) => p.bytes)));
-  if (!pieces.every((p) => p.steps_before >= steps.length)) return Text(pieces.filter((p) => p.steps_before <= index));
-  const all = Text(pieces);
-  if (index === steps.length - 1) return all;
-  let end = 0;
-  for (let n = 0; n < steps[index].prints_so_far; ++n) {
-    const line_end = all.indexOf('\n', end);
-    if (line_end < 0) return all;
-    end = line_end + 1;
+// Where the output stands after each step: the run's whole output walked
+// along the steps, each taking what its statement writes. A print, a
+// "_wow_", a "_Qo_" that sends the run back (its line of 3s) and an error
+// each write one line; a read writes its prompt, the parenthesised word
+// after the name or ">>>".
+function Output_ends(all, steps) {
+  const ends = [];
+  let at = 0;
+  const Line = () => { const end = all.indexOf('\n', at); at = end < 0 ? all.length : end + 1; };
+  for (const step of steps) {
+    if (step.printed || step.back_to || step.error || step.words === '_wow_') Line();
+    else if (step.read !== undefined) {
+      const words = Words_of(step.words).map((w) => w.text);
+      const prompt = words.length === 3 && words[2].length >= 2 && words[2].startsWith('(') && words[2].endsWith(')')
+        ? words[2].slice(1, -1) : '>>>';
+      if (all.startsWith(prompt, at)) at += prompt.length;
+    }
+    ends.push(at);
   }
-  return all.slice(0, end);
+  return ends;
 }
 
 export function Concat(chunks) {
@@ -82,10 +87,13 @@ function Places(list, places) {
 }
 
 // The step view in the page's elements ($ finds them by id), on the
-// editor view. Show(trace_text, pieces, note) fills it from a traced run;
+// editor view. Show(trace_text, output_chunks, note) fills it from a
+// traced run and its output (chunks of bytes);
 // Hide() hides it. What it shows is in window.glorp_steps, for the tests.
-export function Step_view($, view) {
-  let steps = [], pieces = [], at = 0;
+// Whole(index) gives the whole trace line of a step whose line was cut
+// (a promise of its text, or of null).
+export function Step_view($, view, Whole) {
+  let steps = [], output = '', ends = [], at = 0, cut_steps = new Set();
   const Show_step = (index) => {
     at = Math.max(0, Math.min(steps.length - 1, index));
     const step = steps[at];
@@ -103,24 +111,47 @@ export function Step_view($, view) {
       row.append(Element('td', name), Element('td', v.type), Element('td', v.value));
       rows.append(row);
     }
-    if (step.variables.size === 0) rows.append(Element('tr')).append(Element('td', '(none yet)', 'empty'));
+    if (step.variables.size === 0) {
+      const row = Element('tr'), cell = Element('td', '(none yet)', 'empty');
+      cell.colSpan = 3;
+      row.append(cell);
+      rows.append(row);
+    }
+    $('whole-value').hidden = !(cut_steps.has(at) && step.store);
+    $('whole-text').hidden = true;
+    $('whole-text').textContent = '';
     Places($('loops'), step.loops);
     Places($('ignors'), step.ignors);
-    $('step-output').textContent = Output_after(pieces, steps, at);
+    $('step-output').textContent = output.slice(0, ends[at]);
     const marks = Statement_words(view.state.doc, step)
       .map((w) => Decoration.mark({ class: step.error ? 'g-step g-step-error' : 'g-step' }).range(w.from, w.to));
     view.dispatch({ effects: set_step.of(Decoration.set(marks)),
       ...(marks.length ? { selection: { anchor: marks[0].from }, scrollIntoView: true } : {}) });
     window.glorp_steps = { count: steps.length, at, cut: $('steps').dataset.cut === 'true' };
   };
+  $('whole-value').onclick = async () => {
+    const index = at;
+    $('whole-value').disabled = true;
+    const line = await Whole(index);
+    $('whole-value').disabled = false;
+    if (index !== at) return;
+    const step = line === null ? null : Trace_step(line);
+    // A line past the output cap ends before the value's type.
+    const effect = line === null ? '' : line.split('\t').slice(2).join('\t');
+    $('whole-text').textContent = step && step.store ? `${step.store.name} = ${step.store.value}`
+      : effect ? `${effect}… (cut at ${output_cap_mib} MiB)` : 'The whole value could not be found again.';
+    $('whole-text').hidden = false;
+  };
   $('step').oninput = () => Show_step(Number($('step').value));
   $('back').onclick = () => Show_step(at - 1);
   $('next').onclick = () => Show_step(at + 1);
   return {
-    Show(trace_text, output_pieces, note) {
+    Show(trace_text, output_pieces, note, cut = new Set()) {
+      cut_steps = cut;
       const read = Read_trace(trace_text, trace_bound);
       steps = read.steps;
-      pieces = output_pieces;
+      output = new TextDecoder().decode(Concat(output_pieces));
+      ends = Output_ends(output, steps);
       $('steps').hidden = false;
       $('steps').dataset.cut = String(read.cut);
       const cut_note = read.cut ? `The run was traced for its first ${trace_bound} steps only.` : '';

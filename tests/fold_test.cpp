@@ -1,0 +1,145 @@
+// Repeat stretches computed in closed form, end to end: each case runs
+// with folding and without (GLORP_NO_FOLD), and both runs must write
+// exactly the expected bytes and end with the expected status. The cases
+// are the kinds of stretch that fold, and the ways a stretch must not.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "run_glorp.h"
+
+namespace {
+
+const std::string marker = "33333333333333\n";
+
+// What a nest of `pairs` pairs writes when each pass of its body writes
+// `pass`.
+std::string Nest_output(const std::string& pass, int pairs) {
+  std::string out = pass;
+  for (int i = 0; i < pairs; ++i) out = out + marker + out;
+  return out;
+}
+
+std::string Nest(const std::string& body, int pairs) {
+  return Repeat("_Glorp_ ", static_cast<size_t>(pairs)) + body + Repeat(" _Qo_", static_cast<size_t>(pairs));
+}
+
+class Fold : public testing::TestWithParam<Script_case> {};
+
+TEST_P(Fold, Folded_and_plain_runs_write_the_expected_bytes) {
+  const Script_case& c = GetParam();
+  const Temp_dir dir;
+  const std::string path = Write_script(dir, *c.script);
+  const std::string input = path + "\n" + c.input;
+  for (const bool plain : {false, true}) {
+    SCOPED_TRACE(plain ? "plain" : "folded");
+    Spawn_options options{.input = input};
+    if (plain) options.environment = {"GLORP_NO_FOLD=1"};
+    const Glorp_run run = Spawn_glorp(options);
+    EXPECT_EQ(run.output, "File directory: " + c.output);
+    EXPECT_EQ(run.status, c.status);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Fold,
+    testing::Values(
+        // Kinds that fold.
+        Script_case{.name = "sums_by_constants",
+                    .script = "_yan_ x = 5 _yan_ y = 0 " + Nest("x + 2 x - 1 y - 3", 12) + " owo x owo y",
+                    .output = Nest_output("", 12) + "4101\n-12288\n"},
+        Script_case{.name = "sum_by_a_variable_and_a_text_length",
+                    .script = "_yan_ k = -7 _yan_ x = 0 " + Nest("x + k x + abc x - 日本", 10) + " owo x owo k",
+                    .output = Nest_output("", 10) + "-6144\n-7\n"},
+        Script_case{.name = "product_past_64_bits",
+                    .script = "_yan_ x = 3 " + Nest("x * 3", 7) + " owo x",
+                    .output = Nest_output("", 7) + "35370553733215749514562618584237555997034634776827523327290883\n"},
+        Script_case{.name = "product_by_a_negative_variable",
+                    .script = "_yan_ k = -2 _yan_ x = 1 " + Nest("x * k", 6) + " owo x",
+                    .output = Nest_output("", 6) + "18446744073709551616\n"},
+        Script_case{.name = "prints_of_values_left_alone",
+                    .script = "_yan_ k = 007 _shyan_ s = 日本 _yan_ x = 0 " + Nest("owo k owo (hi) x + 1 owo s owo ()", 5) +
+                              " owo x",
+                    .output = Nest_output("007\nhi\n日本\n\n", 5) + "32\n"},
+        Script_case{.name = "prints_of_a_big_integer_and_a_fraction",
+                    .script = "_yan_ x = 99999999999999999999 x + 1 owo x _yan_ f = 1 f / 3 " + Nest("owo x owo f", 5),
+                    .output = "100000000000000000000\n" + Nest_output("100000000000000000000\n0.3333333333333333\n", 5)},
+        Script_case{.name = "number_word_becomes_its_number",
+                    .script = "_yan_ x = 007 _yan_ y = 1_0 " + Nest("x * 1 y + 0", 3) + " owo x owo y",
+                    .output = Nest_output("", 3) + "7\n10\n"},
+        Script_case{.name = "statements_between_the_markers",
+                    .script = "_yan_ x = 0 _Glorp_ x + 1 _Glorp_ owo (a) _Glorp_ x * 1 _Qo_ x + 10 _Qo_ owo (b) _Qo_ owo x",
+                    .output = Nest_output("a\n" + marker + marker + "a\n" + marker + "b\n", 1) + "42\n"},
+        Script_case{.name = "text_padded_appended_and_cut_back",
+                    .script = "_shyan_ s = 日本 _yan_ x = 0 " + Nest("s + 2 x + 1 s + é日 s - 3 s - 1", 10) + " owo s owo x",
+                    .output = Nest_output("", 10) + "日本\n1024\n"},
+        Script_case{.name = "empty_stretches",
+                    .script = Nest("", 9) + " owo (done)",
+                    .output = Nest_output("", 9) + "done\n"},
+        // Stretches that must run as usual; the output is the plain run's.
+        Script_case{.name = "sum_past_64_bits_mid_stretch",
+                    .script = "_yan_ x = 9223372036854775800 " + Nest("x + 1", 4) + " owo x",
+                    .output = Nest_output("", 4) + "9223372036854775816\n"},
+        Script_case{.name = "printed_value_changes",
+                    .script = "_yan_ n = 0 " + Nest("n + 1 owo n", 2) + " owo n",
+                    .output = "1\n" + marker + "2\n" + marker + "3\n" + marker + "4\n4\n"},
+        Script_case{.name = "right_operand_changes",
+                    .script = "_yan_ x = 1 " + Nest("x + x", 5) + " owo x",
+                    .output = Nest_output("", 5) + "4294967296\n"},
+        Script_case{.name = "read_in_the_body",
+                    .script = "_yan_ x = 0 " + Nest("uwu x (n:) owo x", 1),
+                    .input = "4\n5\n",
+                    .output = "n:4\n" + marker + "n:5\n"},
+        Script_case{.name = "declaration_in_the_body_makes_a_literal_a_name",
+                    .script = "_yan_ x = 0 " + Nest("x + 3 _yan_ 3 = 10", 2) + " owo x",
+                    .output = Nest_output("", 2) + "33\n"},
+        Script_case{.name = "error_on_a_late_pass",
+                    .script = "_yan_ c = 3 _yan_ w = 1 _yan_ x = 0 " + Nest(Nest("x + 1", 3) + " c - 1 w / c", 20),
+                    .output = Nest_output("", 3) + marker + Nest_output("", 3) + marker + Nest_output("", 3) +
+                              "Error in /: division by zero\n",
+                    .status = 1},
+        Script_case{.name = "print_of_a_word_that_names_nothing",
+                    .script = "_yan_ x = 0 " + Nest("x + 1", 3) + " " + Nest("x + 1 owo nothing", 30),
+                    .output = Nest_output("", 3) + "Error in owo\n",
+                    .status = 1},
+        Script_case{.name = "marker_taken_as_an_operand",
+                    .script = "_yan_ x = 0 _Glorp_ _Glorp_ x + _Qo_ _Qo_ owo x",
+                    .output = marker + "8\n"},
+        Script_case{.name = "text_changed_in_the_body",
+                    .script = "_shyan_ s = ab " + Nest("s + 1 owo s", 2),
+                    .output = "ab \n" + marker + "ab  \n" + marker + "ab   \n" + marker + "ab    \n"},
+        Script_case{.name = "text_cut_to_nothing",
+                    .script = "_shyan_ s = ab " + Nest("s - 2 s + 2", 2) + " owo s",
+                    .output = Nest_output("", 2) + "  \n"},
+        Script_case{.name = "text_grows_on_every_pass",
+                    .script = "_shyan_ s = a " + Nest("s + b", 3) + " owo s",
+                    .output = Nest_output("", 3) + "abbbbbbbb\n"},
+        Script_case{.name = "product_by_zero",
+                    .script = "_yan_ x = 5 " + Nest("x * 0 x + 1", 3) + " owo x",
+                    .output = Nest_output("", 3) + "1\n"},
+        Script_case{.name = "quotient_in_the_body",
+                    .script = "_yan_ x = 64 " + Nest("x / 2", 3) + " owo x",
+                    .output = Nest_output("", 3) + "0.0\n"}),
+    Name_of());
+
+// A reader that stops early: the folded run ends as the plain one does,
+// with the bytes it wrote before, status 1 and the same line on standard
+// error.
+TEST(Fold_output, Closed_pipe_ends_the_run_as_the_plain_one_does) {
+  const Temp_dir dir;
+  const std::string path = Write_script(dir, "_yan_ x = 0 " + Nest("x + 1 owo (abc)", 18) + " owo x");
+  const std::string expected = ("File directory: " + Nest_output("abc\n", 18)).substr(0, 100000);
+  const std::string input = path + "\n";
+  for (const bool plain : {false, true}) {
+    SCOPED_TRACE(plain ? "plain" : "folded");
+    Spawn_options options{.input = input, .close_output_after = 100000};
+    if (plain) options.environment = {"GLORP_NO_FOLD=1"};
+    const Glorp_run run = Spawn_glorp(options);
+    ASSERT_GE(run.output.size(), expected.size());
+    EXPECT_EQ(run.output.substr(0, expected.size()), expected);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.errors, "glorp: cannot write standard output\n");
+  }
+}
+
+}  // namespace

@@ -1,0 +1,53 @@
+// The page's speed against native glorp's, in the same run: a power of
+// about 2^20 digits, printed, and a counter loop of 2^26 passes, each
+// timed three times in the page (Chromium, the run's own clock: the
+// module is compiled once, before) and natively (wall time, output to
+// /dev/null), the best of each kept. Usage:
+// node bench_playground.mjs PAGE_FOLDER NATIVE_GLORP
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { spawnSync } from 'node:child_process';
+import { chromium } from 'playwright-core';
+import { Serve } from './serve.mjs';
+
+const [page_dir, native] = process.argv.slice(2);
+const scripts = {
+  'power 3^(2^21), printed': '_yan_ x = 3\n' + 'x * x\n'.repeat(21) + 'owo x\n',
+  'counter loop, 2^26 passes': '_yan_ x = 0\n' + '_Glorp_ '.repeat(26) + '\nx + 1\n' + '_Qo_ '.repeat(26) + '\nowo x\n',
+};
+const Chromium = process.env.CHROMIUM || ['/usr/bin/chromium', '/usr/bin/chromium-browser'].find((p) => fs.existsSync(p));
+const server = await Serve(page_dir, 0);
+const browser = await chromium.launch({ executablePath: Chromium,
+  args: ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync', ...(process.getuid() === 0 ? ['--no-sandbox'] : [])] });
+const page = await browser.newPage();
+await page.goto(`http://127.0.0.1:${server.address().port}/`);
+await page.waitForFunction(() => window.glorp_view);
+const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'glorp-bench-'));
+let worst = 0;
+for (const [name, script] of Object.entries(scripts)) {
+  const file = path.join(dir, 'main.glorp');
+  fs.writeFileSync(file, script);
+  const native_times = [], page_times = [];
+  for (let i = 0; i < 3; ++i) {
+    const out = fs.openSync('/dev/null', 'w');
+    const started = process.hrtime.bigint();
+    spawnSync(native, [file], { stdio: ['ignore', out, 'ignore'] });
+    native_times.push(Number(process.hrtime.bigint() - started) / 1e9);
+    fs.closeSync(out);
+  }
+  await page.evaluate((s) => window.glorp_view.dispatch({ changes: { from: 0, to: window.glorp_view.state.doc.length, insert: s } }), script);
+  for (let i = 0; i < 3; ++i) {
+    await page.click('#run');
+    await page.waitForFunction(() => window.glorp_run, null, { timeout: 600000 });
+    page_times.push(await page.evaluate(() => window.glorp_run.seconds));
+  }
+  const n = Math.min(...native_times), p = Math.min(...page_times);
+  worst = Math.max(worst, p / n);
+  console.log(`${name.padEnd(28)} native ${n.toFixed(3)} s   page ${p.toFixed(3)} s   ${(p / n).toFixed(2)}x`);
+}
+console.log(`worst: ${worst.toFixed(2)}x native (the aim: 4x or less)`);
+fs.rmSync(dir, { recursive: true });
+await browser.close();
+server.close();
