@@ -1,6 +1,7 @@
 // Reading and writing framed messages.
 #include "lsp/rpc.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -8,6 +9,7 @@
 #include <cstring>
 
 #include "base/budget.h"
+#include "base/console.h"
 
 namespace {
 
@@ -29,6 +31,13 @@ bool Fill(Rpc_input& input) {
       return true;
     }
     if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      // An input that does not block: the client has more to send.
+      pollfd ready{input.fd, POLLIN, 0};
+      while (poll(&ready, 1, -1) < 0 && errno == EINTR) {
+      }
+      continue;
+    }
     input.ended = true;
     return false;
   }
@@ -136,12 +145,5 @@ Frame_result Read_frame(Rpc_input& input, std::string& body) {
 bool Write_frame(int fd, std::string_view body) {
   std::string frame = "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
   frame.append(body);
-  std::string_view left = frame;
-  while (!left.empty()) {
-    const ssize_t put = write(fd, left.data(), left.size());
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
-    left.remove_prefix(static_cast<size_t>(put));
-  }
-  return true;
+  return Write_all(fd, frame);
 }
