@@ -130,14 +130,24 @@ Frame_result Read_frame(Rpc_input& input, std::string& body) {
     return Frame_result::too_large;
   }
   body.clear();
-  while (input.buffer.size() - input.taken < length) {
-    // Large bodies move to the body as they come, not through the buffer.
-    body.append(input.buffer, input.taken, std::string::npos);
-    length -= input.buffer.size() - input.taken;
-    input.taken = input.buffer.size();
-    if (!Fill(input)) return Frame_result::ended;
+  // Memory the budget promised may still be refused: the rest of the body
+  // is then passed over like a body too large, so that the next read
+  // begins at the next header.
+  try {
+    body.reserve(static_cast<size_t>(length));
+    while (input.buffer.size() - input.taken < length) {
+      // Large bodies move to the body as they come, not through the buffer.
+      body.append(input.buffer, input.taken, std::string::npos);
+      length -= input.buffer.size() - input.taken;
+      input.taken = input.buffer.size();
+      if (!Fill(input)) return Frame_result::ended;
+    }
+    body.append(input.buffer, input.taken, static_cast<size_t>(length));
+  } catch (const std::bad_alloc&) {
+    std::string().swap(body);
+    input.skip = length;
+    return Frame_result::too_large;
   }
-  body.append(input.buffer, input.taken, static_cast<size_t>(length));
   input.taken += static_cast<size_t>(length);
   return Frame_result::message;
 }
