@@ -5,6 +5,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 // X(code, what, detail): an empty what is the name of the statement or
@@ -61,6 +62,12 @@ inline constexpr Fault_line fault_lines[] = {
 };
 
 inline constexpr const Fault_line& Line_of(Fault_code code) { return fault_lines[static_cast<size_t>(code)]; }
+
+// The fault's line without "Error in ": name stands for an empty what,
+// text for each "@" of the detail (a variable's name, the text at fault).
+// The error door writes the same line piece by piece, allocating nothing.
+std::string Fault_line_text(Fault_code code, std::string_view name, std::string_view text = {},
+                            std::string_view second_text = {});
 
 // The code's name as it stands in the code ("division_by_zero"), for
 // tests and messages about the run.

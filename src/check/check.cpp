@@ -382,7 +382,7 @@ struct Walk {
       case Known::some_text:
         if (value.read && indirect)
           Warn_once(p, 2, "if the line read is not an integer (nor a variable's name), the run ends here with " +
-                              Quoted("Error in " + std::string(op) + ": LINE is not an integer", '"'));
+                              Quoted("Error in " + Fault_line_text(Fault_code::not_an_integer, op, "LINE"), '"'));
         out = Some(Known::some_integer, value.read);
         return true;
       case Known::exact: return Convert(Old_form(value, dictionary), op, p, out, indirect);
@@ -398,7 +398,7 @@ struct Walk {
           Abstract own;
           if (!Convert_text(value.text, own))
             Warn_once(p, 2, "if the line read into " + Quoted(value.text) + " is not an integer, the run ends here with " +
-                                Quoted("Error in " + std::string(op) + ": " + value.text + " is not an integer", '"'));
+                                Quoted("Error in " + Fault_line_text(Fault_code::not_an_integer, op, value.text), '"'));
           out = Some(Known::some_integer, true);
           return true;
         }
@@ -410,7 +410,7 @@ struct Walk {
     }
     if (Convert_text(value.text, out)) return true;
     if (!indirect) return false;
-    End(p, std::string(op) + ": " + value.text + " is not an integer");
+    End(p, Fault_line_text(Fault_code::not_an_integer, op, value.text));
     return false;
   }
 
@@ -520,18 +520,6 @@ struct Walk {
   }
 
   // The error line of a fault, without "Error in ".
-  static std::string Fault_line_text(Fault_code code, std::string_view name, std::string_view text) {
-    const Fault_line& line = Line_of(code);
-    std::string out(line.what.empty() ? name : line.what);
-    if (line.detail.empty()) return out;
-    out += ": ";
-    for (const char c : line.detail) {
-      if (c == '@') out += text;
-      else out.push_back(c);
-    }
-    return out;
-  }
-
   // The operation on exact operands: true when it was settled so (stored,
   // or the run's end found), false when the walk's older forms must do.
   bool Exact_operation(size_t p, Operator op, size_t left, size_t right, std::string_view op_text) {
@@ -595,9 +583,9 @@ struct Walk {
     if (op == Operator::divide) {
       if (b.known != Known::integer && b.read)
         Warn_once(p, 128, "if the number read is 0, the run ends here with " +
-                              Quoted("Error in /: division by zero", '"'));
+                              Quoted("Error in " + Fault_line_text(Fault_code::division_by_zero, "/"), '"'));
       if (b.known == Known::integer && b.n == 0) {
-        End(p, "/: division by zero", "the right operand counts as 0");
+        End(p, Fault_line_text(Fault_code::division_by_zero, "/"), "the right operand counts as 0");
         return false;
       }
       if (a.known == Known::integer && b.known == Known::integer) {
@@ -624,7 +612,7 @@ struct Walk {
     if (count.known != Known::integer) {
       if (op == Operator::divide && count.read)
         Warn_once(p, 256, "if the number read is at least " + (k >= 0 ? std::to_string(k) : std::string("the text's length")) +
-                            ", the run ends here with " + Quoted("Error in /: _shyan_ variable is too short", '"'));
+                            ", the run ends here with " + Quoted("Error in " + Fault_line_text(Fault_code::too_short, "/"), '"'));
       // A text grows by the count: a count read may pass the size limit,
       // which matters to the error at this statement that may follow.
       may_be_too_large = (op == Operator::plus || (op == Operator::times && k != 0)) && count.read;
@@ -644,12 +632,12 @@ struct Walk {
       case Operator::plus:
         if (n <= 0) return result = a, true;
         if (static_cast<uint64_t>(n) > max_text_bytes) {
-          End(p, std::string(op_text) + ": result is too large", "the padded text would pass the size limit");
+          End(p, Fault_line_text(Fault_code::result_too_large, op_text), "the padded text would pass the size limit");
           return false;
         }
         if ((whole && a.text.size() + static_cast<uint64_t>(n) > max_text_bytes) ||
             (k >= 0 && static_cast<uint64_t>(k) + static_cast<uint64_t>(n) > max_text_bytes)) {
-          End(p, std::string(op_text) + ": result is too large");
+          End(p, Fault_line_text(Fault_code::result_too_large, op_text));
           return false;
         }
         if (whole && a.text.size() + static_cast<uint64_t>(n) <= kept_text_bytes)
@@ -665,11 +653,11 @@ struct Walk {
         if (n <= 0) return result = Known_text({}), true;
         if (k < 0 && a.read && static_cast<uint64_t>(n) > max_text_bytes)
           Warn_once(p, 256, "if the text read is not empty, the run ends here with " +
-                              Quoted("Error in " + std::string(op_text) + ": result is too large", '"'));
+                              Quoted("Error in " + Fault_line_text(Fault_code::result_too_large, op_text), '"'));
         // A text holds at least a byte for each character.
         if ((whole && !a.text.empty() && static_cast<uint64_t>(n) > max_text_bytes / a.text.size()) ||
             (k > 0 && static_cast<uint64_t>(n) > max_text_bytes / static_cast<uint64_t>(k))) {
-          End(p, std::string(op_text) + ": result is too large");
+          End(p, Fault_line_text(Fault_code::result_too_large, op_text));
           return false;
         }
         // An empty text stays empty, whatever the count: never a loop over it.
@@ -685,19 +673,19 @@ struct Walk {
       case Operator::divide:
         // No text is as long as a count past the limit.
         if (k < 0 && n > 0 && static_cast<uint64_t>(n) >= max_text_bytes) {
-          End(p, "/: _shyan_ variable is too short", "no text is as long as the count");
+          End(p, Fault_line_text(Fault_code::too_short, "/"), "no text is as long as the count");
           return false;
         }
         if (k < 0) {
           if (n >= 0 && a.read)
             Warn_once(p, 256, "if the text read is at most " + std::to_string(n) +
                                 (n == 1 ? " character" : " characters") + " long, the run ends here with " +
-                                Quoted("Error in /: _shyan_ variable is too short", '"'));
+                                Quoted("Error in " + Fault_line_text(Fault_code::too_short, "/"), '"'));
           return result = Some_text(-1, a.read), true;
         }
         if (n < 0) return result = n <= -k ? a : Cut(k + n, -n), true;
         if (k > n) return result = Cut(n, k - n), true;
-        End(p, "/: _shyan_ variable is too short",
+        End(p, Fault_line_text(Fault_code::too_short, "/"),
             "the text holds " + std::to_string(k) + (k == 1 ? " character" : " characters") + "; / " +
                 std::to_string(n) + " needs at least " + std::to_string(n + 1));
         return false;
@@ -708,14 +696,14 @@ struct Walk {
   bool Two_texts(Operator op, const Abstract& a, const Abstract& b, size_t p, std::string_view op_text,
                  Abstract& result) {
     if (op == Operator::divide || op == Operator::minus) {
-      End(p, op == Operator::divide ? "/ Killer Bee" : std::string(op_text), Quoted(op_text) + " takes no text on the right of a text");
+      End(p, Fault_line_text(Refused(op).code, op_text), Quoted(op_text) + " takes no text on the right of a text");
       return false;
     }
     const bool whole = a.known == Known::text && b.known == Known::text;
     const int64_t ka = Length_of(a), kb = Length_of(b);
     if (op == Operator::plus) {
       if (whole && a.text.size() + b.text.size() > max_text_bytes) {
-        End(p, std::string(op_text) + ": result is too large");
+        End(p, Fault_line_text(Fault_code::result_too_large, op_text));
         return false;
       }
       result = whole ? Known_text(a.text + b.text) : Some_text(ka < 0 || kb < 0 ? -1 : ka + kb, a.read || b.read);
@@ -729,7 +717,7 @@ struct Walk {
   void Operation(const Statement_shape& shape) {
     const size_t p = shape.position;
     const std::string_view op_text = Text_at(p);
-    if (!shape.complete) return End(p, std::string(op_text) + ": missing right operand",
+    if (!shape.complete) return End(p, Fault_line_text(Fault_code::missing_right_operand, op_text),
                                     Quoted(op_text) + " is the last word: it needs a word on its right");
     const Operator op = Operator_of(Kind_of(words[p]));
     const size_t left = Left_word_of(shape), right = Right_word_of(shape);
@@ -776,16 +764,16 @@ struct Walk {
     } else if (a.type == Type_name::str_type && b.type == Type_name::str_type) {
       fine = Two_texts(op, a.value, b.value, p, op_text, result);
     } else {
-      End(p, op == Operator::divide ? "/ Killer Bee" : std::string(op_text), Quoted(op_text) + " takes no arr");
+      End(p, Fault_line_text(Refused(op).code, op_text), Quoted(op_text) + " takes no arr");
       return;
     }
     if (!fine) return;
     if (may_be_too_large && !Var(left_id).declared)
       Warn_once(p, 256, "if the number read is large enough, the run ends here with " +
-                            Quoted("Error in " + std::string(op_text) + ": result is too large", '"'));
+                            Quoted("Error in " + Fault_line_text(Fault_code::result_too_large, op_text), '"'));
     if (!Var(left_id).declared) {
       const std::string_view text = Text_at(left);
-      return End(p, std::string(op_text) + ": " + std::string(text) + " is not a variable",
+      return End(p, Fault_line_text(Fault_code::not_a_variable, op_text, text),
                  Quoted(text) + " is not a variable" + Declared_later(left_id) + ", so " + Quoted(op_text) +
                      " has nowhere to store its result" + Suggest_name(text));
     }
@@ -801,29 +789,26 @@ struct Walk {
 
   void Declaration(const Statement_shape& shape) {
     const size_t p = shape.position;
-    if (!shape.complete) return End(p, std::string(Text_at(p)) + ": missing value",
+    if (!shape.complete) return End(p, Fault_line_text(Fault_code::missing_value, Text_at(p)),
                                     Quoted(Text_at(p)) + " needs a name, `=` and a value: the script ends first");
     const uint32_t id = words[p + 1].id;
     Variable& v = Variable_to_change(id);
     if (!v.declared) ++names;
     v.declared = true;
-    const Word_kind kind = Kind_of(words[p]);
-    v.type = kind == Word_kind::yan ? Type_name::int_type
-             : kind == Word_kind::shyan ? Type_name::str_type
-                                        : Type_name::arr_type;
+    v.type = Declared_type(Kind_of(words[p]));
     Store(id, Exact(Word_value(words[p + 3].id)));
   }
 
   void Print(const Statement_shape& shape) {
     const size_t p = shape.position;
-    if (!shape.complete) return End(p, "owo", "`owo` is the last word: it has nothing to print");
+    if (!shape.complete) return End(p, Fault_line_text(Fault_code::nothing_to_print, "owo"), "`owo` is the last word: it has nothing to print");
     if (Is_parenthesised(Info_at(p + 1)) || Var(words[p + 1].id).declared) return;
     const std::string_view text = Text_at(p + 1);
     std::string why = Quoted(text) + " is neither a variable" + Declared_later(words[p + 1].id) +
                       " nor a parenthesised word";
     if (text.starts_with("(") && !text.ends_with(")"))
       why += " (a parenthesised word holds no white space: write `_` for a space)";
-    End(p, "owo", why + Suggest_name(text));
+    End(p, Fault_line_text(Fault_code::nothing_to_print, "owo"), why + Suggest_name(text));
   }
 
   void Read(const Statement_shape& shape) {
@@ -862,7 +847,7 @@ struct Walk {
       return p + 1;
     }
     if (loops.empty()) {
-      End(p, "_Qo_: no _Glorp_ is open", "no `_Glorp_` is open: each one before is closed");
+      End(p, Fault_line_text(Fault_code::no_open_glorp, "_Qo_"), "no `_Glorp_` is open: each one before is closed");
       return p;
     }
     const Open_repeat open = loops.back();
@@ -926,7 +911,7 @@ struct Walk {
                            stored.size(), steps});
           break;
         case Statement_kind::repeat_end: to = Repeat_end(p); break;
-        case Statement_kind::wow: End(p, "_wow_: go read docs u clown", "`_wow_` always ends the run"); break;
+        case Statement_kind::wow: End(p, Fault_line_text(Fault_code::wow, "_wow_"), "`_wow_` always ends the run"); break;
         case Statement_kind::operation: Operation(shape); break;
         case Statement_kind::none: break;  // the walk stops only at statements
       }
