@@ -103,6 +103,12 @@ INSTANTIATE_TEST_SUITE_P(
         Agree_case{"empty_text_repeated_by_a_huge_count", "_yan_ y = 9223372036854775807 _shyan_ n = n - y n * y",
                    "",
                    {{"", "", 0}}},
+        // A text read, repeated -1 times, is empty: repeated again by a
+        // huge count it is counted, not built.
+        Agree_case{"text_read_emptied_then_repeated", "_shyan_ x = ab uwu x _yan_ y = -1 x * y _Glorp_ x * "
+                   "3127756790022401605 _Qo_ owo x",
+                   "",
+                   {{"abc\n", ">>>33333333333333\n\n", 0}}},
         // The second pass fails; the "_Qo_" ran on the first.
         Agree_case{"error_on_the_second_pass", "_shyan_ s = a\"b _Glorp_ s / 2 _Qo_",
                    "{path}:1:27: error: the run ends here with \"Error in /: _shyan_ variable is too short\": the "

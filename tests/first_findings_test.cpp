@@ -100,6 +100,25 @@ INSTANTIATE_TEST_SUITE_P(
         Warning_case{"first_line_for_the_system", "#!/usr/bin/env glorp Owo\nowo (a)\n", {"{path}"}, "", "a\n", ""}),
     Name_of());
 
+// A path is text from outside: its controls reach the terminal escaped,
+// in the line of how many more too (here one that sets the terminal's
+// title).
+TEST(Warnings_first, A_path_with_controls_is_shown_escaped_in_every_line) {
+  const Temp_dir dir;
+  const std::string path = dir.path + "/t\x1b]0;X\a.glorp";
+  Write_file(path, seven_script);
+  const Child run = Run_on_terminal({.input_on_terminal = false, .output_on_terminal = false, .errors_on_terminal = true,
+                                     .arguments = {path}, .terminal_columns = 100},
+                                    "");
+  const std::string shown = dir.path + "/t\\x1b]0;X\\x07.glorp";
+  std::string expected = five_warnings + "and 2 more: glorp --check {path}\n";
+  for (size_t at = 0; (at = expected.find("{path}", at)) != std::string::npos; at += shown.size())
+    expected.replace(at, 6, shown);
+  EXPECT_EQ(run.output, "done\n");
+  EXPECT_EQ(run.terminal, expected);
+  EXPECT_EQ(run.status, 0);
+}
+
 // Standard error on a pipe: the same run writes nothing there.
 TEST(Warnings_first, None_when_standard_error_is_no_terminal) {
   const Temp_dir dir;

@@ -3,10 +3,12 @@
 // compared byte for byte, and the exit status.
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "child_process.h"
 #include "run_glorp.h"
 
 namespace {
@@ -160,6 +162,16 @@ INSTANTIATE_TEST_SUITE_P(
         Lsp_case{"request_after_shutdown",
                  {initialize, Request(99, "shutdown"), Request(3, "textDocument/hover", At(0, 0)), Notification("exit")},
                  {initialized, shut_down, Error("3", -32600, "the server is shut down")}, 0},
+        // A number comes back as the client wrote it: one past what a
+        // double holds exactly, or past its range, would otherwise come
+        // back changed or as no JSON.
+        Lsp_case{"number_ids_come_back_as_written",
+                 {initialize, Frame(R"({"jsonrpc":"2.0","id":12345678901234567891,"method":"x"})"),
+                  Frame(R"({"jsonrpc":"2.0","id":1e400,"method":"x"})"), Frame(R"({"jsonrpc":"2.0","id":-2.50,"method":"x"})"),
+                  shutdown_and_exit},
+                 {initialized, Error("12345678901234567891", -32601, "unknown method x"), Error("1e400", -32601, "unknown method x"),
+                  Error("-2.50", -32601, "unknown method x"), shut_down},
+                 0},
         Lsp_case{"string_ids_come_back",
                  {initialize, Frame(R"({"jsonrpc":"2.0","id":"a\"b","method":"shutdown"})"), Notification("exit")},
                  {initialized, R"({"jsonrpc":"2.0","id":"a\"b","result":null})"}, 0}),
@@ -180,6 +192,14 @@ INSTANTIATE_TEST_SUITE_P(
                  {initialize, Frame(R"({"jsonrpc":"2.0","id":4})"), Frame("7"), shutdown_and_exit},
                  {initialized, Error("4", -32600, "a message needs a method"), Error("null", -32600, "a message needs a method"),
                   shut_down},
+                 0},
+        Lsp_case{"id_that_is_no_string_or_number",
+                 {initialize, Frame(R"({"jsonrpc":"2.0","id":{"a":1},"method":"shutdown"})"),
+                  Frame(R"({"jsonrpc":"2.0","id":[2],"method":"x"})"), Frame(R"({"jsonrpc":"2.0","id":true,"method":"x"})"),
+                  shutdown_and_exit},
+                 {initialized, Error("null", -32600, "a request's id is a string or a number"),
+                  Error("null", -32600, "a request's id is a string or a number"),
+                  Error("null", -32600, "a request's id is a string or a number"), shut_down},
                  0},
         Lsp_case{"unknown_method",
                  {initialize, unknown_frame, Notification("$/unknownNotification"), shutdown_and_exit},
@@ -259,6 +279,28 @@ INSTANTIATE_TEST_SUITE_P(
                   Published(3, no_variable),
                   R"({"jsonrpc":"2.0","method":"textDocument/publishDiagnostics","params":{"uri":"file:///s.glorp","diagnostics":[]}})",
                   Answer(2, "null"), shut_down},
+                 0},
+        // Changes in one message, each at places the ones before it
+        // made: a "\n" after a "\r" joins them into one line end, a line
+        // end replaced by a space joins two lines, a "\r\n" put inside a
+        // line splits it.
+        Lsp_case{"changes_that_join_and_split_line_ends",
+                 {initialize, Open("Owo\rowo (a)\rOwo"),
+                  Notification("textDocument/didChange",
+                               R"({"textDocument":{"uri":"file:///s.glorp","version":2},"contentChanges":[)"
+                               R"({"range":{"start":{"line":1,"character":0},"end":{"line":1,"character":0}},"text":"\n"},)"
+                               R"({"range":{"start":{"line":2,"character":0},"end":{"line":2,"character":3}},"text":"x Owo"},)"
+                               R"({"range":{"start":{"line":0,"character":3},"end":{"line":1,"character":0}},"text":" "},)"
+                               R"({"range":{"start":{"line":1,"character":2},"end":{"line":1,"character":2}},"text":"\r\n"}]})"),
+                  Request(1, "textDocument/hover", At(2, 1)), Request(2, "textDocument/hover", At(0, 5)), shutdown_and_exit},
+                 {initialized, Published(1, Owo_case(0, 0, 3) + "," + Owo_case(2, 0, 3)),
+                  // Now "Owo owo (a)\rx \r\nOwo".
+                  Published(2, Owo_case(0, 0, 3) + "," + Owo_case(2, 0, 3)),
+                  Hover(1, "`Owo` is not the keyword `owo` (case counts), so it is passed over; did you mean `owo`?",
+                        Range(2, 0, 3)),
+                  Hover(2, "`owo X` writes a line: the text inside X when X is parenthesised, else the variable X's value",
+                        Range(0, 4, 7)),
+                  shut_down},
                  0},
         Lsp_case{"text_that_is_no_utf8",
                  {initialize, Frame(R"({"jsonrpc":"2.0","method":"textDocument/didOpen","params":{"textDocument":{"uri":"file:///s.glorp","version":1,"text":"owo )"
@@ -376,6 +418,40 @@ INSTANTIATE_TEST_SUITE_P(
                   shut_down},
                  0}),
     Name_of());
+
+// Standard input and output that do not block, and a client that reads
+// slowly: the server waits for its messages and for room for its answers
+// (semantic tokens and diagnostics far past a pipe's room), and every
+// answer comes whole.
+TEST(Lsp_streams, Nonblocking_input_and_output_lose_nothing) {
+  const std::string input = initialize + Open(Repeat("Owo x\n", 3000)) +
+                            Request(1, "textDocument/semanticTokens/full", "{" + doc + "}") + shutdown_and_exit;
+  const Glorp_run whole = Spawn_glorp({.input = input, .time_limit = 20s, .arguments = {"--lsp"}});
+  ASSERT_EQ(Bodies(whole.output).size(), 4u);
+  Child child = Start_child({.argv = {GLORP_BINARY, "--lsp"}, .input = Stream_pipe(true), .output = Stream_pipe(true),
+                             .time_limit = 60s});
+  // The messages come in pieces, with pauses between them.
+  for (size_t at = 0; at < input.size(); at += 1000) {
+    Type(child, std::string_view(input).substr(at, 1000));
+    Read_some(child, 1, 4096);
+  }
+  while (Read_some(child, 100, 4096)) std::this_thread::sleep_for(std::chrono::microseconds(200));
+  Finish(child);
+  EXPECT_EQ(child.output.size(), whole.output.size());
+  EXPECT_TRUE(child.output == whole.output);
+  EXPECT_EQ(child.errors, "");
+  EXPECT_EQ(child.status, 0);
+}
+
+// Answers that cannot be written end the server, and it says why: an
+// editor shows the server's standard error in its log.
+TEST(Lsp_streams, Output_that_fails_is_said_on_standard_error) {
+  Child child = Start_child({.argv = {GLORP_BINARY, "--lsp"}, .output = Stream_file("/dev/full")});
+  Type(child, initialize + Open("owo (a)"));
+  Finish(child);
+  EXPECT_EQ(child.errors, "glorp: cannot write standard output\n");
+  EXPECT_EQ(child.status, 1);
+}
 
 // A body the budget cannot hold is refused before anything is allocated
 // for it, and the server goes on: under a data limit of 256 MiB, a

@@ -672,6 +672,8 @@ struct Walk {
           End(p, std::string(op_text) + ": result is too large");
           return false;
         }
+        // An empty text stays empty, whatever the count: never a loop over it.
+        if (whole && a.text.empty()) return result = Known_text({}), true;
         if (whole && a.text.size() * static_cast<uint64_t>(n) <= kept_text_bytes) {
           std::string repeated;
           for (int64_t i = 0; i < n; ++i) repeated += a.text;

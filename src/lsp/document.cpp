@@ -30,12 +30,48 @@ size_t Line_end(std::string_view text, const std::vector<size_t>& line_starts, s
 
 }  // namespace
 
+namespace {
+
+// Whether a line starts after the byte at i: a "\n", or a "\r" that no
+// "\n" follows.
+bool Ends_line(std::string_view text, size_t i) {
+  return text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'));
+}
+
+}  // namespace
+
 std::vector<size_t> Line_starts(std::string_view text) {
   std::vector<size_t> starts{0};
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) starts.push_back(i + 1);
-  }
+  for (size_t i = 0; i < text.size(); ++i)
+    if (Ends_line(text, i)) starts.push_back(i + 1);
   return starts;
+}
+
+void Replace_text(std::string& text, std::vector<size_t>& line_starts, size_t from, size_t to, std::string_view with) {
+  // Whether a line starts after a byte depends on that byte and the next:
+  // the starts after the byte before the change up to one past its end are
+  // found again ("\r" before it and "\n" at its start make one line end).
+  const size_t first_byte = from == 0 ? 0 : from - 1;
+  const auto first = std::upper_bound(line_starts.begin(), line_starts.end(), first_byte);
+  const auto last = std::upper_bound(first, line_starts.end(), to + 1);
+  text.replace(from, to - from, with);
+  const size_t scan_end = std::min(text.size(), from + with.size() + 1);
+  std::vector<size_t> found;
+  for (size_t i = first_byte; i < scan_end; ++i)
+    if (Ends_line(text, i)) found.push_back(i + 1);
+  // The starts past the change move by its size (unsigned: a shrink wraps
+  // and comes back).
+  const size_t moved = with.size() - (to - from);
+  for (auto it = last; it != line_starts.end(); ++it) *it += moved;
+  const size_t at = static_cast<size_t>(first - line_starts.begin());
+  const size_t kept = static_cast<size_t>(last - first);
+  if (found.size() <= kept) {
+    std::copy(found.begin(), found.end(), line_starts.begin() + static_cast<ptrdiff_t>(at));
+    line_starts.erase(line_starts.begin() + static_cast<ptrdiff_t>(at + found.size()), line_starts.begin() + static_cast<ptrdiff_t>(at + kept));
+  } else {
+    std::copy(found.begin(), found.begin() + static_cast<ptrdiff_t>(kept), line_starts.begin() + static_cast<ptrdiff_t>(at));
+    line_starts.insert(line_starts.begin() + static_cast<ptrdiff_t>(at + kept), found.begin() + static_cast<ptrdiff_t>(kept), found.end());
+  }
 }
 
 size_t Offset_of(std::string_view text, const std::vector<size_t>& line_starts, Position position,

@@ -17,6 +17,11 @@ struct Position {
 // The start of every line of a text: lines end at "\n", "\r\n" or "\r".
 std::vector<size_t> Line_starts(std::string_view text);
 
+// Replaces the bytes from..to of the text with others, keeping its line
+// starts in step: only the starts near the change are found again, the
+// others move by the change's size.
+void Replace_text(std::string& text, std::vector<size_t>& line_starts, size_t from, size_t to, std::string_view with);
+
 // The byte offset of a position; a column past its line's end is its end,
 // a line past the last is the text's end, and a column inside a character
 // (a UTF-16 unit between a surrogate pair's halves) is that character's

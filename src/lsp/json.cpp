@@ -116,7 +116,7 @@ struct Reader {
     }
     return false;
   }
-  bool Number(double& out) {
+  bool Number(Json& value) {
     const size_t start = at;
     if (at < text.size() && text[at] == '-') ++at;
     const auto Digits = [&] {
@@ -135,7 +135,8 @@ struct Reader {
       if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
       if (!Digits()) return false;
     }
-    out = std::strtod(std::string(text.substr(start, at - start)).c_str(), nullptr);
+    value.text = text.substr(start, at - start);
+    value.number = std::strtod(value.text.c_str(), nullptr);
     return true;
   }
   bool Value(Json& value, int depth) {
@@ -181,7 +182,7 @@ struct Reader {
           if (text[at++] != ',') return false;
         }
       }
-      default: value.kind = Json::Kind::number; return Number(value.number);
+      default: value.kind = Json::Kind::number; return Number(value);
     }
   }
 };
@@ -242,8 +243,14 @@ void Write(const Json& value, std::string& out) {
     case Json::Kind::null: out.append("null"); return;
     case Json::Kind::boolean: out.append(value.boolean ? "true" : "false"); return;
     case Json::Kind::number: {
-      if (std::trunc(value.number) == value.number && std::fabs(value.number) < 0x1p53) {
+      // A number read keeps its digits: one past what a double holds
+      // exactly (an id) comes back unchanged.
+      if (!value.text.empty()) {
+        out.append(value.text);
+      } else if (std::trunc(value.number) == value.number && std::fabs(value.number) < 0x1p53) {
         out.append(std::to_string(static_cast<int64_t>(value.number)));
+      } else if (!std::isfinite(value.number)) {
+        out.append("null");  // JSON has no infinity
       } else {
         char digits[32];
         std::snprintf(digits, sizeof digits, "%.17g", value.number);

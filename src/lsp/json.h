@@ -13,7 +13,7 @@ struct Json {
   Kind kind = Kind::null;
   bool boolean = false;
   double number = 0;
-  std::string text;                 // string
+  std::string text;                 // string; a number's digits as written
   std::vector<Json> items;          // array
   std::map<std::string, Json> members;  // object
 

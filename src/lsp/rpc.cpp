@@ -1,6 +1,7 @@
 // Reading and writing framed messages.
 #include "lsp/rpc.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -8,6 +9,7 @@
 #include <cstring>
 
 #include "base/budget.h"
+#include "base/console.h"
 
 namespace {
 
@@ -29,6 +31,13 @@ bool Fill(Rpc_input& input) {
       return true;
     }
     if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      // An input that does not block: the client has more to send.
+      pollfd ready{input.fd, POLLIN, 0};
+      while (poll(&ready, 1, -1) < 0 && errno == EINTR) {
+      }
+      continue;
+    }
     input.ended = true;
     return false;
   }
@@ -121,14 +130,24 @@ Frame_result Read_frame(Rpc_input& input, std::string& body) {
     return Frame_result::too_large;
   }
   body.clear();
-  while (input.buffer.size() - input.taken < length) {
-    // Large bodies move to the body as they come, not through the buffer.
-    body.append(input.buffer, input.taken, std::string::npos);
-    length -= input.buffer.size() - input.taken;
-    input.taken = input.buffer.size();
-    if (!Fill(input)) return Frame_result::ended;
+  // Memory the budget promised may still be refused: the rest of the body
+  // is then passed over like a body too large, so that the next read
+  // begins at the next header.
+  try {
+    body.reserve(static_cast<size_t>(length));
+    while (input.buffer.size() - input.taken < length) {
+      // Large bodies move to the body as they come, not through the buffer.
+      body.append(input.buffer, input.taken, std::string::npos);
+      length -= input.buffer.size() - input.taken;
+      input.taken = input.buffer.size();
+      if (!Fill(input)) return Frame_result::ended;
+    }
+    body.append(input.buffer, input.taken, static_cast<size_t>(length));
+  } catch (const std::bad_alloc&) {
+    std::string().swap(body);
+    input.skip = length;
+    return Frame_result::too_large;
   }
-  body.append(input.buffer, input.taken, static_cast<size_t>(length));
   input.taken += static_cast<size_t>(length);
   return Frame_result::message;
 }
@@ -136,12 +155,5 @@ Frame_result Read_frame(Rpc_input& input, std::string& body) {
 bool Write_frame(int fd, std::string_view body) {
   std::string frame = "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
   frame.append(body);
-  std::string_view left = frame;
-  while (!left.empty()) {
-    const ssize_t put = write(fd, left.data(), left.size());
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
-    left.remove_prefix(static_cast<size_t>(put));
-  }
-  return true;
+  return Write_all(fd, frame);
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/fail.h"
 #include "lsp/analysis.h"
 #include "lsp/document.h"
 #include "lsp/hover.h"
@@ -137,19 +138,17 @@ struct Server {
     Open_document& d = found->second;
     std::string text = d.analysis->text;
     std::vector<size_t> starts = d.line_starts;
-    bool first = true;
     for (const Json& change : params["contentChanges"].items) {
       if (!change["text"].Is_string()) continue;
-      if (!first) starts = Line_starts(text);
-      first = false;
       if (!change["range"].Is_object()) {
         text = change["text"].text;
+        starts = Line_starts(text);
         continue;
       }
       size_t from = Offset_of(text, starts, Position_of(change["range"]["start"]), encoding);
       size_t to = Offset_of(text, starts, Position_of(change["range"]["end"]), encoding);
       if (to < from) std::swap(from, to);
-      text.replace(from, to - from, change["text"].text);
+      Replace_text(text, starts, from, to, change["text"].text);
     }
     d.version = item["version"].Integer_or(d.version);
     Set_text(d, std::move(text));
@@ -359,6 +358,11 @@ struct Server {
       return true;
     }
     const bool request = message.Is_object() && message.members.count("id") > 0;
+    const Json::Kind id_kind = message["id"].kind;
+    if (request && id_kind != Json::Kind::string && id_kind != Json::Kind::number && id_kind != Json::Kind::null) {
+      Fail("null", invalid_request, "a request's id is a string or a number");
+      return true;
+    }
     const std::string id = request ? Json_text(message["id"]) : "null";
     if (!message.Is_object() || !message["method"].Is_string()) {
       // A response to a request of ours (we send none) is no error.
@@ -419,22 +423,29 @@ int Serve_language_on(int input_fd, int output_fd) {
   Rpc_input input{.fd = input_fd, .buffer = {}, .taken = 0, .ended = false};
   std::string body;
   int status = 1;
+  // Answers lost end the server with a word on standard error, which an
+  // editor keeps in its log.
+  const auto End = [&](int code) {
+    if (!server.output_failed) return code;
+    Write_lost_output_line();
+    return 1;
+  };
   while (!server.output_failed) {
     // Memory that runs out for one message fails that message alone.
     try {
       switch (Read_frame(input, body)) {
-        case Frame_result::ended: return server.shut_down ? 0 : 1;
+        case Frame_result::ended: return End(server.shut_down ? 0 : 1);
         case Frame_result::bad_header: server.Fail("null", parse_error, "a header without a Content-Length"); continue;
         case Frame_result::too_large: server.Fail("null", invalid_request, "the message is larger than memory allows"); continue;
         case Frame_result::message: break;
       }
-      if (!server.Handle(body, status)) return status;
+      if (!server.Handle(body, status)) return End(status);
     } catch (const std::bad_alloc&) {
       body = std::string();
       server.Fail("null", internal_error, "not enough memory for the message");
     }
   }
-  return 1;
+  return End(1);
 }
 
 int Serve_language() { return Serve_language_on(0, 1); }

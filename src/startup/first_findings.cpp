@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/console.h"
+#include "base/shown_text.h"
 #include "interp/run_state.h"
 #include "check/check.h"
 #include "load/cut.h"
@@ -58,7 +59,10 @@ std::string First_findings_report(std::string_view script, std::string_view show
 void Show_first_findings(std::string_view script, std::string_view shown_path, bool from_words) {
   if (first_findings_quiet || !isatty(2)) return;
   // Words given with -e are checked again with -e.
-  const std::string command = from_words ? "glorp --check -e WORDS" : "glorp --check " + std::string(shown_path);
+  // The path is text from outside: shown safely, as in the notes.
+  std::string command = "glorp --check ";
+  if (from_words) command += "-e WORDS";
+  else Append_shown_text(command, shown_path);
   if (file_words.size() > first_findings_max_words || script.size() > first_findings_max_bytes) return;
   const size_t width = Terminal_columns(2);
   int ends[2];

@@ -198,16 +198,17 @@ await Case('Stop ends a loop of 2^40 passes at once, its worker idle after, then
 });
 
 await Case('live output: the first line of a 2-second run shows while it runs, with the time so far', async (page) => {
-  // A line, then a loop of 2^26 passes (each writes a marker line: the
-  // output is cut at 1 MiB, the run goes on).
-  await Set_script(page, 'owo (first)\n_yan_ x = 0\n' + '_Glorp_ '.repeat(26) + '\nx + 1\n' + '_Qo_ '.repeat(26) + '\nowo (last)\n');
+  // A line, then a loop of 2^26 passes, each printing the count it has
+  // reached (a body that no shortcut computes ahead: the output is cut at
+  // 1 MiB, the run goes on).
+  await Set_script(page, 'owo (first)\n_yan_ x = 0\n' + '_Glorp_ '.repeat(26) + '\nx + 1 owo x\n' + '_Qo_ '.repeat(26) + '\nowo (last)\n');
   await page.click('#run');
   await page.waitForFunction(() => document.getElementById('output').textContent.startsWith('first\n'), null, { timeout: 1000 });
   Expect(!(await page.evaluate(() => window.glorp_run)), 'the run had ended already: no live output seen');
   await page.waitForTimeout(300);
   Expect(/^running… \d+\.\d s$/.test(await page.textContent('#status')), `status ${await page.textContent('#status')}`);
   const run = await Run_result(page);
-  Expect(Text(run.output).startsWith('first\n33333333333333\n') && run.capped, 'the whole output');
+  Expect(Text(run.output).startsWith('first\n1\n33333333333333\n2\n') && run.capped, 'the whole output');
   await page.click('#clear');
   Expect(await page.textContent('#output') === '', 'Clear left output');
 });
