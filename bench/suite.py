@@ -426,7 +426,10 @@ def loop_rows(b, attempt, rows):
     row("loop_count_pipe", count(False))
     row("loop_count_null", count(True))
 
-    def product(key, mode, target, bound, judge_faults):
+    # The product row runs unfolded (GLORP_NO_FOLD=1): it measures each
+    # x * 3 done in the number's own limbs against GMP's own loop; folded it
+    # is one power, which the power row measures.
+    def product(key, mode, target, bound, judge_faults, env=None):
         def fn():
             w = b.w[key]
             saved = os.path.join(b.dir, key + ".gmp.out")
@@ -434,8 +437,8 @@ def loop_rows(b, attempt, rows):
                 os.remove(saved)
             base, g = b.series(b.rounds(5), [
                 reference([mode, str(w["pairs"])], save=saved, verify=lambda data: verify_power(data, w)),
-                glorp(key, expected=saved)])
-            r = ratio_row("loops: x * 3 in %d pairs" % w["pairs"], g, base, "GMP %s" % mode, target, bound,
+                glorp(key, expected=saved, env=env)])
+            r = ratio_row("loops: x * 3 in %d pairs%s" % (w["pairs"], ", unfolded" if env else ""), g, base, "GMP %s" % mode, target, bound,
                           "%d digits" % last_line_length(saved))
             f_glorp, f_gmp = faults(g), faults(base)
             r.note = "page faults %d, GMP's %d (%s); " % (f_glorp, f_gmp, fmt_ratio(f_glorp / max(f_gmp, 1))) + r.note
@@ -445,7 +448,7 @@ def loop_rows(b, attempt, rows):
             return r
         return fn
     row("loop_power", product("loop_power", "pow", "<= 2x", 2, False))
-    row("loop_product", product("loop_product", "mul", "<= 1.02x", 1.02, True))
+    row("loop_product", product("loop_product", "mul", "<= 1.02x", 1.02, True, env={"GLORP_NO_FOLD": "1"}))
 
     def counter():
         w = b.w["loop_counter"]

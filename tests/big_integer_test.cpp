@@ -113,6 +113,46 @@ INSTANTIATE_TEST_SUITE_P(
                     "", "\nnext\n", 0}),
     Name_of());
 
+// A variable's own big integer updated where it lies: the digits printed
+// before must not be printed again, a result back inside 64 bits must be
+// a machine word again (a count of 1 repeats a text once, where a big one
+// would be too large), a right operand that is the variable itself or its
+// text's length reads the value before the update.
+const std::string big = "1000000000000000000000000000007";
+
+class Big_integer_in_place : public testing::TestWithParam<Script_case> {};
+TEST_P(Big_integer_in_place, Runs) { Expect_case(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Big_integer_in_place,
+    testing::Values(
+        Script_case{"digits_printed_before", "_yan_ x = " + big + " x + 0 owo x x * 3 owo x x + " + big +
+                                                 " owo x x - 1 owo x",
+                    "",
+                    big + "\n3000000000000000000000000000021\n4000000000000000000000000000028\n"
+                          "4000000000000000000000000000027\n",
+                    0},
+        Script_case{"back_to_a_machine_word",
+                    "_yan_ x = " + big + " x * 1 x - 1000000000000000000000000000006 _shyan_ t = ab t * x owo t "
+                                         "x + 9223372036854775806 owo x x + 1 owo x",
+                    "", "ab\n9223372036854775807\n9223372036854775808\n", 0},
+        Script_case{"to_zero_then_count", "_yan_ x = " + big + " x * 1 x * 0 _shyan_ t = ab t * x owo t x + 5 owo x",
+                    "", "\n5\n", 0},
+        Script_case{"times_itself", "_yan_ x = " + big + " x * x owo x x - x owo x", "",
+                    "1000000000000000000000000000014000000000000000000000000000049\n0\n", 0},
+        Script_case{"by_text_length", "_yan_ x = " + big + " x * 1 _shyan_ s = abcd x + s owo x x * s owo x", "",
+                    "1000000000000000000000000000011\n4000000000000000000000000000044\n", 0},
+        Script_case{"copy_of_the_value_kept", "_yan_ x = " + big + " x * 1 _yan_ y = 0 y + x x * 2 owo x owo y", "",
+                    "2000000000000000000000000000014\n" + big + "\n", 0},
+        Script_case{"printed_on_each_pass",
+                    "_yan_ x = 99999999999999999999 _Glorp_ _Glorp_ x * 3 owo x _Qo_ _Qo_ owo x", "",
+                    "299999999999999999997\n33333333333333\n899999999999999999991\n33333333333333\n"
+                    "2699999999999999999973\n33333333333333\n8099999999999999999919\n8099999999999999999919\n",
+                    0},
+        Script_case{"arr_operand_refused", "_yan_ x = " + big + " x * 1 owo x _cheh_ a = q x * a owo x", "",
+                    big + "\nError in *\n", 1}),
+    Name_of());
+
 // 2^e by square and multiply into p, and by e doublings into q; prints p,
 // then the difference of the two.
 std::string Two_to_the(unsigned e) {

@@ -113,6 +113,18 @@ Integer Integer_multiply(const Integer& a, const Integer& b) {
   return Big_operation(a, b, mpz_mul);
 }
 
+void Big_integer_update(Big_integer& a, Operator op, const Integer& b) {
+  const Mpz_view y(b);
+  switch (op) {
+    case Operator::plus: mpz_add(a.z, a.z, y.z); break;
+    case Operator::minus: mpz_sub(a.z, a.z, y.z); break;
+    case Operator::times: mpz_mul(a.z, a.z, y.z); break;
+    case Operator::divide: break;
+  }
+  if (!a.digits.empty()) std::string().swap(a.digits);
+  Refuse_if_overdrawn();
+}
+
 Integer Integer_power(const Integer& a, uint64_t n) {
   const Mpz_view x(a);
   auto result = Make_handle<Big_integer>();

@@ -73,6 +73,12 @@ void Integer_to_mpz(const Integer& a, mpz_t z);
 Integer Integer_add(const Integer& a, const Integer& b);
 Integer Integer_subtract(const Integer& a, const Integer& b);
 Integer Integer_multiply(const Integer& a, const Integer& b);
+// a OP b (+, - or *) made in a's own limbs, for a big integer that only
+// its holder holds: no new number, and GMP grows the limbs where they lie.
+// The digits kept for the old value are dropped. The result may fit in 64
+// bits; its holder then keeps it as a machine word.
+void Big_integer_update(Big_integer& a, Operator op, const Integer& b);
+
 // a to the power n, the product of n factors a (1 for n = 0).
 Integer Integer_power(const Integer& a, uint64_t n);
 

@@ -2,9 +2,11 @@
 // a value an int operand.
 #include "arith/meaning.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "arith/fraction.h"
+#include "arith/limbs.h"
 #include "base/budget.h"
 #include "base/limits.h"
 
@@ -77,6 +79,21 @@ Fault Long_integer_operation(Operator op, const Integer& a, const Integer& b, Va
   }
   if (Integer_bits(r) > max_integer_bits) return Too_large();
   result = Integer_value(std::move(r));
+  return no_fault;
+}
+
+Fault Long_integer_update(Operator op, Value& result, const Integer& b) {
+  Big_integer* const own = Own_big(result);
+  {
+    const Integer a = Integer_of(result);
+    const uint64_t bits = Integer_bits(a), b_bits = Integer_bits(b);
+    const bool fits = op == Operator::times ? bits + b_bits <= max_integer_bits
+                                            : std::max(bits, b_bits) + 1 <= max_integer_bits;
+    if (!own || op == Operator::divide || !fits) return Long_integer_operation(op, a, b, result);
+    if (!Budget_allows(op == Operator::times ? Product_bytes(a, b) : Sum_bytes(a, b))) return Out_of_memory();
+  }
+  Big_integer_update(*own, op, b);
+  if (int64_t small; Mpz_int64(own->z, small)) result = Small_integer_value(small);
   return no_fault;
 }
 

@@ -132,6 +132,12 @@ inline Fault Operate_integers(Operator op, const Integer& a, const Integer& b, V
   }
   return Long_integer_operation(op, a, b, result);
 }
+// The same with a the integer that result holds (an int variable's own
+// value, updated by b): a big integer that result alone holds takes a sum,
+// difference or product in its own limbs, sure to stay within the integer
+// limit; the faults, and the sizes checked against the budget, are the
+// operation's above.
+Fault Long_integer_update(Operator op, Value& result, const Integer& b);
 Fault Operate_text_count(Operator op, const Text& a, const Integer& count, Value& result);
 Fault Operate_texts(Operator op, const Text& a, const Text& b, Value& result);
 

@@ -144,6 +144,12 @@ inline Text_cell* Own_cell(Value& v) {
   return &const_cast<Text_cell&>(Cell_of(v));  // v's alone to change
 }
 
+// The big integer that v alone holds, to change in place, or null.
+inline Big_integer* Own_big(Value& v) {
+  if (v.kind != Value_kind::big || Big_of(v).refs != 1) return nullptr;
+  return &const_cast<Big_integer&>(Big_of(v));  // v's alone to change
+}
+
 // A cell whose text changed drops the reading kept for its old text.
 inline void Text_changed(Text_cell& cell) {
   if (cell.reading != Reading::unread) {

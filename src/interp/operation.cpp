@@ -111,6 +111,24 @@ namespace {
   return Operate(op, a, b, result);
 }
 
+// The same when the left word's variable, an int one, holds a big
+// integer: the right operand is read first (reading the left one can
+// neither fail nor change anything), so that the big integer is updated
+// in its own limbs when nothing else holds it, the right operand
+// included.
+[[gnu::noinline]] Fault Evaluate_on_big(const Word& left, const Word& right, Operator op, Value& target) {
+  Operand b;
+  if (const Fault fault = Resolve(right, b); !fault.ok) return fault;
+  switch (b.type) {
+    case Type_name::int_type: return Long_integer_update(op, target, b.integer);
+    case Type_name::str_type: return Long_integer_update(op, target, Small_integer(Text_of(b).length));
+    case Type_name::arr_type: break;
+  }
+  Operand a;
+  if (const Fault fault = Resolve(left, a); !fault.ok) return fault;
+  return Operate(op, a, b, target);
+}
+
 }  // namespace
 
 Fault Evaluate_operation(const Word& left, const Word& right, Operator op, Value& result) {
@@ -122,7 +140,9 @@ void Operation_on_operands(const Word& left, const Word& right, const Word& op_w
   // The result goes into the variable once both operands are read: a
   // text operand may be the variable's own.
   if (target) [[likely]] {
-    if (const Fault fault = Evaluate(left, right, op, *target); !fault.ok) Fail(fault.code, Operator_text(op), fault.text);
+    const bool big = target->kind == Value_kind::big && Define_type(left) == Type_name::int_type;
+    const Fault fault = big ? Evaluate_on_big(left, right, op, *target) : Evaluate(left, right, op, *target);
+    if (!fault.ok) Fail(fault.code, Operator_text(op), fault.text);
     return;
   }
   Value scratch;

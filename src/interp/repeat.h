@@ -15,14 +15,15 @@
 inline size_t Repeat_bound() { return file_words.size() + max_extra_repeat_entries; }
 
 // Makes room for more positions on a full repeat stack, growing it at
-// most to the bound.
-void Make_room_on_repeat_stack(std::vector<size_t>& stack);
+// most to the bound; ends the run with the fault full when the stack
+// holds as many as it may.
+void Make_room_on_repeat_stack(std::vector<size_t>& stack, Fault_code full);
 
 // Pushes a position, or ends the run with the fault full when the stack
-// holds as many as it may.
+// holds as many as it may. A stack's room never passes the bound, so a
+// stack that is not full has room for one more.
 inline void Push_position(std::vector<size_t>& stack, size_t position, Fault_code full) {
-  if (stack.size() >= Repeat_bound()) [[unlikely]] Fail(full);
-  if (stack.size() == stack.capacity()) [[unlikely]] Make_room_on_repeat_stack(stack);
+  if (stack.size() == stack.capacity()) [[unlikely]] Make_room_on_repeat_stack(stack, full);
   stack.push_back(position);
 }
 
