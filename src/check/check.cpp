@@ -18,6 +18,7 @@
 #include <limits>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "arith/fraction.h"
 #include "arith/integer.h"
@@ -121,6 +122,7 @@ struct Abstract {
   int64_t n = 0;
   double f = 0;
   int64_t length = -1;  // some_text
+  int64_t bytes = -1;   // some_text: its size in bytes when known
   std::string text;
   Value value;  // exact
 };
@@ -134,16 +136,18 @@ Abstract Known_text(std::string text) {
   if (text.size() > kept_text_bytes) {
     a.known = Known::some_text;
     a.length = static_cast<int64_t>(Count_code_points(text));
+    a.bytes = static_cast<int64_t>(text.size());
     return a;
   }
   a.text = std::move(text);
   return a;
 }
-Abstract Some_text(int64_t length = -1, bool read = false) {
+Abstract Some_text(int64_t length = -1, bool read = false, int64_t bytes = -1) {
   Abstract a;
   a.known = Known::some_text;
   a.length = length;
   a.read = read;
+  a.bytes = bytes;
   return a;
 }
 Abstract Known_integer(int64_t n) {
@@ -192,6 +196,21 @@ int64_t Length_of(const Abstract& a) {
   return a.known == Known::some_text ? a.length : -1;
 }
 
+// The least and the most bytes a text may take: a character takes one
+// to four, and no text passes the size limit.
+uint64_t Least_bytes(const Abstract& a) {
+  if (a.known == Known::text) return a.text.size();
+  if (a.known != Known::some_text) return 0;
+  return static_cast<uint64_t>(a.bytes >= 0 ? a.bytes : std::max<int64_t>(a.length, 0));
+}
+uint64_t Most_bytes(const Abstract& a) {
+  if (a.known == Known::text) return a.text.size();
+  if (a.known == Known::some_text && a.bytes >= 0) return static_cast<uint64_t>(a.bytes);
+  if (a.known == Known::some_text && a.length >= 0)
+    return std::min(max_text_bytes, 4 * static_cast<uint64_t>(a.length));
+  return max_text_bytes;
+}
+
 struct Variable {
   bool declared = false;
   Type_name type = Type_name::str_type;
@@ -237,9 +256,15 @@ struct Walk {
   std::vector<uint16_t> noted;             // by position: kinds of warnings made there
   std::vector<size_t> integer_reads;       // the reads walked that end the run on a line that is no integer
   std::unordered_map<size_t, Read_form> read_forms;
+  std::unordered_set<std::string> warned;  // by Warn_each: "position:message"
+  struct Held_warning {
+    size_t index;
+    uint16_t kind;
+    std::string message;
+  };
+  std::vector<Held_warning> held_warnings;  // by Warn_before_an_error
   uint32_t names = 0;
   size_t furthest = 0;       // the end of the furthest statement walked
-  bool may_be_too_large = false;  // the operation under way grows a text by a count read
   Check_budget budget;
   std::chrono::steady_clock::time_point deadline;
   bool complete = true;
@@ -294,9 +319,27 @@ struct Walk {
     noted[index] |= kind;
     Add(index, Finding_kind::warning, std::move(message));
   }
+  // Once per position and message: a later pass may end the run here with
+  // another line.
+  void Warn_each(size_t index, std::string message) {
+    if (!warned.insert(std::to_string(index) + ":" + message).second) return;
+    Add(index, Finding_kind::warning, std::move(message));
+  }
+
+  // A warning that matters only to a certain error after it (a text
+  // passing the size limit on an unlikely long line read): held until such
+  // an error is found, so that the error's claim stays true.
+  void Warn_before_an_error(size_t index, uint16_t kind, std::string message) {
+    const uint16_t held = static_cast<uint16_t>(kind << 4);
+    if (noted[index] & (kind | held)) return;
+    noted[index] |= held;
+    held_warnings.push_back({index, kind, std::move(message)});
+  }
 
   // A certain error: the run ends at the statement at p with this line.
   void End(size_t p, std::string line, std::string why = {}) {
+    for (Held_warning& w : held_warnings) Warn_once(w.index, w.kind, std::move(w.message));
+    held_warnings.clear();
     ended = true;
     error_position = p;
     std::vector<size_t> conditions = integer_reads;
@@ -397,7 +440,7 @@ struct Walk {
         if (v.known == Known::some_text) {
           Abstract own;
           if (!Convert_text(value.text, own))
-            Warn_once(p, 2, "if the line read into " + Quoted(value.text) + " is not an integer, the run ends here with " +
+            Warn_each(p, "if the line read into " + Quoted(value.text) + " is not an integer, the run ends here with " +
                                 Quoted("Error in " + Fault_line_text(Fault_code::not_an_integer, op, value.text), '"'));
           out = Some(Known::some_integer, true);
           return true;
@@ -438,7 +481,9 @@ struct Walk {
     operand.type = v.type;
     const Abstract value = Old_form(v.value, dictionary);
     if (v.type != Type_name::int_type) {
-      operand.value = value.known == Known::text ? value : Some_text(Length_of(value), value.read);
+      operand.value = value.known == Known::text || value.known == Known::some_text
+                          ? value
+                          : Some_text(Length_of(value), value.read);
       return true;
     }
     return Convert(value, op, p, operand.value, true);
@@ -606,6 +651,16 @@ struct Walk {
     return true;
   }
 
+  // The result may pass the size limit for values the check does not
+  // know: said as what a longer line read leads to, or, for a text made
+  // from no read, noted as not followed.
+  void May_be_too_large(size_t p, std::string_view op_text, bool read) {
+    const std::string line = Quoted("Error in " + Fault_line_text(Fault_code::result_too_large, op_text), '"');
+    if (read) Warn_before_an_error(p, 512, "if the text read is long enough, the run ends here with " + line);
+    else Note_once(p, "the check does not know the size of this text in bytes; if it passes the limit, the run ends "
+                      "here with " + line);
+  }
+
   bool Text_by_count(Operator op, const Abstract& a, const Abstract& count, size_t p, std::string_view op_text,
                      Abstract& result) {
     const int64_t k = Length_of(a);
@@ -613,14 +668,22 @@ struct Walk {
       if (op == Operator::divide && count.read)
         Warn_once(p, 256, "if the number read is at least " + (k >= 0 ? std::to_string(k) : std::string("the text's length")) +
                             ", the run ends here with " + Quoted("Error in " + Fault_line_text(Fault_code::too_short, "/"), '"'));
-      // A text grows by the count: a count read may pass the size limit,
-      // which matters to the error at this statement that may follow.
-      may_be_too_large = (op == Operator::plus || (op == Operator::times && k != 0)) && count.read;
+      // A text grows by the count, which may pass the size limit.
+      if (op == Operator::plus || (op == Operator::times && Most_bytes(a) != 0)) {
+        if (count.read)
+          Warn_before_an_error(p, 256, "if the number read is large enough, the run ends here with " +
+                                Quoted("Error in " + Fault_line_text(Fault_code::result_too_large, op_text), '"'));
+        else
+          Note_once(p, "the check does not know this count; if it makes the text pass the size limit, the run ends "
+                       "here with " + Quoted("Error in " + Fault_line_text(Fault_code::result_too_large, op_text), '"'));
+      }
       result = Some_text(-1, a.read || count.read);
       return true;
     }
     const int64_t n = count.n;
     const bool whole = a.known == Known::text;
+    const int64_t bytes = whole ? static_cast<int64_t>(a.text.size()) : a.known == Known::some_text ? a.bytes : -1;
+    const uint64_t least = Least_bytes(a), most = Most_bytes(a);
     const auto Cut = [&](int64_t from, int64_t size) {
       if (!whole) return Some_text(size, a.read);
       const size_t length = static_cast<size_t>(k);
@@ -635,14 +698,14 @@ struct Walk {
           End(p, Fault_line_text(Fault_code::result_too_large, op_text), "the padded text would pass the size limit");
           return false;
         }
-        if ((whole && a.text.size() + static_cast<uint64_t>(n) > max_text_bytes) ||
-            (k >= 0 && static_cast<uint64_t>(k) + static_cast<uint64_t>(n) > max_text_bytes)) {
+        if (least + static_cast<uint64_t>(n) > max_text_bytes) {
           End(p, Fault_line_text(Fault_code::result_too_large, op_text));
           return false;
         }
+        if (most + static_cast<uint64_t>(n) > max_text_bytes) May_be_too_large(p, op_text, a.read);
         if (whole && a.text.size() + static_cast<uint64_t>(n) <= kept_text_bytes)
           result = Known_text(a.text + std::string(static_cast<size_t>(n), ' '));
-        else result = Some_text(k < 0 ? -1 : k + n, a.read);
+        else result = Some_text(k < 0 ? -1 : k + n, a.read, bytes < 0 ? -1 : bytes + n);
         return true;
       case Operator::minus:
         if (n < 0) return result = a, true;
@@ -654,9 +717,10 @@ struct Walk {
         if (k < 0 && a.read && static_cast<uint64_t>(n) > max_text_bytes)
           Warn_once(p, 256, "if the text read is not empty, the run ends here with " +
                               Quoted("Error in " + Fault_line_text(Fault_code::result_too_large, op_text), '"'));
+        else if (most != 0 && static_cast<uint64_t>(n) > max_text_bytes / most && !(least != 0 && static_cast<uint64_t>(n) > max_text_bytes / least))
+          May_be_too_large(p, op_text, a.read);
         // A text holds at least a byte for each character.
-        if ((whole && !a.text.empty() && static_cast<uint64_t>(n) > max_text_bytes / a.text.size()) ||
-            (k > 0 && static_cast<uint64_t>(n) > max_text_bytes / static_cast<uint64_t>(k))) {
+        if (least != 0 && static_cast<uint64_t>(n) > max_text_bytes / least) {
           End(p, Fault_line_text(Fault_code::result_too_large, op_text));
           return false;
         }
@@ -667,7 +731,8 @@ struct Walk {
           for (int64_t i = 0; i < n; ++i) repeated += a.text;
           result = Known_text(std::move(repeated));
         } else {
-          result = Some_text(k < 0 || k > std::numeric_limits<int64_t>::max() / n ? -1 : k * n, a.read);
+          result = Some_text(k < 0 || k > std::numeric_limits<int64_t>::max() / n ? -1 : k * n, a.read,
+                             bytes < 0 ? -1 : bytes * n);
         }
         return true;
       case Operator::divide:
@@ -701,15 +766,27 @@ struct Walk {
     }
     const bool whole = a.known == Known::text && b.known == Known::text;
     const int64_t ka = Length_of(a), kb = Length_of(b);
+    const bool read = a.read || b.read;
     if (op == Operator::plus) {
-      if (whole && a.text.size() + b.text.size() > max_text_bytes) {
+      if (Least_bytes(a) + Least_bytes(b) > max_text_bytes) {
         End(p, Fault_line_text(Fault_code::result_too_large, op_text));
         return false;
       }
-      result = whole ? Known_text(a.text + b.text) : Some_text(ka < 0 || kb < 0 ? -1 : ka + kb, a.read || b.read);
+      if (Most_bytes(a) + Most_bytes(b) > max_text_bytes) May_be_too_large(p, op_text, read);
+      const auto Bytes = [](const Abstract& v) {
+        return v.known == Known::text ? static_cast<int64_t>(v.text.size()) : v.bytes;
+      };
+      const int64_t bytes = Bytes(a) < 0 || Bytes(b) < 0 ? -1 : Bytes(a) + Bytes(b);
+      result = whole ? Known_text(a.text + b.text) : Some_text(ka < 0 || kb < 0 ? -1 : ka + kb, read, bytes);
       return true;
     }
-    if (kb < 0) return result = Some_text(-1, true), true;
+    if (kb < 0) {
+      // Repeated as many times as the right text has characters, at most
+      // one for each of its bytes.
+      const uint64_t most = Most_bytes(a);
+      if (most != 0 && Most_bytes(b) > max_text_bytes / most) May_be_too_large(p, op_text, read);
+      return result = Some_text(-1, read), true;
+    }
     Abstract count = Known_integer(kb);
     return Text_by_count(Operator::times, a, count, p, op_text, result);
   }
@@ -738,7 +815,6 @@ struct Walk {
     }
     if (Exact_operation(p, op, left, right, op_text)) return;
     Abstract_operand a, b;
-    may_be_too_large = false;
     if (!Resolve(left, op_text, p, a) || !Resolve(right, op_text, p, b)) return;
     const uint32_t left_id = words[left].id;
     // A variable less itself is 0, whatever it holds, once it converts.
@@ -768,9 +844,6 @@ struct Walk {
       return;
     }
     if (!fine) return;
-    if (may_be_too_large && !Var(left_id).declared)
-      Warn_once(p, 256, "if the number read is large enough, the run ends here with " +
-                            Quoted("Error in " + Fault_line_text(Fault_code::result_too_large, op_text), '"'));
     if (!Var(left_id).declared) {
       const std::string_view text = Text_at(left);
       return End(p, Fault_line_text(Fault_code::not_a_variable, op_text, text),
@@ -937,7 +1010,7 @@ Walk Walked(const Word_list& words, const Word_dictionary& dictionary, size_t fi
            const Check_budget& budget = {}) {
   Walk walk{.words = words, .dictionary = dictionary, .first_word = first_word, .findings = {}, .variable_slots = {}, .held_variables = {}, .no_variable = {},
             .declared_somewhere = {}, .near_keywords = {}, .loops = {}, .ignors = {}, .stored = {},
-            .noted = {}, .integer_reads = {}, .read_forms = {}, .budget = budget, .deadline = {},
+            .noted = {}, .integer_reads = {}, .read_forms = {}, .warned = {}, .held_warnings = {}, .budget = budget, .deadline = {},
             .error_line = {}};
   if (words.size() > budget.most_words) {
     walk.complete = false;
