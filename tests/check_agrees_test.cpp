@@ -45,6 +45,22 @@ TEST_P(Check_agrees, With_the_run) {
 const char* const never_run_2 = "warning: the 2 words from here on never run, as the run ends before; intended if "
                                 "they are only notes\n";
 
+// Input lines, each the same.
+std::string Lines(const std::string& line, int count) {
+  std::string lines;
+  for (int i = 0; i < count; ++i) lines += line + "\n";
+  return lines;
+}
+const std::string long_lines = Lines(std::string(5000, 'a'), 48);
+const std::string zeros = Lines("0", 48);
+const std::string mixed_lines = Lines("-2\n\nx\n7\n  8 \n1.5\ny\n0", 6);
+const char* const too_large_star =
+    "warning: if the text read is long enough, the run ends here with \"Error in *: "
+    "result is too large\"\n";
+const char* const exact_budget_note =
+    "note: the check follows values of up to 1048576 bytes exactly; from here on it "
+    "knows this result no more\n";
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, Check_agrees,
     testing::Values(
@@ -141,6 +157,111 @@ INSTANTIATE_TEST_SUITE_P(
         Agree_case{"number_read_may_be_zero", "_yan_ n = 1 uwu n (N:) _yan_ x = 5 x / n owo x",
                    "{path}:1:38: warning: if the number read is 0, the run ends here with \"Error in /: division by "
                    "zero\"\n",
-                   {{"0\n", "N:Error in /: division by zero\n", 1}, {"2\n", "N:2.5\n", 0}}}));
+                   {{"0\n", "N:Error in /: division by zero\n", 1}, {"2\n", "N:2.5\n", 0}}},
+        // A line read, repeated by its own length twice: 5,000 characters
+        // pass the size limit before the run reaches the "_wow_".
+        Agree_case{"line_read_squared_past_the_limit",
+                   "_shyan_ s = a uwu s s * s s * s _wow_",
+                   std::string("{path}:1:23: ") + too_large_star + "{path}:1:29: " + too_large_star +
+                       "{path}:1:33: error: the run ends here with \"Error in _wow_: go read docs u clown\": `_wow_` "
+                       "always ends the run\n",
+                   {{long_lines, ">>>Error in *: result is too large\n", 1},
+                    {"ab\n", ">>>Error in _wow_: go read docs u clown\n", 1}}},
+        // No error follows: the long line's warnings are not said.
+        Agree_case{"line_read_grown_with_no_error_after",
+                   "_shyan_ s = a uwu s s * s s + s owo s",
+                   "",
+                   {{"ab\n", ">>>abababab\n", 0}}},
+        // A text of 400,000 characters takes 1,200,000 bytes: the limit is
+        // passed in bytes, not in characters.
+        Agree_case{"padded_past_the_limit_in_bytes",
+                   "_shyan_ s = 日 s * 400000 s + 1073341824 _wow_",
+                   std::string("{path}:1:17: ") + exact_budget_note +
+                       "{path}:1:28: error: the run ends here with \"Error in +: result is too large\"\n"
+                       "{path}:1:41: warning: this word never runs, as the run ends before; intended if it is only "
+                       "a note\n",
+                   {{"", "Error in +: result is too large\n", 1}}},
+        Agree_case{"repeated_past_the_limit_in_bytes",
+                   "_shyan_ s = 日 s * 400000 s * 1000 _wow_",
+                   std::string("{path}:1:17: ") + exact_budget_note +
+                       "{path}:1:28: error: the run ends here with \"Error in *: result is too large\"\n"
+                       "{path}:1:35: warning: this word never runs, as the run ends before; intended if it is only "
+                       "a note\n",
+                   {{"", "Error in *: result is too large\n", 1}}},
+        // Found by random scripts: a long line read, grown in a repeat, passes
+        // the size limit before the error claimed later.
+        Agree_case{"y_squared_in_a_repeat",
+                   "_yan_ x = 2 _shyan_ y = (x) _yan_ s = hello _shyan_ t = 0 _shyan_ n = 0 _yan_ a = -1 uwu y () "
+                   "_Glorp_ y * y a owo (p) _Qo_ t / x _Qo_ -9223372036854775808 owo x ٣ _cheh_ a = -3",
+                   "{path}:1:105: warning: if the text read is long enough, the run ends here with \"Error in *: "
+                   "result is too large\"\n"
+                   "{path}:1:126: error: the run ends here with \"Error in /: _shyan_ variable is too short\": the "
+                   "text holds 1 character; / 2 needs at least 3\n"
+                   "{path}:1:130: warning: the 9 words from here on never run, as the run ends before; intended if "
+                   "they are only notes\n",
+                   {{long_lines, "p\n33333333333333\nError in *: result is too large\n", 1},
+                    {zeros, "p\n33333333333333\np\nError in /: _shyan_ variable is too short\n", 1}}},
+        Agree_case{
+            "text_times_line_read_in_nested_repeats",
+            "_shyan_ x = -1 _yan_ y = 5 _yan_ s = 2 _shyan_ t = hello _shyan_ n = hello _yan_ a = abc _yan_ s = 2 uwu "
+            "x (>) t + -9223372036854775808 owo y n + y _Glorp_ 007 uwu x uwu n (>) _Glorp_ 1_000 owo y n / 0 n * x "
+            "_Qo_ _Qo_ t / t",
+            "{path}:1:199: warning: if the text read is at most 0 characters long, the run ends here with \"Error in "
+            "/: _shyan_ variable is too short\"\n"
+            "{path}:1:205: warning: if the text read is long enough, the run ends here with \"Error in *: result is "
+            "too large\"\n"
+            "{path}:1:221: error: the run ends here with \"Error in / Killer Bee\": `/` takes no text on the right of "
+            "a text\n",
+            {{long_lines, ">5\n>>>>5\n33333333333333\n5\nError in *: result is too large\n", 1},
+             {zeros, ">5\n>>>>5\n33333333333333\n5\n33333333333333\n>>>>5\n33333333333333\n5\nError in / Killer Bee\n",
+              1}}},
+        Agree_case{"line_read_squared_and_summed_in_a_repeat",
+                   "_shyan_ x = 5 _shyan_ y = ñandú _shyan_ s = hello _shyan_ t = 3 _shyan_ n = 1 _yan_ a = 1 _yan_ a "
+                   "= ٣ uwu n (>) a * (x) _yan_ y = hello _Glorp_ n * n + uwu t t + n _Qo_ owo n y * a _Glorp_ n / x "
+                   "_yan_ n = -9223372036854775808 _Qo_",
+                   "{path}:1:147: warning: if the text read is long enough, the run ends here with \"Error in *: "
+                   "result is too large\"\n"
+                   "{path}:1:151: warning: if the text read is long enough, the run ends here with \"Error in +: "
+                   "result is too large\"\n"
+                   "{path}:1:161: warning: if the text read is long enough, the run ends here with \"Error in +: "
+                   "result is too large\"\n"
+                   "{path}:1:178: error: the run ends here with \"Error in *: hello is not an integer\"\n"
+                   "{path}:1:182: warning: the 9 words from here on never run, as the run ends before; intended if "
+                   "they are only notes\n",
+                   {{long_lines, ">33333333333333\nError in *: result is too large\n", 1},
+                    {zeros, ">33333333333333\n0uwu0uwu0uwu0uwuuwu\nError in *: hello is not an integer\n", 1}}},
+        Agree_case{
+            "text_times_line_read_three_repeats_deep",
+            "_shyan_ x = () _shyan_ y = (x) _shyan_ s = 日本 _shyan_ t = 日本 _shyan_ n = 3 _shyan_ a = ab uwu y _yan_ "
+            "x = 日本 _Glorp_ uwu x uwu a (N:) _Qo_ _shyan_ n = -9223372036854775808 uwu y _Glorp_ _Glorp_ _Glorp_ s * "
+            "y _Qo_ y - 10 _Qo_ uwu s () _wow_ _Qo_ n / 007 s * 10",
+            "{path}:1:205: warning: if the text read is long enough, the run ends here with \"Error in *: result is "
+            "too large\"\n"
+            "{path}:1:235: error: the run ends here with \"Error in _wow_: go read docs u clown\": `_wow_` always ends "
+            "the run\n"
+            "{path}:1:241: warning: the 7 words from here on never run, as the run ends before; intended if they are "
+            "only notes\n",
+            {{long_lines,
+              ">>>>>>N:33333333333333\n>>>N:>>>33333333333333\n33333333333333\nError in *: result is too large\n", 1},
+             {zeros,
+              ">>>>>>N:33333333333333\n>>>N:>>>33333333333333\n33333333333333\n33333333333333\nError in _wow_: go read "
+              "docs u clown\n",
+              1}}},
+        // The first pass converts the line read into `a`, a later one the line
+        // read into `y` itself: each pass's line is said.
+        Agree_case{"each_pass_says_its_own_line_not_an_integer",
+                   "_yan_ x = 1 _yan_ y = a _yan_ s = 日本 _yan_ t = 日本 _shyan_ n = abc _shyan_ a = -1 _Glorp_ uwu a "
+                   "_shyan_ t = 日本 y * abc uwu y _Qo_ + owo t _Glorp_ uwu t s * a _shyan_ x = 9223372036854775807 "
+                   "_Qo_ owo y _shyan_ a = s + uwu y (N:)",
+                   "{path}:1:113: warning: if the line read into `a` is not an integer, the run ends here with \"Error "
+                   "in *: a is not an integer\"\n"
+                   "{path}:1:113: warning: if the line read is not an integer (nor a variable's name), the run ends "
+                   "here with \"Error in *: LINE is not an integer\"\n"
+                   "{path}:1:130: error: the run ends here with \"Error in +: _Qo_ is not a variable\": `_Qo_` is not "
+                   "a variable, so `+` has nowhere to store its result\n"
+                   "{path}:1:136: warning: the 22 words from here on never run, as the run ends before; intended if "
+                   "they are only notes\n",
+                   {{mixed_lines, ">>>>>>33333333333333\n>>>Error in *:  is not an integer\n", 1},
+                    {zeros, ">>>>>>33333333333333\n>>>>>>Error in +: _Qo_ is not a variable\n", 1}}}));
 
 }  // namespace
