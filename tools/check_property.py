@@ -3,7 +3,7 @@
 and then run with several sets of input lines, the findings compared with
 what the runs did.
 
-  tools/check_property.py GLORP [--count N] [--seed S] [--jobs J] [--out DIR]
+  tools/check_property.py GLORP [--count N] [--seed S] [--jobs J] [--out DIR] [--progress P]
 
 A script is made from the seed and its number alone. Its words stand one
 to a line, so a finding's line names its word. Each run goes through
@@ -248,12 +248,21 @@ def Keep(out, number, words, report, runs, faults):
             f.write(run.out)
 
 
+def Summary(count, seconds, failing, kinds, seen, flush=False):
+    print(f"{count} scripts, {len(INPUTS)} input sets each, {seconds:.1f} s: "
+          f"{failing} failing; contradictions {kinds['contradiction']}, wrong lines {kinds['wrong line']}, "
+          f"misses {kinds['miss']}; {seen['common failure']} scripts fail alike on every input, "
+          f"{seen['error borne out']} runs end where an error finding says", flush=flush)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("glorp")
     parser.add_argument("--count", type=int, default=2000)
     parser.add_argument("--seed", default="1")
     parser.add_argument("--jobs", type=int, default=4)
+    parser.add_argument("--progress", type=int, default=0,
+                        help="also print the figures so far after every so many scripts")
     parser.add_argument("--out", default=os.path.join(tempfile.gettempdir(), "glorp_check_property"))
     args = parser.parse_args()
     shutil.rmtree(args.out, ignore_errors=True)
@@ -265,6 +274,7 @@ def main():
     with tempfile.TemporaryDirectory() as workdir, multiprocessing.Pool(args.jobs) as pool:
         tasks = [(args.glorp, args.seed, s, min(s + chunk, args.count), workdir)
                  for s in range(0, args.count, chunk)]
+        done = 0
         for results in pool.imap_unordered(Worker, tasks):
             for number, words, report, runs, faults, shown in results:
                 seen.update(shown)
@@ -275,11 +285,10 @@ def main():
                     kinds[kind] += 1
                 if failing <= 200:
                     Keep(args.out, number, words, report, runs, faults)
-    seconds = time.monotonic() - started
-    print(f"{args.count} scripts, {len(INPUTS)} input sets each, {seconds:.1f} s: "
-          f"{failing} failing; contradictions {kinds['contradiction']}, wrong lines {kinds['wrong line']}, "
-          f"misses {kinds['miss']}; {seen['common failure']} scripts fail alike on every input, "
-          f"{seen['error borne out']} runs end where an error finding says")
+            done += len(results)
+            if args.progress and done % args.progress < chunk and done < args.count:
+                Summary(done, time.monotonic() - started, failing, kinds, seen, flush=True)
+    Summary(args.count, time.monotonic() - started, failing, kinds, seen)
     if failing:
         print(f"the failing scripts are kept in {args.out}")
     return 1 if failing else 0
