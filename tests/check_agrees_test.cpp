@@ -172,6 +172,23 @@ INSTANTIATE_TEST_SUITE_P(
                    "_shyan_ s = a uwu s s * s s + s owo s",
                    "",
                    {{"ab\n", ">>>abababab\n", 0}}},
+        // A count beyond 64 bits held in a variable is known as well as one
+        // written in the operation.
+        Agree_case{"variable_count_past_64_bits_too_short",
+                   "_shyan_ s = a _yan_ n = 99999999999999999999 uwu s s / n owo s",
+                   "{path}:1:54: error: the run ends here with \"Error in /: _shyan_ variable is too short\": no "
+                   "text is as long as the count\n"
+                   "{path}:1:58: " +
+                       std::string(never_run_2),
+                   {{"abc\n", ">>>Error in /: _shyan_ variable is too short\n", 1},
+                    {"\n", ">>>Error in /: _shyan_ variable is too short\n", 1}}},
+        Agree_case{"variable_count_past_64_bits_too_large",
+                   "_shyan_ s = a _yan_ n = 99999999999999999999 uwu s s + n owo s",
+                   "{path}:1:54: error: the run ends here with \"Error in +: result is too large\": the padded text "
+                   "would pass the size limit\n"
+                   "{path}:1:58: " +
+                       std::string(never_run_2),
+                   {{"abc\n", ">>>Error in +: result is too large\n", 1}}},
         // A text of 400,000 characters takes 1,200,000 bytes: the limit is
         // passed in bytes, not in characters.
         Agree_case{"padded_past_the_limit_in_bytes",

@@ -827,14 +827,15 @@ struct Walk {
       if (b.type == Type_name::str_type) count = Length_of(b.value) >= 0 ? Known_integer(Length_of(b.value)) : Some(Known::some_integer, b.value.read);
       fine = Integer_op(op, a.value, count, p, result);
     } else if (a.type == Type_name::str_type && b.type == Type_name::int_type) {
-      // A count past every text's length counts as the first one past it.
+      // A count known exactly, a word or a variable's value beyond 64 bits
+      // too; past every text's length it counts as the first one past it.
       Abstract count = b.value;
-      if (!Var(right_id).declared && !Is_small_integer(Info_at(right))) {
-        Integer n;
-        if (::Convert_text(Text_at(right), n).ok) {
-          const int64_t past = static_cast<int64_t>(max_text_bytes) + 1;
-          count = Known_integer(std::clamp(Integer_clamped(n), -past, past));
-        }
+      Operand exact;
+      Fault fault;
+      if (count.known != Known::integer && Exact_operand(right, exact, fault) == Exactly::known &&
+          exact.type == Type_name::int_type) {
+        const int64_t past = static_cast<int64_t>(max_text_bytes) + 1;
+        count = Known_integer(std::clamp(Integer_clamped(exact.integer), -past, past));
       }
       fine = Text_by_count(op, a.value, count, p, op_text, result);
     } else if (a.type == Type_name::str_type && b.type == Type_name::str_type) {
