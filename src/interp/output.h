@@ -28,7 +28,7 @@ inline void Write_run_line(std::string_view line) {
 inline void Write_marker_line() {
   static constexpr char marker[16] = "33333333333333\n";
   const size_t used = console.output_used;
-  if (sizeof marker > output_chunk - used) [[unlikely]] return Write_line_slowly(console, {marker, 14});
+  if (used > output_chunk - sizeof marker) [[unlikely]] return Write_line_slowly(console, {marker, 14});
   Copy_bytes(console.output.bytes + used, marker, sizeof marker);
   Publish_output(console, used + 15);
 }
