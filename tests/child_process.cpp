@@ -71,9 +71,12 @@ int& Typing_end(Child& child) { return child.input_on_terminal ? child.master : 
 void Write_typed(Child& child) {
   int& fd = Typing_end(child);
   if (fd >= 0 && !child.typed.empty()) {
-    const ssize_t put = write(fd, child.typed.data(), child.typed.size());
-    if (put > 0) child.typed.erase(0, static_cast<size_t>(put));
-    else if (put < 0 && errno != EAGAIN && errno != EINTR) child.typed.clear();
+    const ssize_t put = write(fd, child.typed.data() + child.typed_taken, child.typed.size() - child.typed_taken);
+    if (put > 0) child.typed_taken += static_cast<size_t>(put);
+    if ((put < 0 && errno != EAGAIN && errno != EINTR) || child.typed_taken == child.typed.size()) {
+      child.typed.clear();
+      child.typed_taken = 0;
+    }
   }
   if (child.typed.empty() && child.typing_done) Close(child.input_pipe);
 }
@@ -102,6 +105,7 @@ Child::Child(Child&& other) noexcept
       errors_pipe(std::exchange(other.errors_pipe, -1)),
       input_on_terminal(other.input_on_terminal),
       typed(std::move(other.typed)),
+      typed_taken(std::exchange(other.typed_taken, 0)),
       typing_done(other.typing_done),
       terminal(std::move(other.terminal)),
       output(std::move(other.output)),

@@ -57,7 +57,8 @@ struct Child {
   int output_pipe = -1;        // the read end of standard output's pipe
   int errors_pipe = -1;        // the read end of standard error's pipe
   bool input_on_terminal = false;
-  std::string typed = {};      // typed and not yet taken by standard input
+  std::string typed = {};      // typed and not yet taken by standard input, from typed_taken on
+  size_t typed_taken = 0;      // of typed: taken already (kept until all is, so a large input is not moved again at each write)
   bool typing_done = false;    // standard input's pipe closes once typed is written
   std::string terminal = {};   // what has been read from the terminal
   std::string output = {};     // from standard output's pipe

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/utf8.h"
+#include "utf8_bytes.h"
 
 namespace {
 
@@ -249,6 +250,25 @@ TEST(Utf8_against_decoder, Random_text) {
       const std::string_view part(text.data(), end);
       ASSERT_EQ(Is_valid_utf8(part), Reference_is_valid(part)) << Hex(part);
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The encoder at each edge of the sequence lengths, against the hand-made
+// bytes, and back through the decoder.
+TEST(Utf8_encoder, Each_length_at_its_edges) {
+  for (const char32_t c : {U'\0', U'\x7F', U'\x80', U'\x7FF', U'\x800', U'\xFFFF', U'\x10000', U'\x10FFFF'}) {
+    std::string bytes;
+    Append_code_point(bytes, c);
+    std::string expected;
+    Append_utf8(expected, c);
+    EXPECT_EQ(bytes, expected) << static_cast<uint32_t>(c);
+    const char* p = bytes.data();
+    EXPECT_EQ(Decode_code_point(p), c);
+    EXPECT_EQ(p, bytes.data() + bytes.size());
   }
 }
 

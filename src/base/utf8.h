@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 // True when the bytes are well-formed UTF-8: no truncated or overlong
@@ -21,6 +22,9 @@ int Sequence_at(const char* p, const char* end);
 
 // Decodes the code point at p in valid UTF-8 and moves p past it.
 char32_t Decode_code_point(const char*& p);
+
+// Appends the UTF-8 bytes of the code point c (below 0x110000).
+void Append_code_point(std::string& out, char32_t c);
 
 // Byte offset of the code point with index n (n <= the text's code-point
 // count) in valid UTF-8; n equal to the count gives the byte length.

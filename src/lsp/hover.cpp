@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "base/faults.h"
+
 namespace {
 
 std::string Statement_description(Word_kind kind) {
@@ -18,7 +20,8 @@ std::string Statement_description(Word_kind kind) {
              "`>>>`; before a word that is no variable it reads a line and drops it";
     case Word_kind::glorp: return "`_Glorp_` opens a stretch that runs twice, up to the `_Qo_` that closes it";
     case Word_kind::qo: return "`_Qo_` sends the run back behind the open `_Glorp_` once; the next time it is passed over";
-    case Word_kind::wow: return "`_wow_` writes \"Error in _wow_: go read docs u clown\" and ends the run";
+    case Word_kind::wow:
+      return "`_wow_` writes \"Error in " + Fault_line_text(Fault_code::wow, "_wow_") + "\" and ends the run";
     case Word_kind::plus: return "`A + B` stores in the variable A the sum, or the text followed by B (or by B spaces)";
     case Word_kind::minus: return "`A - B` stores in the variable A the difference, or the text without its last B characters";
     case Word_kind::times: return "`A * B` stores in the variable A the product, or the text repeated B times";
