@@ -5,8 +5,12 @@ import { RangeSetBuilder } from '@codemirror/state';
 import { Decoration, ViewPlugin } from '@codemirror/view';
 import { Words_of } from './words.js';
 
-const declarations = new Set(['_yan_', '_shyan_', '_cheh_']);
-const operators = new Set(['+', '-', '*', '/']);
+// glorp's keywords and operators, in glorp's own order (a test holds this
+// list against the interpreter's).
+export const keyword_words = ['_yan_', '_shyan_', '_cheh_', 'owo', 'uwu', '_Glorp_', '_Qo_', '_wow_', '+', '-', '*', '/', '='];
+const [yan, shyan, cheh, owo, uwu, glorp, qo, wow, plus, minus, times, divide, equals] = keyword_words;
+const declarations = new Set([yan, shyan, cheh]);
+const operators = new Set([plus, minus, times, divide]);
 
 export function Is_parenthesised(word) {
   return word.length >= 2 && word[0] === '(' && word[word.length - 1] === ')';
@@ -22,25 +26,25 @@ export function Word_kinds(words) {
   for (let p = 0; p < words.length;) {
     const w = words[p].text;
     const at = (i) => (p + i < words.length ? words[p + i].text : undefined);
-    if (declarations.has(w) && at(2) === '=') {
+    if (declarations.has(w) && at(2) === equals) {
       kinds[p] = 'keyword';
       if (at(1) !== undefined) { kinds[p + 1] = 'name'; names.add(at(1)); }
       kinds[p + 2] = 'operator';
       if (at(3) !== undefined) kinds[p + 3] = Kind_of_operand(at(3));
       p += 4;
-    } else if (w === 'owo') {
+    } else if (w === owo) {
       kinds[p] = 'keyword';
       if (at(1) !== undefined) kinds[p + 1] = Kind_of_operand(at(1));
       p += 2;
-    } else if (w === 'uwu') {
+    } else if (w === uwu) {
       kinds[p] = 'keyword';
       if (at(1) !== undefined && names.has(at(1))) {
         kinds[p + 1] = 'name';
         if (at(2) !== undefined && Is_parenthesised(at(2))) { kinds[p + 2] = 'text'; p += 3; } else p += 2;
       } else p += 1;
-    } else if (w === '_Glorp_' || w === '_Qo_') {
+    } else if (w === glorp || w === qo) {
       kinds[p++] = 'marker';
-    } else if (w === '_wow_') {
+    } else if (w === wow) {
       kinds[p++] = 'keyword';
     } else if (operators.has(w)) {
       kinds[p] = 'operator';
