@@ -24,8 +24,10 @@ import sys
 def count(glorp, workload):
     """The instructions one run of glorp on the workload takes, or an error text."""
     with open(workload["input"], "rb") as stdin:
+        # Stretches pass by pass: the statement's own cost, not a loop's
+        # closed form.
         proc = subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null", glorp],
-                              stdin=stdin, capture_output=True)
+                              stdin=stdin, capture_output=True, env=dict(os.environ, GLORP_NO_FOLD="1"))
     with open(workload["expected"], "rb") as f:
         expected = f.read()
     if proc.returncode != 0:

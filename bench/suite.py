@@ -33,6 +33,10 @@ PROMPT = b"File directory: "
 MARKER = b"33333333333333\n"
 
 
+# glorp with repeat stretches run pass by pass: for the rows that time a
+# statement, not the closed form of a loop around it.
+UNFOLDED = {"GLORP_NO_FOLD": "1"}
+
 class Failed(Exception):
     pass
 
@@ -74,9 +78,14 @@ class Bench:
             raise Failed(proc.stderr.strip() or "timed_run exited with %d" % proc.returncode)
         return results
 
-    def glorp_command(self, name, expected=None):
+    def glorp_command(self, name, expected=None, env=None):
         w = self.w[name]
-        return Command(self, [self.glorp], stdin=w["input"], expected=expected or w["expected"])
+        return Command(self, [self.glorp], stdin=w["input"], expected=expected or w["expected"], env=env)
+
+    def statement_command(self, name):
+        """glorp on a statement row: the statement's own cost, so repeat
+        stretches are run pass by pass, not computed in closed form."""
+        return self.glorp_command(name, env=UNFOLDED)
 
     def cat(self, path):
         return Command(self, ["cat", path], expected=path)
@@ -471,7 +480,10 @@ def loop_rows(b, attempt, rows):
 
 # The peers: other interpreters running the same statements, each program
 # a numeric for loop around the row's body on locals (gen.py writes them).
-PEERS = [("lua5.4", ["lua5.4"]), ("luajit -joff", ["luajit", "-joff"])]
+# LuaJIT with its compiler on is the horizon beyond interpreters: shown,
+# not a target. glorp runs these rows pass by pass (UNFOLDED), as an
+# interpreter; computed in closed form they would time no statement.
+PEERS = [("lua5.4", ["lua5.4"]), ("luajit -joff", ["luajit", "-joff"]), ("luajit", ["luajit"])]
 PEER_ROWS = [("stmt_counter", "x + 1"), ("stmt_int_var_10", "acc + k"), ("stmt_text_append", "s + ab"),
              ("stmt_mixed", "mixed body of 20")]
 
@@ -504,7 +516,7 @@ def peer_rows(b, attempt):
             commands = []
             for size in ("small", "large"):
                 w = b.w[entry[size]]
-                commands.append(Command(b, pin + [b.glorp], stdin=w["input"], expected=w["expected"]))
+                commands.append(Command(b, pin + [b.glorp], stdin=w["input"], expected=w["expected"], env=UNFOLDED))
             names = ["glorp"]
             for name, argv in PEERS:
                 if present[name]:
@@ -546,7 +558,7 @@ def stmt_rows(b, attempt, rows):
 
     def pair(key, runner=None):
         entry = row_scripts[key]
-        make = runner or b.glorp_command
+        make = runner or b.statement_command
         return [make(entry["small"]), make(entry["large"])]
 
     def per(key, small, large):

@@ -2,6 +2,7 @@
 // past the end, "_wow_" and the repeat markers.
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -191,6 +192,37 @@ INSTANTIATE_TEST_SUITE_P(
         Script_case{"read_steps_over_qo", read_steps_over_qo, "one\ntwo\n",
                     ">>>" + back + ">>>two\n_Qo_\nx\n" + back + "x\n", 0}),
     Name_of());
+
+// A marker line that meets the end of the output buffer, in stretches
+// that read, so that they run pass by pass: lines and a prompt of n bytes
+// in all first, none of them long enough to be written on its own, so
+// that the marker starts at every place from 18 bytes before the buffer's
+// end to its last byte; and a nest whose prompts and markers put one 13
+// bytes before the end.
+std::vector<Script_case> Marker_at_buffer_end_cases() {
+  std::vector<Script_case> cases;
+  const std::string line(999, 'a');
+  std::string lines_script, lines_output;
+  for (int i = 0; i < 65; ++i) {
+    lines_script += "owo (" + line + ") ";
+    lines_output += line + "\n";
+  }
+  for (size_t n = 65518; n <= 65535; ++n) {
+    const std::string last(n - 65004, 'z');
+    cases.push_back(Script_case{"after_" + std::to_string(n), lines_script + "owo (" + last + ") _Glorp_ uwu _Qo_ owo (end)",
+                                "\n\n", lines_output + last + "\n>>>" + back + ">>>end\n", 0});
+  }
+  std::string nest_script, nest_input = "\n", nest_output = ">>>";
+  for (int depth = 0; depth < 13; ++depth) {
+    nest_script = "_Glorp_ " + (depth == 0 ? std::string("uwu") : nest_script) + " _Qo_";
+    nest_input += nest_input;
+    nest_output = nest_output + back + nest_output;
+  }
+  cases.push_back(Script_case{"nest", nest_script, nest_input, nest_output, 0});
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Marker_at_buffer_end, Statement, testing::ValuesIn(Marker_at_buffer_end_cases()), Name_of());
 
 // A script printing w0 to w(count-1), one word after another, and its output.
 std::pair<std::string, std::string> Many_prints(int count) {

@@ -23,6 +23,16 @@ inline void Write_run_line(std::string_view line) {
   if (console.output_check) Check_run_output();
 }
 
+// Writes the line of a "_Qo_" that sends the position back: its bytes,
+// line end included, in two stores while the buffer has room.
+inline void Write_marker_line() {
+  static constexpr char marker[16] = "33333333333333\n";
+  const size_t used = console.output_used;
+  if (used > output_chunk - sizeof marker) [[unlikely]] return Write_line_slowly(console, {marker, 14});
+  Copy_bytes(console.output.bytes + used, marker, sizeof marker);
+  Publish_output(console, used + 15);
+}
+
 // Writes the display form of a big integer or a fraction as a line of
 // the run's output.
 void Write_number_line(const Value& value);

@@ -27,19 +27,19 @@ inline void Push_position(std::vector<size_t>& stack, size_t position, Fault_cod
   stack.push_back(position);
 }
 
-// A "_Glorp_" under the position: remember it and step past it.
-inline void Repeat_start() {
-  Push_position(loops, word_counter, Fault_code::too_many_glorps);
-  ++word_counter;
+// A "_Glorp_" at position p: remember it. The statement loop names the
+// statement before it may fail, on the rare path to making room.
+inline void Repeat_start(size_t p) {
+  Push_position(loops, p, Fault_code::too_many_glorps);
 }
 
-// A "_Qo_" under the position: go back behind the latest open "_Glorp_",
-// marking this "_Qo_" to be passed over when the position next reaches it.
-inline void Repeat_end() {
-  if (loops.empty()) Fail(Fault_code::no_open_glorp);
-  Push_position(ignors, word_counter, Fault_code::too_many_qos);
-  // The line first: until the jump, the position names the statement.
-  Write_run_line("33333333333333");
-  word_counter = loops.back() + 1;
+// The pairing of a "_Qo_" at position q reached the first time, "_Glorp_"s
+// open: marks it to be passed over when the position next reaches it and
+// closes the latest open "_Glorp_", whose position is returned. The run
+// goes on right behind it; the marker line is the caller's.
+inline size_t Repeat_end(size_t q) {
+  Push_position(ignors, q, Fault_code::too_many_qos);
+  const size_t glorp = loops.back();
   loops.pop_back();
+  return glorp;
 }

@@ -387,9 +387,9 @@ dispatch:
         }
       }
     }
-    Calls_out();
-    word_counter = s->position;
-    Repeat_start();
+    if (loops.size() == loops.capacity()) [[unlikely]]
+      Calls_out();  // making room may fail
+    Repeat_start(s->position);
     Next();
   }
   Case(repeat_end) {
@@ -399,11 +399,21 @@ dispatch:
       ignors.pop_back();
       Next();
     }
-    Calls_out();
-    word_counter = s->position;
-    Repeat_end();
-    if constexpr (traced) Trace_after(*s);
-    s = base + base[statements.record_at[word_counter - 1]].next;
+    if (loops.empty() || ignors.size() == ignors.capacity()) [[unlikely]] {
+      Calls_out();
+      if (loops.empty()) Fail(Fault_code::no_open_glorp);
+    }
+    const size_t glorp = Repeat_end(s->position);
+    Write_marker_line();
+    if (console.output_check) [[unlikely]] {
+      Calls_out();
+      Check_run_output();
+    }
+    if constexpr (traced) {
+      word_counter = glorp + 1;
+      Trace_after(*s);
+    }
+    s = base + base[statements.record_at[glorp]].next;
     Dispatch();
   }
   Case(wow) {
