@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/console.h"
 #include "run_glorp.h"
 
 namespace {
@@ -257,23 +258,24 @@ INSTANTIATE_TEST_SUITE_P(
 // that read, so that they run pass by pass: lines and a prompt of n bytes
 // in all first, none of them long enough to be written on its own, so
 // that the marker starts at every place from 18 bytes before the buffer's
-// end to its last byte; and a nest whose prompts and markers put one 13
-// bytes before the end.
+// end to its last byte; and a nest whose prompts and markers put one 7
+// bytes before the end (of 256 KiB; 13 bytes before the end of 64 KiB).
 std::vector<Script_case> Marker_at_buffer_end_cases() {
   std::vector<Script_case> cases;
   const std::string line(999, 'a');
+  const size_t line_count = output_chunk / 1000 - 1;
   std::string lines_script, lines_output;
-  for (int i = 0; i < 65; ++i) {
+  for (size_t i = 0; i < line_count; ++i) {
     lines_script += "owo (" + line + ") ";
     lines_output += line + "\n";
   }
-  for (size_t n = 65518; n <= 65535; ++n) {
-    const std::string last(n - 65004, 'z');
+  for (size_t n = output_chunk - 18; n < output_chunk; ++n) {
+    const std::string last(n - lines_output.size() - 4, 'z');  // its line end and the prompt follow
     cases.push_back(Script_case{"after_" + std::to_string(n), lines_script + "owo (" + last + ") _Glorp_ uwu _Qo_ owo (end)",
                                 "\n\n", lines_output + last + "\n>>>" + back + ">>>end\n", 0});
   }
   std::string nest_script, nest_input = "\n", nest_output = ">>>";
-  for (int depth = 0; depth < 13; ++depth) {
+  for (int depth = 0; depth < 15; ++depth) {
     nest_script = "_Glorp_ " + (depth == 0 ? std::string("uwu") : nest_script) + " _Qo_";
     nest_input += nest_input;
     nest_output = nest_output + back + nest_output;
