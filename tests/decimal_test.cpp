@@ -53,11 +53,14 @@ TEST(Decimal, Every_number_of_up_to_eight_digits) {
 TEST(Decimal, Each_boundary_of_a_digit_more) {
   std::vector<int64_t> values = {0, 1, -1, std::numeric_limits<int64_t>::max(), std::numeric_limits<int64_t>::min(),
                                  std::numeric_limits<int64_t>::min() + 1};
-  for (int64_t power = 1, k = 0; k <= 18; ++k, power *= 10)
+  int64_t power = 1;  // 10^k, up to 10^18 below 2^63
+  for (int k = 0; k <= 18; ++k) {
     for (const int64_t v : {power - 1, power, power + 1}) {
       values.push_back(v);
       values.push_back(-v);
     }
+    if (k < 18) power *= 10;
+  }
   for (const int64_t v : values) {
     EXPECT_EQ(Written(v), By_to_chars(v));
     EXPECT_EQ(decimal_detail::Decimal_length(v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v)),
