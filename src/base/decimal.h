@@ -40,8 +40,9 @@ constexpr int Decimal_length(uint64_t m) {
   const int guess = (std::bit_width(m) * 1233) >> 12;
   return guess + (m >= powers_of_ten[static_cast<size_t>(guess)]);
 }
-// For every b, right at both ends of the numbers of b bits: the guess is
-// then right in between, as the number of digits only grows.
+// Checked at both ends of the numbers of each bit width: the guess is the
+// same for all of them, so in between the length and the true count of
+// digits both step up at the same power of ten.
 consteval bool Decimal_length_is_exact() {
   const auto Counted = [](uint64_t m) {
     int digits = 1;
