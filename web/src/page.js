@@ -268,7 +268,12 @@ function Mark_fault(errors) {
   const place = Place_lines(errors)[0];
   const doc = view.state.doc;
   const offset = place ? Offset_of(doc, place.line, place.column) : null;
-  if (offset === null) { view.dispatch({ effects: set_fault.of(Decoration.none) }); return; }
+  if (offset === null) {
+    // An editor's update lays out the whole page, a long output included:
+    // none when there is no mark to take away.
+    if (view.state.field(fault_field).size > 0) view.dispatch({ effects: set_fault.of(Decoration.none) });
+    return;
+  }
   const word = Word_at(doc, offset);
   const mark = Decoration.mark({ class: 'g-fault', attributes: { title: place.message } });
   view.dispatch({ effects: set_fault.of(Decoration.set([mark.range(word.from, word.to)])),

@@ -134,6 +134,14 @@ await Case('an error line is highlighted, its word marked with the cause, the no
   Expect(name === 'hello.glorp' && run.errors.startsWith(name + ':3:5: '), `notes ${JSON.stringify(run.errors)} of ${name}`);
   Expect(!run.errors.includes('/playground/') && !Text(run.output).includes('File directory'), 'a path prompt or folder shows');
   Expect(await page.textContent('#status') === `exit status 1 (${run.seconds.toFixed(3)} s)`, 'status line');
+  // The same script run again without its fault (the input gives what the
+  // read lacked): the mark goes.
+  await Set_script(page, 'uwu b\n_yan_ n = 0\nn + b\nowo n\n');
+  const failed = await Run(page);
+  Expect(failed.status === 1 && await page.locator('.cm-content .g-fault').count() === 1, `a run without input: ${failed.status}`);
+  await page.fill('#input', '5');
+  const passed = await Run(page);
+  Expect(passed.status === 0 && await page.locator('.cm-content .g-fault').count() === 0, `with input: ${passed.status}, a mark left`);
 });
 
 await Case('keys: Ctrl+Enter runs without touching the script, Escape stops, the help line names both', async (page) => {
