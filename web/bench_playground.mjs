@@ -2,7 +2,11 @@
 // about 2^20 digits, printed, and a counter loop of 2^26 passes, each
 // timed three times in the page (Chromium, the run's own clock: the
 // module is compiled once, before) and natively (wall time, output to
-// /dev/null), the best of each kept. Usage:
+// /dev/null), the best of each kept; then the first result on a slow
+// link (1.6 Mbit/s each way, 150 ms of latency, through Chromium's own
+// network throttling): from the page's first request to the output of
+// Run, clicked as soon as the page takes clicks, in a fresh browser
+// context (nothing cached at first), the best of three. Usage:
 // node bench_playground.mjs PAGE_FOLDER NATIVE_GLORP
 import fs from 'node:fs';
 import os from 'node:os';
@@ -48,6 +52,26 @@ for (const [name, script] of Object.entries(scripts)) {
   console.log(`${name.padEnd(28)} native ${n.toFixed(3)} s   page ${p.toFixed(3)} s   ${(p / n).toFixed(2)}x`);
 }
 console.log(`worst: ${worst.toFixed(2)}x native (the aim: 4x or less)`);
+
+const url = `http://127.0.0.1:${server.address().port}/`;
+const firsts = [];
+for (let i = 0; i < 3; ++i) {
+  const context = await browser.newContext();
+  const slow = await context.newPage();
+  const cdp = await context.newCDPSession(slow);
+  await cdp.send('Network.enable');
+  await cdp.send('Network.emulateNetworkConditions',
+    { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 1.6e6 / 8 });
+  await slow.goto(url, { waitUntil: 'commit' });
+  await slow.waitForFunction(() => window.glorp_view, null, { polling: 10, timeout: 60000 });
+  await slow.click('#run');
+  // The page's clock starts at its navigation.
+  firsts.push(await (await slow.waitForFunction(() => window.glorp_run && performance.now(), null,
+    { polling: 10, timeout: 60000 })).jsonValue() / 1000);
+  await context.close();
+}
+console.log(`first result on a slow link (1.6 Mbit/s, 150 ms): ${Math.min(...firsts).toFixed(2)} s` +
+  ` (of ${firsts.map((t) => t.toFixed(2)).join(', ')})`);
 fs.rmSync(dir, { recursive: true });
 await browser.close();
 server.close();

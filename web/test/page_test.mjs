@@ -122,6 +122,21 @@ for (const file of fs.readdirSync(examples_dir).filter((f) => f.endsWith('.glorp
   });
 }
 
+await Case('the first run needs no request: glorp\'s module and a worker are ready once the page has loaded', async (page) => {
+  const fetched = [];
+  page.on('request', (r) => fetched.push(r.url().slice(url.length)));
+  await page.waitForLoadState('networkidle');
+  // What the page asked for while it loaded: the worker in one file, the
+  // modules from the page's head.
+  Expect(!fetched.some((f) => /^(glorp|run_glorp)\.js$/.test(f)), `fetched ${fetched.join(' ')}`);
+  const head = await page.evaluate(() => [...document.querySelectorAll('link[rel=preload]')].map((l) => l.getAttribute('href')));
+  Expect(head.includes('glorp.wasm') && head.includes('words.wasm'), `preloaded ${head.join(' ')}`);
+  // From here on the server answers nothing: the run still runs.
+  await page.route('**/*', (route) => route.abort());
+  const run = await Run(page);
+  Expect(run.how === 'exit' && run.status === 0 && Text(run.output) === 'Hello,\nworld!\n', `${run.how} ${JSON.stringify(Text(run.output))}`);
+}, { expected_error: /net::ERR_FAILED|Failed to load resource/ });
+
 await Case('an error line is highlighted, its word marked with the cause, the note naming the file shown', async (page) => {
   await Set_script(page, '_yan_ x = 5\nowo x\nowo y\nowo x\n');
   const run = await Run(page);
