@@ -1,5 +1,5 @@
 // The page's speed against native glorp's, in the same run: a power of
-// about 2^20 digits, printed, and a counter loop of 2^26 passes, each
+// about 2^20 digits, printed, and two counter loops of 2^26 passes, each
 // timed three times in the page (Chromium, the run's own clock: the
 // module is compiled once, before) and natively (wall time, output to
 // /dev/null), the best of each kept; then the first result on a slow
@@ -16,10 +16,16 @@ import { chromium } from 'playwright-core';
 import { Serve } from './serve.mjs';
 
 const [page_dir, native] = process.argv.slice(2);
+// The plain counter's loop glorp computes ahead (its time is the start of
+// a run and the first MiB of marker lines, shown line by line in the
+// page): the worst figure leaves it out. The second counter adds a count
+// that changes, which nothing computes ahead: the loop itself, pass by pass.
 const scripts = {
   'power 3^(2^21), printed': '_yan_ x = 3\n' + 'x * x\n'.repeat(21) + 'owo x\n',
   'counter loop, 2^26 passes': '_yan_ x = 0\n' + '_Glorp_ '.repeat(26) + '\nx + 1\n' + '_Qo_ '.repeat(26) + '\nowo x\n',
+  'x + y, y + 1, 2^26 passes': '_yan_ x = 0\n_yan_ y = 1\n' + '_Glorp_ '.repeat(26) + '\nx + y\ny + 1\n' + '_Qo_ '.repeat(26) + '\nowo x\n',
 };
+const computed_ahead = new Set(['counter loop, 2^26 passes']);
 const Chromium = process.env.CHROMIUM || ['/usr/bin/chromium', '/usr/bin/chromium-browser'].find((p) => fs.existsSync(p));
 const server = await Serve(page_dir, 0);
 const browser = await chromium.launch({ executablePath: Chromium,
@@ -48,8 +54,9 @@ for (const [name, script] of Object.entries(scripts)) {
     page_times.push(await page.evaluate(() => window.glorp_run.seconds));
   }
   const n = Math.min(...native_times), p = Math.min(...page_times);
-  worst = Math.max(worst, p / n);
-  console.log(`${name.padEnd(28)} native ${n.toFixed(3)} s   page ${p.toFixed(3)} s   ${(p / n).toFixed(2)}x`);
+  if (!computed_ahead.has(name)) worst = Math.max(worst, p / n);
+  console.log(`${name.padEnd(28)} native ${n.toFixed(3)} s   page ${p.toFixed(3)} s   ${(p / n).toFixed(2)}x` +
+    (computed_ahead.has(name) ? '   (computed ahead)' : ''));
 }
 console.log(`worst: ${worst.toFixed(2)}x native (the aim: 4x or less)`);
 
