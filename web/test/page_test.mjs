@@ -400,6 +400,42 @@ await Case('the step view holds previews of large values and long names, and a l
   Expect(await page.textContent('#whole-text') === `${name} = "x"`, 'the whole line of the first step');
 });
 
+{
+  // Each field the page cuts, given whole on demand: at the step that cut
+  // it (Whole value) and, for a stored name or value, at every later step
+  // from its row of the variables.
+  const name = 'n'.repeat(3000), line = 'r'.repeat(2000), power = (3n ** 4096n).toString();
+  const fields = [
+    // step: the step that cuts the field, counted from the end.
+    { what: 'a long name', script: `_shyan_ ${name} = x\nowo (a)\n`, step: 2, row: `${name} = "x"`, whole: `${name} = "x"` },
+    { what: 'a long number', script: '_yan_ x = 3\n' + 'x * x\n'.repeat(12) + 'owo (a)\n', step: 2, row: `x = ${power}`, whole: `x = ${power}` },
+    { what: 'a long line read', script: '_shyan_ s = x\nuwu s\nowo (a)\n', input: line + '\n', step: 2,
+      row: `read "${line}"; s = "${'r'.repeat(64)}"... (2000 characters)`, whole: `read "${line}"; s = "${'r'.repeat(64)}"... (2000 characters)` },
+    { what: 'a long word printed', script: `_yan_ ${name} = 1\nowo ${name}\n`, step: 1, row: `${name} = "1"`, whole: `owo ${name}\nprinted` },
+  ];
+  await Case('the step view gives each field it cuts whole on demand: ' + fields.map((f) => f.what).join('; '), async (page) => {
+    for (const f of fields) {
+      await Set_script(page, f.script, f.input || '');
+      await Run(page);
+      await Open_steps(page);
+      const count = (await Step_state(page)).steps.count;
+      await Go_to_step(page, count - f.step);
+      Expect(await page.isVisible('#whole-value'), `${f.what}: no Whole value at the step that cut it`);
+      await page.click('#whole-value');
+      await page.waitForSelector('#whole-text:not([hidden])', { timeout: 30000 });
+      Expect(await page.textContent('#whole-text') === f.whole, `${f.what}: ${JSON.stringify((await page.textContent('#whole-text')).slice(0, 120))}`);
+      // At the last step, the variable's row.
+      await Go_to_step(page, count - 1);
+      Expect(await page.isHidden('#whole-text'), `${f.what}: the whole text outlived its step`);
+      const button = page.locator('#variables .whole-row');
+      Expect(await button.count() === 1, `${f.what}: ${await button.count()} row buttons`);
+      await button.click();
+      await page.waitForSelector('#whole-text:not([hidden])', { timeout: 30000 });
+      Expect(await page.textContent('#whole-text') === f.row, `${f.what}, its row: ${JSON.stringify((await page.textContent('#whole-text')).slice(0, 120))}`);
+    }
+  });
+}
+
 await Case('a long run is traced up to the bound, with a note', async (page) => {
   await Set_script(page, '_yan_ x = 0\n' + '_Glorp_ '.repeat(20) + '\nx + 1\n' + '_Qo_ '.repeat(20) + '\nowo x\n');
   await Run(page);
