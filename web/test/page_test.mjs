@@ -298,6 +298,36 @@ await Case('highlighting cuts words as glorp does: ' + cut_cases.map((c) => c.na
   }
 });
 
+// The words the page dims are those a run passes over and takes as no
+// statement's operand: by glorp's trace, the places of "passed over"
+// lines where no statement of the trace starts (an operation starts at
+// its left word, first passed over). Scripts that run to their end.
+const role_scripts = [
+  { script: 'owo (a) x = 5 _yan_ n = 3 n + 1 foo owo n' },
+  { script: '_yan_ x = \u0661\u0662 x + 1\nowo x', numbers: ['\u0661\u0662', '1'] },
+  { script: 'uwu _shyan_ n = x uwu n (Name:) owo n = 7\n= =', input: 'a\nb\n', texts: ['(Name:)'] },
+  { script: '_shyan_ s = (t) owo s _Glorp_ owo (b) zz _Qo_ 9 s + (u)', texts: ['(t)', '(b)', '(u)'] },
+];
+await Case('highlighting gives each word the role glorp\'s statements give it, as its trace shows', async (page) => {
+  for (const c of role_scripts) {
+    await Set_script(page, c.script);
+    const got = await page.evaluate(() => {
+      const view = window.glorp_view, doc = view.state.doc;
+      const Places = (kind) => [...document.querySelectorAll('.cm-content .g-' + kind)].map((e) => {
+        const offset = view.posAtDOM(e), line = doc.lineAt(offset);
+        return { place: `${line.number}:${offset - line.from + 1}`, text: e.textContent };
+      });
+      return { passed: Places('passed').map((p) => p.place), numbers: Places('number').map((p) => p.text), texts: Places('text').map((p) => p.text) };
+    });
+    const steps = Native_trace(c.script, c.input || '').steps;
+    const starts = new Set(steps.filter((s) => !s.passed_over).map((s) => `${s.line}:${s.column}`));
+    const passed = [...new Set(steps.filter((s) => s.passed_over).map((s) => `${s.line}:${s.column}`))].filter((p) => !starts.has(p));
+    Expect(JSON.stringify(got.passed) === JSON.stringify(passed), `${c.script}: dimmed ${got.passed.join(' ')}, passed over ${passed.join(' ')}`);
+    if (c.numbers) Expect(JSON.stringify(got.numbers) === JSON.stringify(c.numbers), `${c.script}: numbers ${JSON.stringify(got.numbers)}`);
+    if (c.texts) Expect(JSON.stringify(got.texts) === JSON.stringify(c.texts), `${c.script}: texts ${JSON.stringify(got.texts)}`);
+  }
+});
+
 // ---- the step view ----
 async function Step_state(page) {
   return page.evaluate(() => ({
