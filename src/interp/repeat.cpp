@@ -1,8 +1,13 @@
-// Room on the repeat stacks.
+// Room on the repeat stacks, and the pairing of markers.
 #include "interp/repeat.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <new>
+
+bool pairing = false;
+size_t pairing_ignors_room = SIZE_MAX;
 
 void Make_room_on_repeat_stack(std::vector<size_t>& stack, Fault_code full) {
   const size_t bound = Repeat_bound();
@@ -11,4 +16,102 @@ void Make_room_on_repeat_stack(std::vector<size_t>& stack, Fault_code full) {
   // The room asked for is the room given (the standard library's vector
   // takes exactly what reserve asks): a full stack is one at its room.
   if (stack.capacity() > bound) [[unlikely]] std::abort();
+}
+
+void Start_pairing(bool traced) {
+  pairing = !traced && std::getenv("GLORP_NO_PAIR") == nullptr;
+  pairing_ignors_room = pairing ? max_extra_repeat_entries - 1 : SIZE_MAX;
+}
+
+namespace {
+
+// Whether the statement loop steps over the record alike on every arrival:
+// all but a read, whose word may become a name and make it take one more.
+bool Steps_alike(Handler h) {
+  switch (h) {
+    case Handler::undecoded:
+    case Handler::end:
+    case Handler::read_pause:
+    case Handler::read_raw:
+    case Handler::read_prompt: return false;
+    default: return !Is_repeat_start(h) && !Is_repeat_end(h);
+  }
+}
+
+void Set_stacked(Statement& g, bool fold) { Set_handler(g, fold ? Handler::stacked_start_fold : Handler::stacked_start); }
+
+}  // namespace
+
+void Settle_repeat_start(uint32_t g, bool fold) {
+  if (!pairing) return Set_stacked(statements.records[g], fold);
+  // The "_Glorp_"s open along the walk, the latest first, linked through
+  // their partner fields until their "_Qo_" is found.
+  uint32_t open = g;
+  statements.records[g].partner = 0;
+  try {
+    for (uint32_t i = statements.records[g].next; open != 0;) {
+      if (statements.records[i].handler == Handler::undecoded) Decode(i);
+      Statement& s = statements.records[i];
+      if (s.handler == Handler::repeat_start) {
+        s.partner = open;
+        open = i;
+        i = s.next;
+      } else if (s.handler == Handler::paired_start || s.handler == Handler::paired_start_fold) {
+        i = statements.records[s.partner].next;  // a nest paired before, from its "_Glorp_"
+      } else if (s.handler == Handler::repeat_end && s.a == 0) {
+        // A "_Qo_" that never ran on the stacks, so none of its entries is
+        // on ignors: it closes the latest open "_Glorp_".
+        Statement& start = statements.records[open];
+        const uint32_t outer = start.partner;
+        start.partner = i;
+        Set_handler(start, fold ? Handler::paired_start_fold : Handler::paired_start);
+        s.partner = open;
+        s.b = static_cast<int32_t>(start.next);
+        Set_handler(s, Handler::paired_end);
+        open = outer;
+        i = s.next;
+      } else if (Steps_alike(s.handler)) {
+        i = s.next;
+      } else {
+        break;  // a read, the end, or a marker on the stacks
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    // Records refused memory: the "_Glorp_"s still open stay on the stacks.
+  }
+  while (open != 0) {
+    Statement& start = statements.records[open];
+    open = start.partner;
+    Set_stacked(start, fold);
+  }
+}
+
+void Stack_the_pairs() {
+  pairing = false;
+  pairing_ignors_room = SIZE_MAX;
+  const size_t loops_from = loops.size(), ignors_from = ignors.size();
+  for (uint32_t i = 1; i < statements.count; ++i) {
+    Statement& s = statements.records[i];
+    switch (s.handler) {
+      case Handler::paired_start: Set_handler(s, Handler::stacked_start); break;
+      case Handler::paired_start_fold: Set_handler(s, Handler::stacked_start_fold); break;
+      case Handler::paired_end:
+      case Handler::paired_end_back:
+      case Handler::paired_end_over: {
+        const Handler pass = Handler_run(s);
+        if (pass == Handler::paired_end_back) Push_position(loops, statements.records[s.partner].position, Fault_code::too_many_glorps);
+        if (pass == Handler::paired_end_over) Push_position(ignors, s.position, Fault_code::too_many_qos);
+        Set_handler(s, Handler::repeat_end);
+        s.a = 0;
+        s.b = 0;
+        s.partner = 0;
+        break;
+      }
+      default: break;
+    }
+  }
+  // The opened pairs nest: the outermost was pushed first, its "_Glorp_"
+  // the first and its "_Qo_" the last.
+  std::sort(loops.begin() + static_cast<ptrdiff_t>(loops_from), loops.end());
+  std::sort(ignors.begin() + static_cast<ptrdiff_t>(ignors_from), ignors.end(), std::greater<size_t>());
 }

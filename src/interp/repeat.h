@@ -1,7 +1,28 @@
 // The repeat markers: "_Glorp_" opens a stretch, "_Qo_" sends the
 // position back once so that the stretch runs twice. Inline: a loop of a
 // few statements spends much of its time here.
+//
+// Most markers never touch the stacks. When an untraced run first reaches
+// a "_Glorp_", the records from it on are walked: where the markers along
+// them nest properly, with nothing between that may step differently from
+// one pass to the next (a read: its word may become a name), each pair is
+// made paired, the "_Glorp_" knowing its "_Qo_" and the reverse. A paired
+// "_Glorp_" only marks its "_Qo_" as opened; the "_Qo_" then sends back
+// behind its "_Glorp_" and marks itself for passing over, and on the next
+// arrival is passed over and marks itself unopened again. The stacks of
+// the plain run are then the real ones plus, for each paired pair that is
+// opened, from the outermost in, its "_Glorp_" on loops (first pass) or
+// its "_Qo_" on ignors (second pass).
+//
+// Nothing reads the stacks inside a paired stretch but its own markers:
+// the fold reads only the real ones and takes their tops and sizes
+// conservatively (see Stack_the_pairs), the trace runs no pairs, an error
+// line reads no stacks. A "_Qo_" reached while its "_Glorp_" has not run
+// (the position came in by another way, past the "_Glorp_") makes the
+// stacks real and ends pairing for the run: the markers run on the stacks
+// from there on, exactly.
 #pragma once
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -26,6 +47,42 @@ inline void Push_position(std::vector<size_t>& stack, size_t position, Fault_cod
   if (stack.size() == stack.capacity()) [[unlikely]] Make_room_on_repeat_stack(stack, full);
   stack.push_back(position);
 }
+
+// Whether this run still pairs markers; false under the trace and when
+// GLORP_NO_PAIR is set (to anything), for comparing the two.
+extern bool pairing;
+
+// The size of ignors at which pairing ends: while it goes on, ignors holds
+// fewer than max_extra_repeat_entries real entries.
+extern size_t pairing_ignors_room;
+
+// Starts a run's pairing (or not, for a traced run).
+void Start_pairing(bool traced);
+
+// Decides the "_Glorp_" record g, reached for the first time: paired,
+// with every pair that nests properly along the records from it, or on
+// the stacks. fold: its forms try the fold. May decode records ahead
+// (and move them), as the run would on its way; memory refused to that
+// leaves the markers on the stacks.
+void Settle_repeat_start(uint32_t g, bool fold);
+
+// Makes the stacks real: pushes the entries of the opened pairs, sets
+// every paired marker on the stacks and ends pairing for the run.
+//
+// Why the stack limits need no check in a paired stretch: loops holds
+// strictly increasing positions of "_Glorp_"s (a push is at the position,
+// every entry lies before it, and a send-back goes to behind the entry it
+// pops), so it never holds more than the script's words, below
+// Repeat_bound(). While pairing goes on, ignors holds fewer than
+// max_extra_repeat_entries real entries (a "_Qo_" on the stacks that
+// would pass that ends pairing first), and the pairs opened add at most
+// one entry for each "_Qo_" word: fewer than Repeat_bound() in all. The
+// fold's checks of the sizes, on the real stacks alone, come out as they
+// would on the whole ones: far from the bound either way. Its check of
+// the top of ignors may refuse where the whole stacks would not (an
+// opened pair's entry on top lies past the stretch it reads), which
+// changes nothing but the speed.
+void Stack_the_pairs();
 
 // A "_Glorp_" at position p: remember it. The statement loop names the
 // statement before it may fail, on the rare path to making room.

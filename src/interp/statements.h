@@ -25,8 +25,15 @@
   X(read_pause)      /* "uwu" before a word that names no variable */              \
   X(read_raw)                                                                      \
   X(read_prompt)                                                                   \
-  X(repeat_start)                                                                  \
-  X(repeat_end)                                                                    \
+  X(repeat_start)    /* a "_Glorp_" not run yet, or any under the trace */        \
+  X(stacked_start)   /* a "_Glorp_" that pushes on loops */                        \
+  X(stacked_start_fold) /* the same, its stretch tried by the fold first */        \
+  X(paired_start)    /* a "_Glorp_" that knows its "_Qo_" */                       \
+  X(paired_start_fold) /* the same, its stretch tried by the fold first */         \
+  X(repeat_end)      /* a "_Qo_" on the stacks */                                  \
+  X(paired_end)      /* a paired "_Qo_" whose "_Glorp_" has not run */             \
+  X(paired_end_back) /* a paired "_Qo_" on its first arrival: sends back */        \
+  X(paired_end_over) /* a paired "_Qo_" on its second arrival: passed over */      \
   X(wow)                                                                           \
   X(missing_operand) /* a declaration or an operator whose words run out */        \
   X(add_count)                                                                     \
@@ -56,11 +63,23 @@ struct Statement {
   bool adjacent = false;                 // next is the record right after this one
   uint32_t position = 0;                 // of its first word (an operation's operator)
   uint32_t next = 0;                     // the record run after it (0: the end)
-  // names_epoch when the record was made, for those that rest on a word
-  // naming no variable: a later new name may make it one.
-  uint32_t epoch = 0;
-  uint32_t a = 0;  // the variable's slot, or a declaration's name word
-  int32_t b = 0;   // the right operand: a count, a slot or a word
+  union {
+    // names_epoch when the record was made, for those that rest on a word
+    // naming no variable: a later new name may make it one.
+    uint32_t epoch = 0;
+    // A paired marker's other one: a "_Glorp_"'s "_Qo_" record, a "_Qo_"'s
+    // "_Glorp_" record. Markers rest on no names and are never made again
+    // in a run that pairs them.
+    uint32_t partner;
+  };
+  // The variable's slot, or a declaration's name word; a "_Glorp_"'s
+  // arrivals left before the fold tries its stretch again; 1 in a "_Qo_"
+  // that has run on the stacks.
+  uint32_t a = 0;
+  // The right operand: a count, a slot or a word; how many times the fold
+  // refused a "_Glorp_"'s stretch; a paired "_Qo_"'s record to send back
+  // to, the one right behind its "_Glorp_".
+  int32_t b = 0;
 };
 // (28 where pointers are 4 bytes)
 static_assert(sizeof(Statement) == 24 + sizeof(void*), "a record is four 64-bit words");
@@ -73,6 +92,20 @@ extern const void* const* statement_entries;
 inline void Set_handler(Statement& s, Handler handler) {
   s.handler = handler;
   s.entry = statement_entries ? statement_entries[static_cast<size_t>(handler)] : nullptr;
+}
+
+// Whether a record is a "_Glorp_" or a "_Qo_", in any of its forms.
+inline bool Is_repeat_start(Handler h) { return h >= Handler::repeat_start && h <= Handler::paired_start_fold; }
+inline bool Is_repeat_end(Handler h) { return h >= Handler::repeat_end && h <= Handler::paired_end_over; }
+
+// The handler the statement loop runs for s: a paired "_Qo_" keeps its
+// pass in its entry alone, where the loop jumps by address.
+inline Handler Handler_run(const Statement& s) {
+  if (statement_entries && s.handler >= Handler::paired_end && s.handler <= Handler::paired_end_over) {
+    for (const Handler h : {Handler::paired_end, Handler::paired_end_back, Handler::paired_end_over})
+      if (s.entry == statement_entries[static_cast<size_t>(h)]) return h;
+  }
+  return s.handler;
 }
 
 // The records of the run: record 0 is the end; the others are made as
