@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <functional>
 #include <new>
 
 bool pairing = false;
@@ -44,14 +43,21 @@ void Set_stacked(Statement& g, bool fold) { Set_handler(g, fold ? Handler::stack
 
 void Settle_repeat_start(uint32_t g, bool fold) {
   if (!pairing) return Set_stacked(statements.records[g], fold);
-  // The "_Glorp_"s open along the walk, the latest first, linked through
+  // The "_Glorp_"s open along the way, the latest first, linked through
   // their partner fields until their "_Qo_" is found.
   uint32_t open = g;
   statements.records[g].partner = 0;
   try {
     for (uint32_t i = statements.records[g].next; open != 0;) {
       if (statements.records[i].handler == Handler::undecoded) Decode(i);
+      if (!pairing) break;  // a link made by decoding ended pairing
       Statement& s = statements.records[i];
+      // A record that another leads to as well may be arrived at past the
+      // "_Glorp_"s open.
+      if (Links_to(s) > 1) break;
+      // Marked before its stretch is known to close: a mark that proves
+      // needless may end pairing without need, never wrongly.
+      if (s.handler != Handler::end) s.links |= inside_pair;
       if (s.handler == Handler::repeat_start) {
         s.partner = open;
         open = i;
@@ -66,13 +72,19 @@ void Settle_repeat_start(uint32_t g, bool fold) {
         start.partner = i;
         Set_handler(start, fold ? Handler::paired_start_fold : Handler::paired_start);
         s.partner = open;
-        s.b = static_cast<int32_t>(start.next);
+        // It sends back past the "_Glorp_"s right behind its own that do
+        // nothing when they run.
+        uint32_t back = start.next;
+        while (statements.records[back].handler == Handler::paired_start)
+          back = statements.records[back].next;
+        s.b = static_cast<int32_t>(back);
         Set_handler(s, Handler::paired_end);
         open = outer;
         i = s.next;
       } else if (Steps_alike(s.handler)) {
         i = s.next;
       } else {
+        s.links &= static_cast<uint8_t>(~inside_pair);
         break;  // a read, the end, or a marker on the stacks
       }
     }
@@ -87,31 +99,24 @@ void Settle_repeat_start(uint32_t g, bool fold) {
 }
 
 void Stack_the_pairs() {
+  if (!pairing) return;
   pairing = false;
   pairing_ignors_room = SIZE_MAX;
-  const size_t loops_from = loops.size(), ignors_from = ignors.size();
   for (uint32_t i = 1; i < statements.count; ++i) {
     Statement& s = statements.records[i];
+    s.links &= static_cast<uint8_t>(~inside_pair);
     switch (s.handler) {
       case Handler::paired_start: Set_handler(s, Handler::stacked_start); break;
       case Handler::paired_start_fold: Set_handler(s, Handler::stacked_start_fold); break;
       case Handler::paired_end:
-      case Handler::paired_end_back:
-      case Handler::paired_end_over: {
-        const Handler pass = Handler_run(s);
-        if (pass == Handler::paired_end_back) Push_position(loops, statements.records[s.partner].position, Fault_code::too_many_glorps);
-        if (pass == Handler::paired_end_over) Push_position(ignors, s.position, Fault_code::too_many_qos);
+      case Handler::paired_end_over:
+        // Every pair is closed: each "_Qo_" is to send back when reached.
         Set_handler(s, Handler::repeat_end);
         s.a = 0;
         s.b = 0;
         s.partner = 0;
         break;
-      }
       default: break;
     }
   }
-  // The opened pairs nest: the outermost was pushed first, its "_Glorp_"
-  // the first and its "_Qo_" the last.
-  std::sort(loops.begin() + static_cast<ptrdiff_t>(loops_from), loops.end());
-  std::sort(ignors.begin() + static_cast<ptrdiff_t>(ignors_from), ignors.end(), std::greater<size_t>());
 }

@@ -7,20 +7,22 @@
 // them nest properly, with nothing between that may step differently from
 // one pass to the next (a read: its word may become a name), each pair is
 // made paired, the "_Glorp_" knowing its "_Qo_" and the reverse. A paired
-// "_Glorp_" only marks its "_Qo_" as opened; the "_Qo_" then sends back
-// behind its "_Glorp_" and marks itself for passing over, and on the next
-// arrival is passed over and marks itself unopened again. The stacks of
-// the plain run are then the real ones plus, for each paired pair that is
-// opened, from the outermost in, its "_Glorp_" on loops (first pass) or
+// "_Glorp_" does nothing; its "_Qo_" sends back right behind it and marks
+// itself (in its entry) to be passed over, and on its next arrival is
+// passed over and marks itself to send back again. The stacks of the
+// plain run are then the real ones plus, for each paired pair that is
+// opened (the run is between its "_Glorp_" and its second pass over the
+// "_Qo_"), from the outermost in, its "_Glorp_" on loops (first pass) or
 // its "_Qo_" on ignors (second pass).
 //
-// Nothing reads the stacks inside a paired stretch but its own markers:
-// the fold reads only the real ones and takes their tops and sizes
-// conservatively (see Stack_the_pairs), the trace runs no pairs, an error
-// line reads no stacks. A "_Qo_" reached while its "_Glorp_" has not run
-// (the position came in by another way, past the "_Glorp_") makes the
-// stacks real and ends pairing for the run: the markers run on the stacks
-// from there on, exactly.
+// That holds while the run arrives inside a paired stretch only through
+// its "_Glorp_": each record counts the records that lead to it (Decode),
+// a walk takes no record that two lead to, and a second link to a record
+// inside a paired stretch ends pairing for the run (Stack_the_pairs) before
+// the run can take it. Nothing reads the stacks inside a paired stretch
+// but its own markers: the fold reads only the real ones (see
+// Stack_the_pairs), the trace runs no pairs, an error line reads no
+// stacks.
 #pragma once
 #include <cstdint>
 #include <string_view>
@@ -66,8 +68,10 @@ void Start_pairing(bool traced);
 // leaves the markers on the stacks.
 void Settle_repeat_start(uint32_t g, bool fold);
 
-// Makes the stacks real: pushes the entries of the opened pairs, sets
-// every paired marker on the stacks and ends pairing for the run.
+// Ends pairing for the run: every paired marker is set on the stacks.
+// Called where no pair is opened (a new link from outside every paired
+// stretch, a "_Qo_" on the stacks), as the run leaves the way through an
+// opened stretch only at its end: the real stacks are then the whole ones.
 //
 // Why the stack limits need no check in a paired stretch: loops holds
 // strictly increasing positions of "_Glorp_"s (a push is at the position,

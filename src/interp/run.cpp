@@ -414,18 +414,19 @@ dispatch:
     Next();
   }
   Case(paired_start_fold) {
-    if constexpr (!traced) Try_fold();
-    goto paired_start;
-  }
-  // A paired pair's pass lives in its "_Qo_"'s entry: the "_Glorp_" opens
-  // it, the first arrival at the "_Qo_" sends back right behind the
-  // "_Glorp_" and the second passes over it.
-  Case(paired_start) {
-  paired_start:
-    Set_pass(base[s->partner], paired_end_back);
+    if constexpr (!traced) {
+      Try_fold();
+      if (!pairing) goto stacked_start;  // reading the stretch ended pairing
+    }
     Next();
   }
-  Case(paired_end_back) {
+  // A paired pair's pass lives in its "_Qo_"'s entry: the first arrival
+  // sends back behind the "_Glorp_" (past the paired "_Glorp_"s right
+  // behind it, which do nothing) and the second passes over it.
+  Case(paired_start) {
+    Next();
+  }
+  Case(paired_end) {
     Set_pass(*s, paired_end_over);
     Write_marker_line();
     if (console.output_check) [[unlikely]] {
@@ -439,15 +440,7 @@ dispatch:
     Set_pass(*s, paired_end);
     Next();
   }
-  Case(paired_end) {
-    // Its "_Glorp_" has not run: the position came in past it. From here
-    // on every marker runs on the stacks, made real first.
-    Calls_out();
-    Stack_the_pairs();
-    goto stacked_end;
-  }
   Case(repeat_end) {
-  stacked_end:
     // The second arrival passes over it; the first goes back behind the
     // latest open "_Glorp_", whose record leads there.
     if (!ignors.empty() && ignors.back() == s->position) {

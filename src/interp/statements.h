@@ -31,8 +31,7 @@
   X(paired_start)    /* a "_Glorp_" that knows its "_Qo_" */                       \
   X(paired_start_fold) /* the same, its stretch tried by the fold first */         \
   X(repeat_end)      /* a "_Qo_" on the stacks */                                  \
-  X(paired_end)      /* a paired "_Qo_" whose "_Glorp_" has not run */             \
-  X(paired_end_back) /* a paired "_Qo_" on its first arrival: sends back */        \
+  X(paired_end)      /* a paired "_Qo_" on its first arrival: sends back */        \
   X(paired_end_over) /* a paired "_Qo_" on its second arrival: passed over */      \
   X(wow)                                                                           \
   X(missing_operand) /* a declaration or an operator whose words run out */        \
@@ -61,6 +60,7 @@ struct Statement {
   Handler handler = Handler::undecoded;
   Type_name type = Type_name::int_type;  // a declaration's
   bool adjacent = false;                 // next is the record right after this one
+  uint8_t links = 0;                     // Links_to and inside_pair
   uint32_t position = 0;                 // of its first word (an operation's operator)
   uint32_t next = 0;                     // the record run after it (0: the end)
   union {
@@ -98,12 +98,19 @@ inline void Set_handler(Statement& s, Handler handler) {
 inline bool Is_repeat_start(Handler h) { return h >= Handler::repeat_start && h <= Handler::paired_start_fold; }
 inline bool Is_repeat_end(Handler h) { return h >= Handler::repeat_end && h <= Handler::paired_end_over; }
 
+// A record's links: how many records lead to it by their next (0, 1, or
+// 2 for more), and the flag inside_pair when it lies on the way between a
+// paired "_Glorp_" and its "_Qo_" (the "_Qo_" included), where the run may
+// arrive only from the record before it on that way.
+constexpr uint8_t links_counted = 3, inside_pair = 4;
+inline unsigned Links_to(const Statement& s) { return s.links & links_counted; }
+
 // The handler the statement loop runs for s: a paired "_Qo_" keeps its
 // pass in its entry alone, where the loop jumps by address.
 inline Handler Handler_run(const Statement& s) {
-  if (statement_entries && s.handler >= Handler::paired_end && s.handler <= Handler::paired_end_over) {
-    for (const Handler h : {Handler::paired_end, Handler::paired_end_back, Handler::paired_end_over})
-      if (s.entry == statement_entries[static_cast<size_t>(h)]) return h;
+  if (statement_entries && Is_repeat_end(s.handler) && s.handler != Handler::repeat_end) {
+    const void* over = statement_entries[static_cast<size_t>(Handler::paired_end_over)];
+    return s.entry == over ? Handler::paired_end_over : Handler::paired_end;
   }
   return s.handler;
 }
@@ -124,6 +131,8 @@ void Clear_statements(Statement_table& table, size_t word_count);
 // none yet. May move the records.
 uint32_t Record_from(size_t p);
 
-// Decodes record i from its position and the variables of this moment.
-// May move the records.
+// Decodes record i from its position and the variables of this moment,
+// and counts the link to its next record. A second link to a record
+// inside a paired stretch (the run might come in past its "_Glorp_") makes
+// the repeat stacks real first (Stack_the_pairs). May move the records.
 void Decode(uint32_t i);

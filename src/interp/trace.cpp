@@ -198,7 +198,6 @@ void Trace_after(const Statement& s) {
     case Handler::paired_start:
     case Handler::paired_start_fold:
     case Handler::paired_end:
-    case Handler::paired_end_back:
     case Handler::paired_end_over:  // a traced run keeps its markers on the stacks
     case Handler::undecoded:
     case Handler::end:
