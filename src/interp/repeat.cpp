@@ -66,19 +66,19 @@ void Settle_repeat_start(uint32_t g, bool fold) {
         i = statements.records[s.partner].next;  // a nest paired before, from its "_Glorp_"
       } else if (s.handler == Handler::repeat_end && s.a == 0) {
         // A "_Qo_" that never ran on the stacks, so none of its entries is
-        // on ignors: it closes the latest open "_Glorp_".
+        // on ignors: it closes the latest open "_Glorp_". It sends back
+        // past the "_Glorp_"s right behind its own that do nothing when
+        // they run, to a record whose place in bytes fits its b.
         Statement& start = statements.records[open];
+        uint32_t back = start.next;
+        while (statements.records[back].handler == Handler::paired_start) back = statements.records[back].next;
+        if (back > INT32_MAX / sizeof(Statement)) break;
         const uint32_t outer = start.partner;
         start.partner = i;
         Set_handler(start, fold ? Handler::paired_start_fold : Handler::paired_start);
         s.partner = open;
-        // It sends back past the "_Glorp_"s right behind its own that do
-        // nothing when they run.
-        uint32_t back = start.next;
-        while (statements.records[back].handler == Handler::paired_start)
-          back = statements.records[back].next;
-        s.b = static_cast<int32_t>(back);
-        Set_handler(s, Handler::paired_end);
+        s.b = static_cast<int32_t>(back * sizeof(Statement));
+        Set_handler(s, s.adjacent ? Handler::paired_end_near : Handler::paired_end);
         open = outer;
         i = s.next;
       } else if (Steps_alike(s.handler)) {
@@ -110,6 +110,8 @@ void Stack_the_pairs() {
       case Handler::paired_start_fold: Set_handler(s, Handler::stacked_start_fold); break;
       case Handler::paired_end:
       case Handler::paired_end_over:
+      case Handler::paired_end_near:
+      case Handler::paired_end_near_over:
         // Every pair is closed: each "_Qo_" is to send back when reached.
         Set_handler(s, Handler::repeat_end);
         s.a = 0;

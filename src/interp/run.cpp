@@ -428,17 +428,28 @@ dispatch:
   }
   Case(paired_end) {
     Set_pass(*s, paired_end_over);
+    goto send_back;
+  }
+  Case(paired_end_near) {
+    Set_pass(*s, paired_end_near_over);
+  send_back:
     Write_marker_line();
     if (console.output_check) [[unlikely]] {
       Calls_out();
       Check_run_output();
     }
-    s = base + s->b;
+    s = reinterpret_cast<Statement*>(reinterpret_cast<char*>(base) + s->b);
     Dispatch();
   }
   Case(paired_end_over) {
     Set_pass(*s, paired_end);
-    Next();
+    s = base + s->next;
+    Dispatch();
+  }
+  Case(paired_end_near_over) {
+    ++s;
+    Set_pass(s[-1], paired_end_near);
+    Dispatch();
   }
   Case(repeat_end) {
     // The second arrival passes over it; the first goes back behind the

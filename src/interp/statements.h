@@ -33,6 +33,8 @@
   X(repeat_end)      /* a "_Qo_" on the stacks */                                  \
   X(paired_end)      /* a paired "_Qo_" on its first arrival: sends back */        \
   X(paired_end_over) /* a paired "_Qo_" on its second arrival: passed over */      \
+  X(paired_end_near) /* the same two for a "_Qo_" whose next record is adjacent */ \
+  X(paired_end_near_over)                                                          \
   X(wow)                                                                           \
   X(missing_operand) /* a declaration or an operator whose words run out */        \
   X(add_count)                                                                     \
@@ -77,8 +79,8 @@ struct Statement {
   // that has run on the stacks.
   uint32_t a = 0;
   // The right operand: a count, a slot or a word; how many times the fold
-  // refused a "_Glorp_"'s stretch; a paired "_Qo_"'s record to send back
-  // to, the one right behind its "_Glorp_".
+  // refused a "_Glorp_"'s stretch; where in the records (in bytes) a
+  // paired "_Qo_" sends back to, right behind its "_Glorp_".
   int32_t b = 0;
 };
 // (28 where pointers are 4 bytes)
@@ -96,7 +98,9 @@ inline void Set_handler(Statement& s, Handler handler) {
 
 // Whether a record is a "_Glorp_" or a "_Qo_", in any of its forms.
 inline bool Is_repeat_start(Handler h) { return h >= Handler::repeat_start && h <= Handler::paired_start_fold; }
-inline bool Is_repeat_end(Handler h) { return h >= Handler::repeat_end && h <= Handler::paired_end_over; }
+inline bool Is_repeat_end(Handler h) { return h >= Handler::repeat_end && h <= Handler::paired_end_near_over; }
+// A paired "_Qo_"'s record, in its form for the first arrival.
+inline bool Is_paired_end(Handler h) { return Is_repeat_end(h) && h != Handler::repeat_end; }
 
 // A record's links: how many records lead to it by their next (0, 1, or
 // 2 for more), and the flag inside_pair when it lies on the way between a
@@ -108,9 +112,10 @@ inline unsigned Links_to(const Statement& s) { return s.links & links_counted; }
 // The handler the statement loop runs for s: a paired "_Qo_" keeps its
 // pass in its entry alone, where the loop jumps by address.
 inline Handler Handler_run(const Statement& s) {
-  if (statement_entries && Is_repeat_end(s.handler) && s.handler != Handler::repeat_end) {
-    const void* over = statement_entries[static_cast<size_t>(Handler::paired_end_over)];
-    return s.entry == over ? Handler::paired_end_over : Handler::paired_end;
+  if (statement_entries && Is_paired_end(s.handler)) {
+    for (const Handler h : {Handler::paired_end, Handler::paired_end_over, Handler::paired_end_near,
+                            Handler::paired_end_near_over})
+      if (s.entry == statement_entries[static_cast<size_t>(h)]) return h;
   }
   return s.handler;
 }

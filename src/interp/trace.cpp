@@ -198,7 +198,9 @@ void Trace_after(const Statement& s) {
     case Handler::paired_start:
     case Handler::paired_start_fold:
     case Handler::paired_end:
-    case Handler::paired_end_over:  // a traced run keeps its markers on the stacks
+    case Handler::paired_end_over:
+    case Handler::paired_end_near:
+    case Handler::paired_end_near_over:  // a traced run keeps its markers on the stacks
     case Handler::undecoded:
     case Handler::end:
     case Handler::print_none:
