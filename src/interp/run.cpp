@@ -37,6 +37,8 @@ void Reset_run_state() {
   // goes with them.
   loops = std::vector<size_t>();
   ignors = std::vector<size_t>();
+  pairing = false;
+  pairing_ignors_room = SIZE_MAX;
   Clear_statements(statements, 0);
 }
 
