@@ -547,8 +547,7 @@ bool Fold_stretch(uint32_t i, uint32_t& next) {
     refused.a = static_cast<uint32_t>(refused.b);
     // A refusal that cannot change costs later arrivals nothing: the
     // "_Glorp_" is no longer tried.
-    if (r.refused_for_good && refused.handler == Handler::paired_start_fold) Set_handler(refused, Handler::paired_start);
-    if (r.refused_for_good && refused.handler == Handler::stacked_start_fold) Set_handler(refused, Handler::stacked_start);
+    if (r.refused_for_good) Stop_trying_the_fold(i);
   }
   return folded;
 }

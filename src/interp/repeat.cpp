@@ -39,6 +39,17 @@ bool Steps_alike(Handler h) {
 
 void Set_stacked(Statement& g, bool fold) { Set_handler(g, fold ? Handler::stacked_start_fold : Handler::stacked_start); }
 
+// Where a paired "_Qo_" sends back to, as the place in bytes of a record:
+// right behind the "_Glorp_" record g, past the paired "_Glorp_"s there
+// that do nothing when they run. False when the place does not fit.
+bool Back_behind(uint32_t g, int32_t& offset) {
+  uint32_t back = statements.records[g].next;
+  while (statements.records[back].handler == Handler::paired_start) back = statements.records[back].next;
+  if (back > INT32_MAX / sizeof(Statement)) return false;
+  offset = static_cast<int32_t>(back * sizeof(Statement));
+  return true;
+}
+
 }  // namespace
 
 void Settle_repeat_start(uint32_t g, bool fold) {
@@ -63,21 +74,23 @@ void Settle_repeat_start(uint32_t g, bool fold) {
         open = i;
         i = s.next;
       } else if (s.handler == Handler::paired_start || s.handler == Handler::paired_start_fold) {
-        i = statements.records[s.partner].next;  // a nest paired before, from its "_Glorp_"
+        // A nest paired before, from its "_Glorp_": now inside this one.
+        statements.records[s.partner].a = open;
+        i = statements.records[s.partner].next;
       } else if (s.handler == Handler::repeat_end && s.a == 0) {
         // A "_Qo_" that never ran on the stacks, so none of its entries is
         // on ignors: it closes the latest open "_Glorp_". It sends back
         // past the "_Glorp_"s right behind its own that do nothing when
         // they run, to a record whose place in bytes fits its b.
+        int32_t back;
+        if (!Back_behind(open, back)) break;
         Statement& start = statements.records[open];
-        uint32_t back = start.next;
-        while (statements.records[back].handler == Handler::paired_start) back = statements.records[back].next;
-        if (back > INT32_MAX / sizeof(Statement)) break;
         const uint32_t outer = start.partner;
         start.partner = i;
         Set_handler(start, fold ? Handler::paired_start_fold : Handler::paired_start);
         s.partner = open;
-        s.b = static_cast<int32_t>(back * sizeof(Statement));
+        s.a = outer;  // the "_Glorp_" around, 0 for none paired
+        s.b = back;
         Set_handler(s, s.adjacent ? Handler::paired_end_near : Handler::paired_end);
         open = outer;
         i = s.next;
@@ -95,6 +108,23 @@ void Settle_repeat_start(uint32_t g, bool fold) {
     Statement& start = statements.records[open];
     open = start.partner;
     Set_stacked(start, fold);
+  }
+}
+
+void Stop_trying_the_fold(uint32_t g) {
+  Statement& start = statements.records[g];
+  if (start.handler == Handler::stacked_start_fold) return Set_handler(start, Handler::stacked_start);
+  if (start.handler != Handler::paired_start_fold) return;
+  Set_handler(start, Handler::paired_start);
+  // The "_Qo_"s that sent back to it (around it, and behind "_Glorp_"s
+  // that do nothing) now send back past it.
+  const auto at = static_cast<int32_t>(g * sizeof(Statement));
+  for (uint32_t around = statements.records[start.partner].a; around != 0;) {
+    const Statement& outer = statements.records[around];
+    if (outer.handler != Handler::paired_start && outer.handler != Handler::paired_start_fold) break;
+    Statement& end = statements.records[outer.partner];
+    if (end.b != at || !Back_behind(around, end.b)) break;
+    around = end.a;
   }
 }
 

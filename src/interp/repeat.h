@@ -68,6 +68,11 @@ void Start_pairing(bool traced);
 // leaves the markers on the stacks.
 void Settle_repeat_start(uint32_t g, bool fold);
 
+// The fold no longer tries the stretch of the "_Glorp_" record g: it is set
+// to its form that does not, and a paired one that then does nothing is
+// passed over by the "_Qo_"s that sent back to it.
+void Stop_trying_the_fold(uint32_t g);
+
 // Ends pairing for the run: every paired marker is set on the stacks.
 // Called where no pair is opened (a new link from outside every paired
 // stretch, a "_Qo_" on the stacks), as the run leaves the way through an

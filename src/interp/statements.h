@@ -76,7 +76,8 @@ struct Statement {
   };
   // The variable's slot, or a declaration's name word; a "_Glorp_"'s
   // arrivals left before the fold tries its stretch again; 1 in a "_Qo_"
-  // that has run on the stacks.
+  // that has run on the stacks; a paired "_Qo_"'s paired "_Glorp_" around
+  // its own (0 for none).
   uint32_t a = 0;
   // The right operand: a count, a slot or a word; how many times the fold
   // refused a "_Glorp_"'s stretch; where in the records (in bytes) a
