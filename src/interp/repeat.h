@@ -7,9 +7,11 @@
 // them nest properly, with nothing between that may step differently from
 // one pass to the next (a read: its word may become a name), each pair is
 // made paired, the "_Glorp_" knowing its "_Qo_" and the reverse. A paired
-// "_Glorp_" does nothing; its "_Qo_" sends back right behind it and marks
-// itself (in its entry) to be passed over, and on its next arrival is
-// passed over and marks itself to send back again. The stacks of the
+// "_Glorp_" does nothing; its "_Qo_" sends back right behind it (past the
+// paired "_Glorp_"s there, which do nothing either) and marks itself (in
+// its entry) to be passed over, and on its next arrival is passed over
+// and marks itself to send back again. A record inside, made again after
+// a new name, keeps its width: only a read's may change. The stacks of the
 // plain run are then the real ones plus, for each paired pair that is
 // opened (the run is between its "_Glorp_" and its second pass over the
 // "_Qo_"), from the outermost in, its "_Glorp_" on loops (first pass) or
@@ -19,7 +21,10 @@
 // its "_Glorp_": each record counts the records that lead to it (Decode),
 // a walk takes no record that two lead to, and a second link to a record
 // inside a paired stretch ends pairing for the run (Stack_the_pairs) before
-// the run can take it. Nothing reads the stacks inside a paired stretch
+// the run can take it; and while no "_Qo_" inside has run on the stacks,
+// none of their entries is on ignors, where a read that steps over a
+// "_Qo_" on a second pass leaves one. Nothing reads the stacks inside a
+// paired stretch
 // but its own markers: the fold reads only the real ones (see
 // Stack_the_pairs), the trace runs no pairs, an error line reads no
 // stacks.
