@@ -236,7 +236,7 @@ void Run_statements() {
   static_assert(sizeof(entries) / sizeof(entries[0]) == static_cast<size_t>(Handler::operation) + 1);
 #define Case(name) entry_##name:
 #define Jump() goto*(s->entry)
-  // A paired "_Qo_"'s pass is its entry alone (Handler_run reads it).
+  // A paired "_Qo_"'s pass is its entry alone: nothing else reads it.
 #define Set_pass(record, name) ((record).entry = &&entry_##name)
 #else
 #define Case(name) case Handler::name:

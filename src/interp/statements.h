@@ -100,8 +100,6 @@ inline void Set_handler(Statement& s, Handler handler) {
 // Whether a record is a "_Glorp_" or a "_Qo_", in any of its forms.
 inline bool Is_repeat_start(Handler h) { return h >= Handler::repeat_start && h <= Handler::paired_start_fold; }
 inline bool Is_repeat_end(Handler h) { return h >= Handler::repeat_end && h <= Handler::paired_end_near_over; }
-// A paired "_Qo_"'s record, in its form for the first arrival.
-inline bool Is_paired_end(Handler h) { return Is_repeat_end(h) && h != Handler::repeat_end; }
 
 // A record's links: how many records lead to it by their next (0, 1, or
 // 2 for more), and the flag inside_pair when it lies on the way between a
@@ -109,17 +107,6 @@ inline bool Is_paired_end(Handler h) { return Is_repeat_end(h) && h != Handler::
 // arrive only from the record before it on that way.
 constexpr uint8_t links_counted = 3, inside_pair = 4;
 inline unsigned Links_to(const Statement& s) { return s.links & links_counted; }
-
-// The handler the statement loop runs for s: a paired "_Qo_" keeps its
-// pass in its entry alone, where the loop jumps by address.
-inline Handler Handler_run(const Statement& s) {
-  if (statement_entries && Is_paired_end(s.handler)) {
-    for (const Handler h : {Handler::paired_end, Handler::paired_end_over, Handler::paired_end_near,
-                            Handler::paired_end_near_over})
-      if (s.entry == statement_entries[static_cast<size_t>(h)]) return h;
-  }
-  return s.handler;
-}
 
 // The records of the run: record 0 is the end; the others are made as
 // the run reaches their positions.
