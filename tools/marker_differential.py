@@ -14,7 +14,8 @@ on a late pass, reads whose words are declared later in the stretch (so
 that a read takes more words on a later pass, a "_Qo_" among them),
 marker words declared as variables and read into, unclosed and stray
 markers, and input that ends during a stretch. A script runs as a path
-argument, as the path typed at the prompt, or as the words of -e.
+argument, as the path typed at the prompt, or as the words of -e, and one
+in ten with standard output on /dev/full.
 
 Each script is made from the seed and its number alone. A run that takes
 longer than the time limit is killed and not compared (the old binary may
@@ -121,7 +122,7 @@ def Limit_child():
     resource.setrlimit(resource.RLIMIT_AS, (4 << 30, 4 << 30))
 
 
-def Run(binary, script, path, mode, input_text, extra_env):
+def Run(binary, script, path, mode, output, input_text, extra_env):
     env = dict(os.environ)
     for key in ("GLORP_NO_PAIR", "GLORP_NO_FOLD"):
         env.pop(key, None)
@@ -132,19 +133,26 @@ def Run(binary, script, path, mode, input_text, extra_env):
         argv, stdin = [binary], path + "\n" + input_text
     else:
         argv, stdin = [binary, path], input_text
+    # Output that cannot be written: standard output on /dev/full.
+    full = open("/dev/full", "wb") if output == "full" else None
     try:
-        done = subprocess.run(argv, input=stdin.encode(), capture_output=True,
-                              env=env, timeout=TIMEOUT,
-                              preexec_fn=Limit_child)
+        done = subprocess.run(argv, input=stdin.encode(),
+                              stdout=full or subprocess.PIPE,
+                              stderr=subprocess.PIPE, env=env,
+                              timeout=TIMEOUT, preexec_fn=Limit_child)
     except subprocess.TimeoutExpired:
         return None
-    return (done.stdout, done.stderr, done.returncode)
+    finally:
+        if full:
+            full.close()
+    return (done.stdout or b"", done.stderr, done.returncode)
 
 
 def Check(index):
     script, input_text = Make_case(SEED, index)
     rng = random.Random(f"{SEED}:{index}:mode")
     mode = rng.choice(["argument", "argument", "prompt", "words"])
+    output = "full" if rng.random() < 0.1 else "pipe"
     with tempfile.NamedTemporaryFile("w", suffix=".glorp", delete=False,
                                      dir=WORK) as f:
         f.write(script)
@@ -156,7 +164,8 @@ def Check(index):
                  {"GLORP_NO_PAIR": "1", "GLORP_NO_FOLD": "1"})]
         if OLD:
             ways.append(("old", OLD, {}))
-        results = [(name, Run(b, script, path, mode, input_text, env))
+        results = [(name, Run(b, script, path, mode, output, input_text,
+                              env))
                    for name, b, env in ways]
     finally:
         os.unlink(path)
@@ -175,7 +184,7 @@ def Check(index):
     with open(os.path.join(where, "input"), "w") as f:
         f.write(input_text)
     with open(os.path.join(where, "mode"), "w") as f:
-        f.write(mode + "\n")
+        f.write(f"{mode}, output to {output}\n")
     for name, r in results:
         if r is None:
             continue
