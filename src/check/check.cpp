@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -28,6 +29,7 @@
 #include "base/faults.h"
 #include "arith/integer_rule.h"
 #include "base/limits.h"
+#include "base/parallel.h"
 #include "base/shown_text.h"
 #include "base/utf8.h"
 #include "check/near_miss.h"
@@ -126,6 +128,13 @@ struct Abstract {
   std::string text;
   Value value;  // exact
 };
+
+// The bit of a position's noted flags that marks a word Passed_over may
+// warn of (Mark_words_to_look_at).
+constexpr uint16_t look_when_passed_over = 1 << 15;
+
+// Words are marked in pieces of this many, a piece a job.
+constexpr size_t passed_over_piece_words = size_t{1} << 16;
 
 // Known texts longer than this are kept by their length alone.
 constexpr size_t kept_text_bytes = 4096;
@@ -366,47 +375,88 @@ struct Walk {
   // ---- words passed over ----
 
   // The keyword the word may be a misspelling of, or an empty view; worked
-  // out once for each distinct word.
+  // out once for each distinct word, by whichever thread needs it first
+  // (two that race work out the same byte).
   std::string_view Near_keyword(uint32_t id) {
-    uint8_t& known = near_keywords[id];
-    if (known == 0) {
+    const std::atomic_ref<uint8_t> known(near_keywords[id]);
+    uint8_t now = known.load(std::memory_order_relaxed);
+    if (now == 0) {
       const std::string_view keyword = Nearest_word(Word_bytes(dictionary, dictionary.infos[id]), keywords);
       const auto at = std::find(keywords.begin(), keywords.end(), keyword);
-      known = static_cast<uint8_t>(keyword.empty() ? 1 : 2 + (at - keywords.begin()));
+      now = static_cast<uint8_t>(keyword.empty() ? 1 : 2 + (at - keywords.begin()));
+      known.store(now, std::memory_order_relaxed);
     }
-    return known == 1 ? std::string_view() : keywords[known - 2];
+    return now == 1 ? std::string_view() : keywords[now - 2];
+  }
+
+  // What a word passed over at p is warned of, by what rests on the words
+  // alone; keyword is the one it likely means. A name declared somewhere
+  // is warned of by nothing, and no more is one declared by the time it is
+  // passed over: the caller tells that.
+  enum class Passed_warning : uint8_t { none, declares_nothing, byte_order_mark, keyword_case, near_keyword, glued };
+  Passed_warning Passed_over_warning(size_t p, std::string_view& keyword) {
+    const Word_kind kind = Kind_of(words[p]);
+    // A left operand is taken by the operator after it.
+    if (p + 1 < words.size() && Is_operator(Kind_of(words[p + 1]))) return Passed_warning::none;
+    if (kind == Word_kind::yan || kind == Word_kind::shyan || kind == Word_kind::cheh)
+      return Passed_warning::declares_nothing;
+    if (kind != Word_kind::other) return Passed_warning::none;
+    const std::string_view text = Text_at(p);
+    if (p == 0 && text.starts_with("\xEF\xBB\xBF")) return Passed_warning::byte_order_mark;
+    const uint32_t id = words[p].id;
+    if (declared_somewhere[id]) return Passed_warning::none;
+    if (keyword = Keyword_in_other_case(text); !keyword.empty()) return Passed_warning::keyword_case;
+    if (keyword = Near_keyword(id); !keyword.empty()) return Passed_warning::near_keyword;
+    return Glues_an_operator(Info_at(p), text) ? Passed_warning::glued : Passed_warning::none;
+  }
+
+  // Marks, before the walk, the words that Passed_over may warn of, on
+  // every processor for a long script: the walk then looks at those alone,
+  // however often it passes over the rest.
+  void Mark_words_to_look_at() {
+    const size_t count = words.size();
+    const auto Mark = [&](size_t piece) {
+      const size_t end = std::min(count, (piece + 1) * passed_over_piece_words);
+      for (size_t p = piece * passed_over_piece_words; p < end; ++p) {
+        std::string_view keyword;
+        if (Passed_over_warning(p, keyword) != Passed_warning::none) noted[p] |= look_when_passed_over;
+      }
+    };
+    const size_t pieces = (count + passed_over_piece_words - 1) / passed_over_piece_words;
+    if (pieces <= 1) Mark(0);
+    else Run_in_parallel(pieces, Mark);
   }
 
   void Passed_over(size_t p) {
-    if (noted[p] & 1) return;  // said once already
+    if (!(noted[p] & look_when_passed_over) || (noted[p] & 1)) return;  // nothing to say, or said once already
+    std::string_view keyword;
+    const Passed_warning warning = Passed_over_warning(p, keyword);
     const std::string_view text = Text_at(p);
-    const Word_kind kind = Kind_of(words[p]);
-    // A left operand is taken by the operator after it.
-    if (p + 1 < words.size() && Is_operator(Kind_of(words[p + 1]))) return;
-    if (kind == Word_kind::yan || kind == Word_kind::shyan || kind == Word_kind::cheh) {
-      const std::string after = p + 2 < words.size() ? "the word two places on is " + Quoted(Text_at(p + 2)) +
-                                                           ", not `=`"
-                                                     : "the script ends before an `=`";
-      return Warn_once(p, 1, Quoted(text) + " declares nothing: " + after + ", so its words are passed over");
+    switch (warning) {
+      case Passed_warning::none: return;
+      case Passed_warning::declares_nothing: {
+        const std::string after = p + 2 < words.size() ? "the word two places on is " + Quoted(Text_at(p + 2)) +
+                                                             ", not `=`"
+                                                       : "the script ends before an `=`";
+        return Warn_once(p, 1, Quoted(text) + " declares nothing: " + after + ", so its words are passed over");
+      }
+      case Passed_warning::byte_order_mark:
+        return Warn_once(p, 1, "a byte-order mark (U+FEFF) starts the first word, so " + Quoted(text.substr(3)) +
+                                   " is passed over; save the file without it");
+      default: break;
     }
-    if (kind != Word_kind::other) return;
-    if (p == 0 && text.starts_with("\xEF\xBB\xBF")) {
-      return Warn_once(p, 1, "a byte-order mark (U+FEFF) starts the first word, so " +
-                                 Quoted(text.substr(3)) + " is passed over; save the file without it");
-    }
-    const uint32_t id = words[p].id;
-    if (Var(id).declared || declared_somewhere[id]) return;
-    if (const std::string_view keyword = Keyword_in_other_case(text); !keyword.empty()) {
-      return Warn_once(p, 1, Quoted(text) + " is not the keyword " + Quoted(keyword) +
-                                 " (case counts), so it is passed over; did you mean " + Quoted(keyword) + "?");
-    }
-    if (const std::string_view keyword = Near_keyword(id); !keyword.empty()) {
-      return Warn_once(p, 1, Quoted(text) + " starts no statement, so it is passed over; did you mean " +
-                                 Quoted(keyword) + "?");
-    }
-    if (Glues_an_operator(Info_at(p), text)) {
-      Warn_once(p, 1, Quoted(text) + " is one word, so no operator in it runs (" + Quoted(Spaced(text)) +
-                          " would be separate words); intended if it is a name or a text");
+    if (Var(words[p].id).declared) return;
+    switch (warning) {
+      case Passed_warning::keyword_case:
+        return Warn_once(p, 1, Quoted(text) + " is not the keyword " + Quoted(keyword) +
+                                   " (case counts), so it is passed over; did you mean " + Quoted(keyword) + "?");
+      case Passed_warning::near_keyword:
+        return Warn_once(p, 1, Quoted(text) + " starts no statement, so it is passed over; did you mean " +
+                                   Quoted(keyword) + "?");
+      case Passed_warning::glued:
+        return Warn_once(p, 1, Quoted(text) + " is one word, so no operator in it runs (" + Quoted(Spaced(text)) +
+                                   " would be separate words); intended if it is a name or a text");
+      default: return;
     }
   }
 
@@ -1025,6 +1075,7 @@ Walk Walked(const Word_list& words, const Word_dictionary& dictionary, size_t fi
   for (size_t p = 0; p < words.size(); ++p)
     if (Kind_of(words[p]) <= Word_kind::cheh && Starts_statement(words, p) && p + 1 < words.size())
       walk.declared_somewhere[words[p + 1].id] = true;
+  walk.Mark_words_to_look_at();
   // Cuts of the script's words find their code points by the index.
   Set_fixed_text_region(dictionary.text);
   walk.Run();
