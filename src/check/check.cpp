@@ -28,6 +28,7 @@
 #include "arith/value.h"
 #include "base/faults.h"
 #include "arith/integer_rule.h"
+#include "base/budget.h"
 #include "base/limits.h"
 #include "base/parallel.h"
 #include "base/shown_text.h"
@@ -254,15 +255,17 @@ struct Walk {
   size_t first_word;
   std::vector<Finding> findings;
   // Every word's variable, by word id: held only for the names declared.
-  std::vector<uint32_t> variable_slots;    // 0: none, else 1 + its place in held_variables
+  // By word id and by position, from fresh pages: a script's words that
+  // are no names and warn of nothing leave them untouched.
+  Counted_array<uint32_t> variable_slots;  // 0: none, else 1 + its place in held_variables
   std::vector<Variable> held_variables;
   Variable no_variable;
-  std::vector<bool> declared_somewhere;    // by word id: a declaration's name somewhere
-  std::vector<uint8_t> near_keywords;      // by word id: 0 not yet known, 1 none, else 2 + keyword
+  Counted_array<uint8_t> declared_somewhere;  // by word id: 1 for a declaration's name somewhere
+  Counted_array<uint8_t> near_keywords;    // by word id: 0 not yet known, 1 none, else 2 + keyword
   std::vector<Open_repeat> loops;
   std::vector<Waiting_end> ignors;
   std::vector<uint32_t> stored;            // ids of the variables stored, in order
-  std::vector<uint16_t> noted;             // by position: kinds of warnings made there
+  Counted_array<uint16_t> noted;           // by position: kinds of warnings made there
   std::vector<size_t> integer_reads;       // the reads walked that end the run on a line that is no integer
   std::unordered_map<size_t, Read_form> read_forms;
   std::unordered_set<std::string> warned;  // by Warn_each: "position:message"
@@ -410,21 +413,29 @@ struct Walk {
     return Glues_an_operator(Info_at(p), text) ? Passed_warning::glued : Passed_warning::none;
   }
 
-  // Marks, before the walk, the words that Passed_over may warn of, on
-  // every processor for a long script: the walk then looks at those alone,
+  // Before the walk: finds the names declared somewhere, then marks the
+  // words that Passed_over may warn of, each in pieces on every processor
+  // for a long script. The walk then looks at the marked words alone,
   // however often it passes over the rest.
   void Mark_words_to_look_at() {
     const size_t count = words.size();
-    const auto Mark = [&](size_t piece) {
-      const size_t end = std::min(count, (piece + 1) * passed_over_piece_words);
-      for (size_t p = piece * passed_over_piece_words; p < end; ++p) {
-        std::string_view keyword;
-        if (Passed_over_warning(p, keyword) != Passed_warning::none) noted[p] |= look_when_passed_over;
-      }
-    };
     const size_t pieces = (count + passed_over_piece_words - 1) / passed_over_piece_words;
-    if (pieces <= 1) Mark(0);
-    else Run_in_parallel(pieces, Mark);
+    const auto In_pieces = [&](auto job) {
+      const auto Piece = [&](size_t piece) {
+        const size_t end = std::min(count, (piece + 1) * passed_over_piece_words);
+        for (size_t p = piece * passed_over_piece_words; p < end; ++p) job(p);
+      };
+      if (pieces <= 1) Piece(0);
+      else Run_in_parallel(pieces, Piece);
+    };
+    In_pieces([&](size_t p) {
+      if (Kind_of(words[p]) <= Word_kind::cheh && Starts_statement(words, p) && p + 1 < words.size())
+        std::atomic_ref<uint8_t>(declared_somewhere[words[p + 1].id]).store(1, std::memory_order_relaxed);
+    });
+    In_pieces([&](size_t p) {
+      std::string_view keyword;
+      if (Passed_over_warning(p, keyword) != Passed_warning::none) noted[p] |= look_when_passed_over;
+    });
   }
 
   void Passed_over(size_t p) {
@@ -1068,13 +1079,10 @@ Walk Walked(const Word_list& words, const Word_dictionary& dictionary, size_t fi
     return walk;
   }
   const size_t ids = dictionary.infos.size();
-  walk.variable_slots.assign(ids, 0);
-  walk.declared_somewhere.assign(ids, false);
-  walk.near_keywords.assign(ids, 0);
-  walk.noted.assign(words.size(), 0);
-  for (size_t p = 0; p < words.size(); ++p)
-    if (Kind_of(words[p]) <= Word_kind::cheh && Starts_statement(words, p) && p + 1 < words.size())
-      walk.declared_somewhere[words[p + 1].id] = true;
+  walk.variable_slots.assign_zeros(ids);
+  walk.declared_somewhere.assign_zeros(ids);
+  walk.near_keywords.assign_zeros(ids);
+  walk.noted.assign_zeros(words.size());
   walk.Mark_words_to_look_at();
   // Cuts of the script's words find their code points by the index.
   Set_fixed_text_region(dictionary.text);
