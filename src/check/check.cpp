@@ -64,8 +64,9 @@ char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + '
 // The keyword that the text spells in other case, or an empty view.
 std::string_view Keyword_in_other_case(std::string_view text) {
   for (const std::string_view keyword : keywords) {
-    if (keyword.size() != text.size() || keyword == text) continue;
-    if (std::equal(text.begin(), text.end(), keyword.begin(), [](char a, char b) { return Lower(a) == Lower(b); }))
+    if (keyword.size() != text.size()) continue;
+    if (std::equal(text.begin(), text.end(), keyword.begin(), [](char a, char b) { return Lower(a) == Lower(b); }) &&
+        keyword != text)
       return keyword;
   }
   return {};
