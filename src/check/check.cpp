@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -127,6 +128,7 @@ struct Abstract {
   double f = 0;
   int64_t length = -1;  // some_text
   int64_t bytes = -1;   // some_text: its size in bytes when known
+  int64_t bits = -1;    // some_integer, some: the most bits the integer takes, when known
   std::string text;
   Value value;  // exact
 };
@@ -174,6 +176,21 @@ Abstract Some(Known known, bool read = false) {
   return a;
 }
 
+// An integer of at most bits bits, when bits >= 0.
+Abstract Some_integer(int64_t bits, bool read = false) {
+  Abstract a = Some(Known::some_integer, read);
+  a.bits = bits;
+  return a;
+}
+
+// A number read from a line takes at most this many bits: a line holds at
+// most max_text_bytes digits, and d digits take at most d log2(10) bits
+// (log2(10) < 3.322).
+constexpr uint64_t Digits_bits(uint64_t digits) { return (std::min(digits, max_text_bytes) * 3322 + 999) / 1000; }
+
+// A text's length in characters takes at most this many bits.
+constexpr int64_t length_bits = GLORP_MAX_TEXT_BITS + 1;
+
 Abstract Exact(Value value) {
   Abstract a;
   a.known = Known::exact;
@@ -193,13 +210,27 @@ Abstract Old_form(const Abstract& a, const Word_dictionary& dictionary) {
       f.f = Fraction_of(a.value);
       return f;
     }
-    case Value_kind::big: return Some(Known::some_integer);
+    case Value_kind::big: return Some_integer(static_cast<int64_t>(Integer_bits(Integer_of(a.value))));
     case Value_kind::word:
     case Value_kind::number_word:
       return Known_text(std::string(Word_bytes(dictionary, dictionary.infos[Word_of(a.value)])));
     case Value_kind::text: return Known_text(std::string(Text_bytes(Cell_of(a.value).text)));
   }
   return Some(Known::some);
+}
+
+// The most bits an integer operand takes, -1 when not known.
+int64_t Most_bits(const Abstract& a) {
+  switch (a.known) {
+    case Known::integer: {
+      const uint64_t magnitude = a.n < 0 ? 0 - static_cast<uint64_t>(a.n) : static_cast<uint64_t>(a.n);
+      return static_cast<int64_t>(std::bit_width(magnitude));
+    }
+    case Known::fraction: return 1024;
+    case Known::some_integer:
+    case Known::some: return a.bits;
+    default: return -1;
+  }
 }
 
 int64_t Length_of(const Abstract& a) {
@@ -237,6 +268,7 @@ struct Open_repeat {
   size_t ignors_depth;
   uint64_t ignors_top;   // serial of the top entry of ignors then, 0 for none
   size_t log_start;      // of the variables stored since
+  size_t grown_start;    // of the integers read grown since
   uint64_t steps;
 };
 
@@ -266,6 +298,9 @@ struct Walk {
   std::vector<Open_repeat> loops;
   std::vector<Waiting_end> ignors;
   std::vector<uint32_t> stored;            // ids of the variables stored, in order
+  // The int operations walked that grow a number read: position and
+  // operator word.
+  std::vector<std::pair<size_t, std::string_view>> grown;
   Counted_array<uint16_t> noted;           // by position: kinds of warnings made there
   std::vector<size_t> integer_reads;       // the reads walked that end the run on a line that is no integer
   std::unordered_map<size_t, Read_form> read_forms;
@@ -480,15 +515,15 @@ struct Walk {
       case Known::integer: out = value; return true;
       case Known::fraction:
         if (std::fabs(value.f) < 0x1p62) out = Known_integer(static_cast<int64_t>(std::trunc(value.f)));
-        else out = Some(Known::some_integer);
+        else out = Some_integer(1024);  // a double's integer part
         return true;
       case Known::some_integer:
-      case Known::some: out = Some(Known::some_integer, value.read); return true;
+      case Known::some: out = Some_integer(value.bits, value.read); return true;
       case Known::some_text:
         if (value.read && indirect)
           Warn_once(p, 2, "if the line read is not an integer (nor a variable's name), the run ends here with " +
                               Quoted("Error in " + Fault_line_text(Fault_code::not_an_integer, op, "LINE"), '"'));
-        out = Some(Known::some_integer, value.read);
+        out = Some_integer(static_cast<int64_t>(Digits_bits(Most_bytes(value))), value.read);
         return true;
       case Known::exact: return Convert(Old_form(value, dictionary), op, p, out, indirect);
       case Known::text: break;
@@ -504,7 +539,7 @@ struct Walk {
           if (!Convert_text(value.text, own))
             Warn_each(p, "if the line read into " + Quoted(value.text) + " is not an integer, the run ends here with " +
                                 Quoted("Error in " + Fault_line_text(Fault_code::not_an_integer, op, value.text), '"'));
-          out = Some(Known::some_integer, true);
+          out = Some_integer(static_cast<int64_t>(Digits_bits(max_text_bytes)), true);
           return true;
         }
         if (Convert_text(v.text, through)) {
@@ -700,17 +735,50 @@ struct Walk {
         const std::optional<double> q = Exact_quotient(Small_integer(a.n), Small_integer(b.n));
         result = q ? Exact(Fraction_value(*q)) : Some(Known::some, a.read || b.read);
       } else {
+        // A quotient is no larger than its left operand: one of fewer
+        // than 1024 bits is a double.
+        const int64_t bits = Most_bits(a);
+        if (bits < 0 || bits > 1023) May_be_too_large_integer(p, "/", a, b);
         result = Some(Known::some, a.read || b.read);
+        result.bits = 1024;
       }
       return true;
     }
     if (a.known != Known::integer || b.known != Known::integer) {
-      result = Some(Known::some_integer, a.read || b.read);
+      // A sum or difference takes at most a bit more than the larger
+      // operand, a product the bits of both.
+      const int64_t bits_a = Most_bits(a), bits_b = Most_bits(b);
+      int64_t bits = -1;
+      if (bits_a >= 0 && bits_b >= 0) bits = op == Operator::times ? bits_a + bits_b : std::max(bits_a, bits_b) + 1;
+      const std::string_view op_text = op == Operator::times ? "*" : op == Operator::plus ? "+" : "-";
+      if (bits < 0 || static_cast<uint64_t>(bits) > max_integer_bits) May_be_too_large_integer(p, op_text, a, b);
+      // Run again on passes the walk does not follow, a product or a sum
+      // of two numbers read can double on each; a count added takes a bit
+      // more at most for each open stretch that repeats it.
+      const bool by_count = op != Operator::times && b.known == Known::integer && bits_a >= 0 &&
+                            static_cast<uint64_t>(std::max<int64_t>(bits_a, static_cast<int64_t>(loops.size()) + bits_b) + 1) <=
+                                max_integer_bits;
+      if ((a.read || b.read) && !loops.empty() && !by_count && !(noted[p] & (1024 | 1024 << 4)))
+        grown.emplace_back(p, op_text);
+      result = Some_integer(bits < 0 ? -1 : std::min(bits, static_cast<int64_t>(max_integer_bits)), a.read || b.read);
       return true;
     }
     int64_t r;
     result = Small_result(op, a.n, b.n, r) ? Known_integer(r) : Some(Known::some_integer);
     return true;
+  }
+
+  // An integer result may pass its limit for some numbers read (a
+  // number the script makes itself is known, or its size is not followed):
+  // said as what those numbers lead to, held until a certain error is
+  // found, as for texts.
+  void May_be_too_large_integer(size_t p, std::string_view op_text, const Abstract& a, const Abstract& b) {
+    if (!a.read && !b.read) return;
+    const std::string line = Quoted("Error in " + Fault_line_text(Fault_code::result_too_large, op_text), '"');
+    // Only a smaller right operand makes a larger quotient.
+    const bool smaller = op_text == "/" && !a.read;
+    Warn_before_an_error(p, 1024, std::string("if the number read is ") + (smaller ? "small" : "large") +
+                                      " enough, the run ends here with " + line);
   }
 
   // The result may pass the size limit for values the check does not
@@ -886,7 +954,8 @@ struct Walk {
     bool fine;
     if (a.type == Type_name::int_type && b.type != Type_name::arr_type) {
       Abstract count = b.value;
-      if (b.type == Type_name::str_type) count = Length_of(b.value) >= 0 ? Known_integer(Length_of(b.value)) : Some(Known::some_integer, b.value.read);
+      if (b.type == Type_name::str_type)
+        count = Length_of(b.value) >= 0 ? Known_integer(Length_of(b.value)) : Some_integer(length_bits, b.value.read);
       fine = Integer_op(op, a.value, count, p, result);
     } else if (a.type == Type_name::str_type && b.type == Type_name::int_type) {
       // A count known exactly, a word or a variable's value beyond 64 bits
@@ -969,7 +1038,7 @@ struct Walk {
               noted[p] |= 64;
               integer_reads.push_back(p);
             }
-            return Store(id, Some(Known::some_integer, true));
+            return Store(id, Some_integer(static_cast<int64_t>(Digits_bits(max_text_bytes)), true));
           case Type_name::arr_type: return;
         }
       }
@@ -994,7 +1063,12 @@ struct Walk {
     const uint64_t pass = steps - open.steps;
     if (same_names && same_waiting && pass > exact_budget) {
       // The second pass steps like the first: walked once, what it
-      // stored is known no more.
+      // stored is known no more. A number read that the stretch grows
+      // grows on passes not walked too, past any bound.
+      for (size_t i = open.grown_start; i < grown.size(); ++i)
+        Warn_before_an_error(grown[i].first, 1024, "if the number read is large enough, the run ends here with " +
+                                                       Quoted("Error in " + Fault_line_text(Fault_code::result_too_large, grown[i].second), '"'));
+      grown.resize(open.grown_start);
       for (size_t i = open.log_start; i < stored.size(); ++i) {
         Variable& v = Variable_to_change(stored[i]);
         v.value = v.type == Type_name::int_type ? Some(Known::some, v.value.read) : Some_text(-1, v.value.read);
@@ -1044,7 +1118,7 @@ struct Walk {
         case Statement_kind::read: Read(shape); break;
         case Statement_kind::repeat_start:
           loops.push_back({p, ++serial, names, ignors.size(), ignors.empty() ? 0 : ignors.back().serial,
-                           stored.size(), steps});
+                           stored.size(), grown.size(), steps});
           break;
         case Statement_kind::repeat_end: to = Repeat_end(p); break;
         case Statement_kind::wow: End(p, Fault_line_text(Fault_code::wow, "_wow_"), "`_wow_` always ends the run"); break;
@@ -1072,7 +1146,7 @@ struct Walk {
 Walk Walked(const Word_list& words, const Word_dictionary& dictionary, size_t first_word,
            const Check_budget& budget = {}) {
   Walk walk{.words = words, .dictionary = dictionary, .first_word = first_word, .findings = {}, .variable_slots = {}, .held_variables = {}, .no_variable = {},
-            .declared_somewhere = {}, .near_keywords = {}, .loops = {}, .ignors = {}, .stored = {},
+            .declared_somewhere = {}, .near_keywords = {}, .loops = {}, .ignors = {}, .stored = {}, .grown = {},
             .noted = {}, .integer_reads = {}, .read_forms = {}, .warned = {}, .held_warnings = {}, .budget = budget, .deadline = {},
             .error_line = {}};
   if (words.size() > budget.most_words) {
