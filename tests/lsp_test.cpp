@@ -314,6 +314,10 @@ INSTANTIATE_TEST_SUITE_P(
                  0}),
     Name_of());
 
+// A name with a control in it, shown escaped.
+const std::string spelt_not_variable =
+    "{\"range\":" + Range(1, 4, 7) +
+    R"(,"severity":1,"code":"run-ends","source":"glorp","message":"the run ends here with \"Error in owo\": `a\\x7fy` is neither a variable nor a parenthesised word; did you mean `a\\x7fz`?"})";
 const std::string m_not_variable =
     R"({"range":)" + Range(1, 0, 1) +
     R"(,"severity":1,"code":"run-ends","source":"glorp","message":"the run ends here with \"Error in +: m is not a variable\": `m` is not a variable, so `+` has nowhere to store its result; did you mean `n`?"})";
@@ -415,6 +419,19 @@ INSTANTIATE_TEST_SUITE_P(
                                 Range(2, 4, 9) +
                                 R"(,"severity":1,"code":"run-ends","source":"glorp","message":"the run ends here with \"Error in owo\": `cuont` is neither a variable nor a parenthesised word; did you mean `count`?"}],"edit":{"changes":{"file:///s.glorp":[{"range":)" +
                                 Range(2, 4, 9) + R"(,"newText":"count"}]}}}])"),
+                  shut_down},
+                 0},
+        // The word a quick fix writes is the name as the script spells it,
+        // not as a message shows it (here with a control in it).
+        Lsp_case{"quick_fix_writes_the_name_as_spelt",
+                 {initialize, Open("_yan_ a\x7fz = 0\nowo a\x7fy\n"),
+                  Request(1, "textDocument/codeAction",
+                          "{" + doc + R"(,"range":)" + Range(1, 4, 7) + R"(,"context":{"diagnostics":[]}})"),
+                  shutdown_and_exit},
+                 {initialized, Published(1, spelt_not_variable),
+                  Answer(1, R"([{"title":"change `a\\x7fy` to `a\\x7fz`","kind":"quickfix","isPreferred":true,"diagnostics":[)" +
+                                spelt_not_variable + R"(],"edit":{"changes":{"file:///s.glorp":[{"range":)" + Range(1, 4, 7) +
+                                R"(,"newText":"a\u007fz"}]}}}])"),
                   shut_down},
                  0}),
     Name_of());

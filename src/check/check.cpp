@@ -308,6 +308,7 @@ struct Walk {
   struct Held_warning {
     size_t index;
     uint16_t kind;
+    Finding_code code;
     std::string message;
   };
   std::vector<Held_warning> held_warnings;  // by Warn_before_an_error
@@ -350,50 +351,52 @@ struct Walk {
   std::string_view Text_at(size_t i) const { return Word_bytes(dictionary, Info_at(i)); }
   bool Is_variable(uint32_t id) const { return Var(id).declared; }
 
-  void Add(size_t index, Finding_kind kind, std::string message, std::vector<size_t> conditions = {},
-           std::string why = {}) {
+  void Add(size_t index, Finding_kind kind, Finding_code code, std::string message,
+           std::vector<size_t> conditions = {}, std::string why = {}, std::string suggestion = {}) {
     if (index < first_word) return;
-    findings.push_back({index, kind, std::move(message), std::move(conditions), std::move(why)});
+    findings.push_back({index, kind, code, std::move(message), std::move(conditions), std::move(why),
+                        std::move(suggestion)});
   }
   // A note on what the check does not follow: once per position.
-  void Note_once(size_t index, std::string message) {
+  void Note_once(size_t index, Finding_code code, std::string message) {
     if (noted[index] & 32) return;
     noted[index] |= 32;
-    Add(index, Finding_kind::note, std::move(message));
+    Add(index, Finding_kind::note, code, std::move(message));
   }
   // Once per position and kind.
-  void Warn_once(size_t index, uint16_t kind, std::string message) {
+  void Warn_once(size_t index, uint16_t kind, Finding_code code, std::string message, std::string_view suggestion = {}) {
     if (noted[index] & kind) return;
     noted[index] |= kind;
-    Add(index, Finding_kind::warning, std::move(message));
+    Add(index, Finding_kind::warning, code, std::move(message), {}, {}, std::string(suggestion));
   }
   // Once per position and message: a later pass may end the run here with
   // another line.
-  void Warn_each(size_t index, std::string message) {
+  void Warn_each(size_t index, Finding_code code, std::string message) {
     if (!warned.insert(std::to_string(index) + ":" + message).second) return;
-    Add(index, Finding_kind::warning, std::move(message));
+    Add(index, Finding_kind::warning, code, std::move(message));
   }
 
   // A warning that matters only to a certain error after it (a text
   // passing the size limit on an unlikely long line read): held until such
   // an error is found, so that the error's claim stays true.
-  void Warn_before_an_error(size_t index, uint16_t kind, std::string message) {
+  void Warn_before_an_error(size_t index, uint16_t kind, Finding_code code, std::string message) {
     const uint16_t held = static_cast<uint16_t>(kind << 4);
     if (noted[index] & (kind | held)) return;
     noted[index] |= held;
-    held_warnings.push_back({index, kind, std::move(message)});
+    held_warnings.push_back({index, kind, code, std::move(message)});
   }
 
-  // A certain error: the run ends at the statement at p with this line.
-  void End(size_t p, std::string line, std::string why = {}) {
-    for (Held_warning& w : held_warnings) Warn_once(w.index, w.kind, std::move(w.message));
+  // A certain error: the run ends at the statement at p with this line;
+  // why ends with "did you mean" the suggestion when there is one.
+  void End(size_t p, std::string line, std::string why = {}, std::string_view suggestion = {}) {
+    for (Held_warning& w : held_warnings) Warn_once(w.index, w.kind, w.code, std::move(w.message));
     held_warnings.clear();
     ended = true;
     error_position = p;
     std::vector<size_t> conditions = integer_reads;
     std::sort(conditions.begin(), conditions.end());
-    Add(p, Finding_kind::error, "the run ends here with " + Quoted("Error in " + line, '"'), std::move(conditions),
-        std::move(why));
+    Add(p, Finding_kind::error, Finding_code::run_ends, "the run ends here with " + Quoted("Error in " + line, '"'),
+        std::move(conditions), std::move(why), std::string(suggestion));
     error_line = std::move(line);
   }
 
@@ -401,14 +404,18 @@ struct Walk {
     return declared_somewhere[id] ? " (it is declared only later)" : "";
   }
 
-  std::string Suggest_name(std::string_view word) const {
+  // The declared name nearest to a word that names no variable, or an
+  // empty view.
+  std::string_view Nearest_name(std::string_view word) const {
     Integer_reading reading;
     if (Integer_reading_of(word, reading)) return {};
     std::vector<std::string_view> names_now;
     for (uint32_t id = keyword_count; id < variable_slots.size(); ++id)
       if (Var(id).declared) names_now.push_back(Word_bytes(dictionary, dictionary.infos[id]));
-    const std::string_view nearest = Nearest_word(word, names_now);
-    return nearest.empty() ? std::string() : "; did you mean " + Quoted(nearest) + "?";
+    return Nearest_word(word, names_now);
+  }
+  static std::string Did_you_mean(std::string_view name) {
+    return name.empty() ? std::string() : "; did you mean " + Quoted(name) + "?";
   }
 
   // ---- words passed over ----
@@ -485,23 +492,27 @@ struct Walk {
         const std::string after = p + 2 < words.size() ? "the word two places on is " + Quoted(Text_at(p + 2)) +
                                                              ", not `=`"
                                                        : "the script ends before an `=`";
-        return Warn_once(p, 1, Quoted(text) + " declares nothing: " + after + ", so its words are passed over");
+        return Warn_once(p, 1, Finding_code::no_declaration, Quoted(text) + " declares nothing: " + after + ", so its words are passed over");
       }
       case Passed_warning::byte_order_mark:
-        return Warn_once(p, 1, "a byte-order mark (U+FEFF) starts the first word, so " + Quoted(text.substr(3)) +
+        return Warn_once(p, 1, Finding_code::byte_order_mark, "a byte-order mark (U+FEFF) starts the first word, so " + Quoted(text.substr(3)) +
                                    " is passed over; save the file without it");
       default: break;
     }
     if (Var(words[p].id).declared) return;
     switch (warning) {
       case Passed_warning::keyword_case:
-        return Warn_once(p, 1, Quoted(text) + " is not the keyword " + Quoted(keyword) +
-                                   " (case counts), so it is passed over; did you mean " + Quoted(keyword) + "?");
+        return Warn_once(p, 1, Finding_code::keyword_case,
+                         Quoted(text) + " is not the keyword " + Quoted(keyword) +
+                             " (case counts), so it is passed over; did you mean " + Quoted(keyword) + "?",
+                         keyword);
       case Passed_warning::near_keyword:
-        return Warn_once(p, 1, Quoted(text) + " starts no statement, so it is passed over; did you mean " +
-                                   Quoted(keyword) + "?");
+        return Warn_once(p, 1, Finding_code::near_keyword,
+                         Quoted(text) + " starts no statement, so it is passed over; did you mean " + Quoted(keyword) +
+                             "?",
+                         keyword);
       case Passed_warning::glued:
-        return Warn_once(p, 1, Quoted(text) + " is one word, so no operator in it runs (" + Quoted(Spaced(text)) +
+        return Warn_once(p, 1, Finding_code::operator_in_word, Quoted(text) + " is one word, so no operator in it runs (" + Quoted(Spaced(text)) +
                                    " would be separate words); intended if it is a name or a text");
       default: return;
     }
@@ -521,7 +532,7 @@ struct Walk {
       case Known::some: out = Some_integer(value.bits, value.read); return true;
       case Known::some_text:
         if (value.read && indirect)
-          Warn_once(p, 2, "if the line read is not an integer (nor a variable's name), the run ends here with " +
+          Warn_once(p, 2, Finding_code::line_not_integer, "if the line read is not an integer (nor a variable's name), the run ends here with " +
                               Quoted("Error in " + Fault_line_text(Fault_code::not_an_integer, op, "LINE"), '"'));
         out = Some_integer(static_cast<int64_t>(Digits_bits(Most_bytes(value))), value.read);
         return true;
@@ -537,7 +548,7 @@ struct Walk {
         if (v.known == Known::some_text) {
           Abstract own;
           if (!Convert_text(value.text, own))
-            Warn_each(p, "if the line read into " + Quoted(value.text) + " is not an integer, the run ends here with " +
+            Warn_each(p, Finding_code::named_line_not_integer, "if the line read into " + Quoted(value.text) + " is not an integer, the run ends here with " +
                                 Quoted("Error in " + Fault_line_text(Fault_code::not_an_integer, op, value.text), '"'));
           out = Some_integer(static_cast<int64_t>(Digits_bits(max_text_bytes)), true);
           return true;
@@ -674,7 +685,7 @@ struct Walk {
       const uint64_t bytes = Result_bytes(op, a, b);
       const uint64_t limit = a.type == Type_name::int_type ? max_integer_bits / 8 : max_text_bytes;
       if (bytes > budget.exact_bytes && bytes <= limit) {
-        Note_once(p, "the check follows values of up to " + std::to_string(budget.exact_bytes) +
+        Note_once(p, Finding_code::exact_values_budget, "the check follows values of up to " + std::to_string(budget.exact_bytes) +
                          " bytes exactly; from here on it knows this result no more");
         return false;
       }
@@ -683,10 +694,7 @@ struct Walk {
       if (fault.ok) {
         const uint32_t left_id = words[left].id;
         if (!Var(left_id).declared) {
-          const std::string_view text = Text_at(left);
-          End(p, Fault_line_text(Fault_code::not_a_variable, op_text, text),
-              Quoted(text) + " is not a variable" + Declared_later(left_id) + ", so " + Quoted(op_text) +
-                  " has nowhere to store its result" + Suggest_name(text));
+          No_variable_on_the_left(p, left, op_text);
           return true;
         }
         Store(left_id, Exact(std::move(result)));
@@ -724,7 +732,7 @@ struct Walk {
   bool Integer_op(Operator op, const Abstract& a, const Abstract& b, size_t p, Abstract& result) {
     if (op == Operator::divide) {
       if (b.known != Known::integer && b.read)
-        Warn_once(p, 128, "if the number read is 0, the run ends here with " +
+        Warn_once(p, 128, Finding_code::read_divisor_zero, "if the number read is 0, the run ends here with " +
                               Quoted("Error in " + Fault_line_text(Fault_code::division_by_zero, "/"), '"'));
       if (b.known == Known::integer && b.n == 0) {
         End(p, Fault_line_text(Fault_code::division_by_zero, "/"), "the right operand counts as 0");
@@ -777,7 +785,7 @@ struct Walk {
     const std::string line = Quoted("Error in " + Fault_line_text(Fault_code::result_too_large, op_text), '"');
     // Only a smaller right operand makes a larger quotient.
     const bool smaller = op_text == "/" && !a.read;
-    Warn_before_an_error(p, 1024, std::string("if the number read is ") + (smaller ? "small" : "large") +
+    Warn_before_an_error(p, 1024, Finding_code::read_too_large, std::string("if the number read is ") + (smaller ? "small" : "large") +
                                       " enough, the run ends here with " + line);
   }
 
@@ -786,8 +794,8 @@ struct Walk {
   // from no read, noted as not followed.
   void May_be_too_large(size_t p, std::string_view op_text, bool read) {
     const std::string line = Quoted("Error in " + Fault_line_text(Fault_code::result_too_large, op_text), '"');
-    if (read) Warn_before_an_error(p, 512, "if the text read is long enough, the run ends here with " + line);
-    else Note_once(p, "the check does not know the size of this text in bytes; if it passes the limit, the run ends "
+    if (read) Warn_before_an_error(p, 512, Finding_code::read_too_large, "if the text read is long enough, the run ends here with " + line);
+    else Note_once(p, Finding_code::size_not_followed, "the check does not know the size of this text in bytes; if it passes the limit, the run ends "
                       "here with " + line);
   }
 
@@ -796,15 +804,15 @@ struct Walk {
     const int64_t k = Length_of(a);
     if (count.known != Known::integer) {
       if (op == Operator::divide && count.read)
-        Warn_once(p, 256, "if the number read is at least " + (k >= 0 ? std::to_string(k) : std::string("the text's length")) +
+        Warn_once(p, 256, Finding_code::read_text_too_short, "if the number read is at least " + (k >= 0 ? std::to_string(k) : std::string("the text's length")) +
                             ", the run ends here with " + Quoted("Error in " + Fault_line_text(Fault_code::too_short, "/"), '"'));
       // A text grows by the count, which may pass the size limit.
       if (op == Operator::plus || (op == Operator::times && Most_bytes(a) != 0)) {
         if (count.read)
-          Warn_before_an_error(p, 256, "if the number read is large enough, the run ends here with " +
+          Warn_before_an_error(p, 256, Finding_code::read_too_large, "if the number read is large enough, the run ends here with " +
                                 Quoted("Error in " + Fault_line_text(Fault_code::result_too_large, op_text), '"'));
         else
-          Note_once(p, "the check does not know this count; if it makes the text pass the size limit, the run ends "
+          Note_once(p, Finding_code::size_not_followed, "the check does not know this count; if it makes the text pass the size limit, the run ends "
                        "here with " + Quoted("Error in " + Fault_line_text(Fault_code::result_too_large, op_text), '"'));
       }
       result = Some_text(-1, a.read || count.read);
@@ -845,7 +853,7 @@ struct Walk {
       case Operator::times:
         if (n <= 0) return result = Known_text({}), true;
         if (k < 0 && a.read && static_cast<uint64_t>(n) > max_text_bytes)
-          Warn_once(p, 256, "if the text read is not empty, the run ends here with " +
+          Warn_once(p, 256, Finding_code::read_too_large, "if the text read is not empty, the run ends here with " +
                               Quoted("Error in " + Fault_line_text(Fault_code::result_too_large, op_text), '"'));
         else if (most != 0 && static_cast<uint64_t>(n) > max_text_bytes / most && !(least != 0 && static_cast<uint64_t>(n) > max_text_bytes / least))
           May_be_too_large(p, op_text, a.read);
@@ -873,7 +881,7 @@ struct Walk {
         }
         if (k < 0) {
           if (n >= 0 && a.read)
-            Warn_once(p, 256, "if the text read is at most " + std::to_string(n) +
+            Warn_once(p, 256, Finding_code::read_text_too_short, "if the text read is at most " + std::to_string(n) +
                                 (n == 1 ? " character" : " characters") + " long, the run ends here with " +
                                 Quoted("Error in " + Fault_line_text(Fault_code::too_short, "/"), '"'));
           return result = Some_text(-1, a.read), true;
@@ -936,11 +944,11 @@ struct Walk {
     if (!Var(right_id).declared) {
       const std::string_view text = Text_at(right);
       if (declared_somewhere[right_id] && Type_of(right) == Type_name::str_type)
-        Warn_once(right, 4, Quoted(text) + " is not a variable yet (it is declared only later), so it counts as the text " +
+        Warn_once(right, 4, Finding_code::declared_later, Quoted(text) + " is not a variable yet (it is declared only later), so it counts as the text " +
                                 Quoted(text));
       else if (Looks_like_decimal(text) &&
                (Type_of(left) == Type_name::int_type || op == Operator::times || op == Operator::minus))
-        Warn_once(right, 4, Quoted(text) + " is no integer: it counts as a text of " +
+        Warn_once(right, 4, Finding_code::decimal_text, Quoted(text) + " is no integer: it counts as a text of " +
                                 std::to_string(Count_code_points(text)) + " characters");
     }
     if (Exact_operation(p, op, left, right, op_text)) return;
@@ -976,13 +984,18 @@ struct Walk {
       return;
     }
     if (!fine) return;
-    if (!Var(left_id).declared) {
-      const std::string_view text = Text_at(left);
-      return End(p, Fault_line_text(Fault_code::not_a_variable, op_text, text),
-                 Quoted(text) + " is not a variable" + Declared_later(left_id) + ", so " + Quoted(op_text) +
-                     " has nowhere to store its result" + Suggest_name(text));
-    }
+    if (!Var(left_id).declared) return No_variable_on_the_left(p, left, op_text);
     Store(left_id, std::move(result));
+  }
+
+  // The operator at p has a result and no variable to store it in.
+  void No_variable_on_the_left(size_t p, size_t left, std::string_view op_text) {
+    const std::string_view text = Text_at(left);
+    const std::string_view name = Nearest_name(text);
+    End(p, Fault_line_text(Fault_code::not_a_variable, op_text, text),
+        Quoted(text) + " is not a variable" + Declared_later(words[left].id) + ", so " + Quoted(op_text) +
+            " has nowhere to store its result" + Did_you_mean(name),
+        name);
   }
 
   void Store(uint32_t id, Abstract value) {
@@ -1013,19 +1026,20 @@ struct Walk {
                       " nor a parenthesised word";
     if (text.starts_with("(") && !text.ends_with(")"))
       why += " (a parenthesised word holds no white space: write `_` for a space)";
-    End(p, Fault_line_text(Fault_code::nothing_to_print, "owo"), why + Suggest_name(text));
+    const std::string_view name = Nearest_name(text);
+    End(p, Fault_line_text(Fault_code::nothing_to_print, "owo"), why + Did_you_mean(name), name);
   }
 
   void Read(const Statement_shape& shape) {
     const size_t p = shape.position;
     const auto [seen, fresh] = read_forms.emplace(p, shape.read);
     if (!fresh && seen->second != shape.read)
-      Warn_once(p, 8, "this `uwu` takes other words on a later pass, as " + Quoted(Text_at(p + 1)) +
+      Warn_once(p, 8, Finding_code::read_changes, "this `uwu` takes other words on a later pass, as " + Quoted(Text_at(p + 1)) +
                           " became a variable in between");
     switch (shape.read) {
       case Read_form::pause:
         if (p + 1 < words.size() && declared_somewhere[words[p + 1].id])
-          Warn_once(p + 1, 4, Quoted(Text_at(p + 1)) + " is not a variable yet (it is declared only later): this "
+          Warn_once(p + 1, 4, Finding_code::declared_later, Quoted(Text_at(p + 1)) + " is not a variable yet (it is declared only later): this "
                                                       "`uwu` reads a line and drops it");
         return;
       case Read_form::raw: return Store(words[p + 1].id, Some_text(-1, true));
@@ -1066,7 +1080,7 @@ struct Walk {
       // stored is known no more. A number read that the stretch grows
       // grows on passes not walked too, past any bound.
       for (size_t i = open.grown_start; i < grown.size(); ++i)
-        Warn_before_an_error(grown[i].first, 1024, "if the number read is large enough, the run ends here with " +
+        Warn_before_an_error(grown[i].first, 1024, Finding_code::read_too_large, "if the number read is large enough, the run ends here with " +
                                                        Quoted("Error in " + Fault_line_text(Fault_code::result_too_large, grown[i].second), '"'));
       grown.resize(open.grown_start);
       for (size_t i = open.log_start; i < stored.size(); ++i) {
@@ -1100,14 +1114,14 @@ struct Walk {
       if (++steps > step_budget) {
         complete = false;
         if (!budget.quiet)
-          Add(p, Finding_kind::note, "the check stops here: the run takes more than " + std::to_string(step_budget) +
+          Add(p, Finding_kind::note, Finding_code::check_stopped, "the check stops here: the run takes more than " + std::to_string(step_budget) +
                                          " steps to this point; what follows is not checked");
         return;
       }
       if (timed && steps % 4096 == 0 && std::chrono::steady_clock::now() > deadline) {
         complete = false;
         if (!budget.quiet)
-          Add(p, Finding_kind::note, "the check stops here: it took longer than its time; what follows is not checked");
+          Add(p, Finding_kind::note, Finding_code::check_stopped, "the check stops here: it took longer than its time; what follows is not checked");
         return;
       }
       const Statement_shape shape = Shape_at(words, dictionary, p, Is_var);
@@ -1130,7 +1144,7 @@ struct Walk {
         const size_t after = std::max({shape.end, p + 1, furthest});
         if (after < count) {
           const size_t left = count - after;
-          Add(after, Finding_kind::warning, (left == 1 ? std::string("this word never runs") : "the " + std::to_string(left) +
+          Add(after, Finding_kind::warning, Finding_code::never_runs, (left == 1 ? std::string("this word never runs") : "the " + std::to_string(left) +
                                 " words from here on never run") + ", as the run ends before; intended if " + (left == 1 ? std::string("it is only a note") : "they are only notes"));
         }
         return;
@@ -1139,7 +1153,7 @@ struct Walk {
       p = to;
     }
     for (const Open_repeat& open : loops)
-      Warn_once(open.position, 16, "this `_Glorp_` is closed by no `_Qo_`, so it has no effect");
+      Warn_once(open.position, 16, Finding_code::unclosed_repeat, "this `_Glorp_` is closed by no `_Qo_`, so it has no effect");
   }
 };
 
