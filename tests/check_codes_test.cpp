@@ -55,4 +55,29 @@ TEST(Check_codes, Each_finding_has_its_code_and_its_word) {
   for (const auto& c : cases) EXPECT_EQ(Codes_of(c.script), c.codes) << c.script;
 }
 
+// An error is about the operand it names, else about its statement's
+// word: never about a word that merely spells the same.
+TEST(Check_codes, An_error_is_at_the_word_it_is_about) {
+  const struct {
+    std::string script;
+    size_t index, at_fault;
+  } cases[] = {
+      {"_yan_ count = 0 owo cuont", 4, 5},
+      {"_yan_ n = 1 m + 1", 5, 4},
+      {"_yan_ n = 1 + + 1", 4, 3},   // the left word `=` is no variable
+      {"_wow_ _wow_", 0, 0},
+      {"_shyan_ s = a s / /", 5, 5},  // the right word spells the operator
+      {"_yan_ x = 1 x / 0", 5, 5},
+  };
+  for (const auto& c : cases) {
+    Reset_run_state();
+    Split_words(c.script, file_words, word_dictionary);
+    const std::vector<Finding> findings = Check_words(file_words, word_dictionary);
+    ASSERT_FALSE(findings.empty()) << c.script;
+    EXPECT_EQ(findings[0].kind, Finding_kind::error) << c.script;
+    EXPECT_EQ(findings[0].index, c.index) << c.script;
+    EXPECT_EQ(findings[0].at_fault, c.at_fault) << c.script;
+  }
+}
+
 }  // namespace

@@ -394,6 +394,18 @@ INSTANTIATE_TEST_SUITE_P(
                                            " 1,0,2,5,0, 0,3,3,0,0, 0,4,1,1,0, 0,2,4,2,0]}")),
                   shut_down},
                  0},
+        // The word at fault is the one the error says, not a word that
+        // happens to spell the same: here the second `_wow_`, which never
+        // runs, is no operand of the first.
+        Lsp_case{"error_at_its_own_word",
+                 {initialize, Open("_wow_ _wow_"), shutdown_and_exit},
+                 {initialized,
+                  Published(1, R"({"range":)" + Range(0, 0, 5) +
+                                   R"(,"severity":1,"code":"run-ends","source":"glorp","message":"the run ends here with \"Error in _wow_: go read docs u clown\": `_wow_` always ends the run"},{"range":)" +
+                                   Range(0, 6, 11) +
+                                   R"(,"severity":2,"code":"never-runs","source":"glorp","message":"this word never runs, as the run ends before; intended if it is only a note"})"),
+                  shut_down},
+                 0},
         // A certain error is underlined at the word it names: here the
         // left word of the operator, which the quick fix renames.
         Lsp_case{"errors_at_the_word_at_fault",

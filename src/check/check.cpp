@@ -352,10 +352,11 @@ struct Walk {
   bool Is_variable(uint32_t id) const { return Var(id).declared; }
 
   void Add(size_t index, Finding_kind kind, Finding_code code, std::string message,
-           std::vector<size_t> conditions = {}, std::string why = {}, std::string suggestion = {}) {
+           std::vector<size_t> conditions = {}, std::string why = {}, std::string suggestion = {},
+           size_t at_fault = SIZE_MAX) {
     if (index < first_word) return;
     findings.push_back({index, kind, code, std::move(message), std::move(conditions), std::move(why),
-                        std::move(suggestion)});
+                        std::move(suggestion), at_fault == SIZE_MAX ? index : at_fault});
   }
   // A note on what the check does not follow: once per position.
   void Note_once(size_t index, Finding_code code, std::string message) {
@@ -387,8 +388,10 @@ struct Walk {
   }
 
   // A certain error: the run ends at the statement at p with this line;
-  // why ends with "did you mean" the suggestion when there is one.
-  void End(size_t p, std::string line, std::string why = {}, std::string_view suggestion = {}) {
+  // why ends with "did you mean" the suggestion when there is one, and
+  // names the operand at fault first when there is one.
+  void End(size_t p, std::string line, std::string why = {}, std::string_view suggestion = {},
+           size_t at_fault = SIZE_MAX) {
     for (Held_warning& w : held_warnings) Warn_once(w.index, w.kind, w.code, std::move(w.message));
     held_warnings.clear();
     ended = true;
@@ -396,7 +399,7 @@ struct Walk {
     std::vector<size_t> conditions = integer_reads;
     std::sort(conditions.begin(), conditions.end());
     Add(p, Finding_kind::error, Finding_code::run_ends, "the run ends here with " + Quoted("Error in " + line, '"'),
-        std::move(conditions), std::move(why), std::string(suggestion));
+        std::move(conditions), std::move(why), std::string(suggestion), at_fault);
     error_line = std::move(line);
   }
 
@@ -995,7 +998,7 @@ struct Walk {
     End(p, Fault_line_text(Fault_code::not_a_variable, op_text, text),
         Quoted(text) + " is not a variable" + Declared_later(words[left].id) + ", so " + Quoted(op_text) +
             " has nowhere to store its result" + Did_you_mean(name),
-        name);
+        name, left);
   }
 
   void Store(uint32_t id, Abstract value) {
@@ -1027,7 +1030,7 @@ struct Walk {
     if (text.starts_with("(") && !text.ends_with(")"))
       why += " (a parenthesised word holds no white space: write `_` for a space)";
     const std::string_view name = Nearest_name(text);
-    End(p, Fault_line_text(Fault_code::nothing_to_print, "owo"), why + Did_you_mean(name), name);
+    End(p, Fault_line_text(Fault_code::nothing_to_print, "owo"), why + Did_you_mean(name), name, p + 1);
   }
 
   void Read(const Statement_shape& shape) {

@@ -54,7 +54,10 @@ enum class Finding_code : uint8_t {
 // reads, by the word of each "uwu", in conditions (ascending); the message
 // is shown with them, then ": " and why when there is a why. A finding
 // that proposes a word ("did you mean `X`?", at the end of the message or
-// of why) holds it in suggestion, as the script spells it.
+// of why) holds it in suggestion, as the script spells it. at_fault is
+// the word the finding is about: index, or for an error the operand that
+// why names first (a left word that is no variable, a word `owo` cannot
+// print).
 struct Finding {
   size_t index;
   Finding_kind kind;
@@ -63,6 +66,7 @@ struct Finding {
   std::vector<size_t> conditions;
   std::string why;
   std::string suggestion;
+  size_t at_fault;
 };
 
 // What the check may spend on one script. Past its steps or its time it

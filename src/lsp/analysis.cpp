@@ -58,22 +58,6 @@ std::string_view Code_name(Finding_code code) {
   return "finding";
 }
 
-// The word at fault of a certain error: the message names it first after
-// the error line ("... with \"Error in owo\": `cuont` is neither ..."),
-// an operand of the statement at index; else the statement's own word.
-size_t Word_at_fault(const Analysis& a, const Finding& finding) {
-  const size_t at = finding.message.find("\": `");
-  if (finding.kind != Finding_kind::error || at == std::string::npos) return finding.index;
-  const std::string_view named = std::string_view(finding.message).substr(at + 3);
-  const size_t count = a.words.size();
-  const size_t left = finding.index > 0 ? finding.index - 1 : count - 1;
-  for (const size_t w : {finding.index + 1, left}) {
-    if (w >= count || w == finding.index) continue;
-    if (named.starts_with(Quoted(a.Text_at(w)) + " ")) return w;
-  }
-  return finding.index;
-}
-
 // Roles in one pass: each statement takes its words as Run would the first
 // time it reaches them, with the names declared before it as variables.
 void Find_roles(Analysis& a) {
@@ -179,8 +163,7 @@ std::unique_ptr<Analysis> Analyse(std::string text) {
         finding.message += finding.conditions.size() == 1 ? " is an integer" : " are integers";
       }
       if (!finding.why.empty()) finding.message += ": " + finding.why;
-      const size_t word = Word_at_fault(*a, finding);
-      a->findings.push_back({finding.index, word, finding.kind == Finding_kind::error, std::move(finding.message),
+      a->findings.push_back({finding.index, finding.at_fault, finding.kind == Finding_kind::error, std::move(finding.message),
                              std::string(Code_name(finding.code)), std::move(finding.suggestion)});
     }
   } catch (const std::bad_alloc&) {
