@@ -1179,8 +1179,10 @@ Walk Walked(const Word_list& words, const Word_dictionary& dictionary, size_t fi
   // Cuts of the script's words find their code points by the index.
   Set_fixed_text_region(dictionary.text);
   walk.Run();
-  std::stable_sort(walk.findings.begin(), walk.findings.end(),
-                   [](const Finding& a, const Finding& b) { return a.index < b.index; });
+  // Findings come mostly in the script's order: sorted only when not.
+  const auto Before = [](const Finding& a, const Finding& b) { return a.index < b.index; };
+  if (!std::is_sorted(walk.findings.begin(), walk.findings.end(), Before))
+    std::stable_sort(walk.findings.begin(), walk.findings.end(), Before);
   return walk;
 }
 
