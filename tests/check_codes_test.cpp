@@ -24,7 +24,8 @@ std::vector<Coded> Codes_of(const std::string& script) {
   Reset_run_state();
   Split_words(script, file_words, word_dictionary);
   std::vector<Coded> codes;
-  for (const Finding& finding : Check_words(file_words, word_dictionary)) codes.push_back({finding.code, finding.suggestion});
+  for (const Finding& finding : Check_words(file_words, word_dictionary))
+    codes.push_back({finding.code, finding.suggestion});
   return codes;
 }
 
@@ -64,7 +65,7 @@ TEST(Check_codes, An_error_is_at_the_word_it_is_about) {
   } cases[] = {
       {"_yan_ count = 0 owo cuont", 4, 5},
       {"_yan_ n = 1 m + 1", 5, 4},
-      {"_yan_ n = 1 + + 1", 4, 3},   // the left word `=` is no variable
+      {"_yan_ n = 1 + + 1", 4, 3},  // the left word `1` is no variable
       {"_wow_ _wow_", 0, 0},
       {"_shyan_ s = a s / /", 5, 5},  // the right word spells the operator
       {"_yan_ x = 1 x / 0", 5, 5},

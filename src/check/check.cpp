@@ -294,7 +294,7 @@ struct Walk {
   std::vector<Variable> held_variables;
   Variable no_variable;
   Counted_array<uint8_t> declared_somewhere;  // by word id: 1 for a declaration's name somewhere
-  Counted_array<uint8_t> near_keywords;    // by word id: 0 not yet known, 1 none, else 2 + keyword
+  Counted_array<uint8_t> near_keywords;       // by word id: 0 not yet known, 1 none, else 2 + keyword
   std::vector<Open_repeat> loops;
   std::vector<Waiting_end> ignors;
   std::vector<uint32_t> stored;            // ids of the variables stored, in order
@@ -351,9 +351,8 @@ struct Walk {
   std::string_view Text_at(size_t i) const { return Word_bytes(dictionary, Info_at(i)); }
   bool Is_variable(uint32_t id) const { return Var(id).declared; }
 
-  void Add(size_t index, Finding_kind kind, Finding_code code, std::string message,
-           std::vector<size_t> conditions = {}, std::string why = {}, std::string suggestion = {},
-           size_t at_fault = SIZE_MAX) {
+  void Add(size_t index, Finding_kind kind, Finding_code code, std::string message, std::vector<size_t> conditions = {},
+           std::string why = {}, std::string suggestion = {}, size_t at_fault = SIZE_MAX) {
     if (index < first_word) return;
     findings.push_back({index, kind, code, std::move(message), std::move(conditions), std::move(why),
                         std::move(suggestion), at_fault == SIZE_MAX ? index : at_fault});
@@ -365,7 +364,8 @@ struct Walk {
     Add(index, Finding_kind::note, code, std::move(message));
   }
   // Once per position and kind.
-  void Warn_once(size_t index, uint16_t kind, Finding_code code, std::string message, std::string_view suggestion = {}) {
+  void Warn_once(size_t index, uint16_t kind, Finding_code code, std::string message,
+                 std::string_view suggestion = {}) {
     if (noted[index] & kind) return;
     noted[index] |= kind;
     Add(index, Finding_kind::warning, code, std::move(message), {}, {}, std::string(suggestion));
@@ -492,14 +492,16 @@ struct Walk {
     switch (warning) {
       case Passed_warning::none: return;
       case Passed_warning::declares_nothing: {
-        const std::string after = p + 2 < words.size() ? "the word two places on is " + Quoted(Text_at(p + 2)) +
-                                                             ", not `=`"
-                                                       : "the script ends before an `=`";
-        return Warn_once(p, 1, Finding_code::no_declaration, Quoted(text) + " declares nothing: " + after + ", so its words are passed over");
+        const std::string after = p + 2 < words.size()
+                                      ? "the word two places on is " + Quoted(Text_at(p + 2)) + ", not `=`"
+                                      : "the script ends before an `=`";
+        return Warn_once(p, 1, Finding_code::no_declaration,
+                         Quoted(text) + " declares nothing: " + after + ", so its words are passed over");
       }
       case Passed_warning::byte_order_mark:
-        return Warn_once(p, 1, Finding_code::byte_order_mark, "a byte-order mark (U+FEFF) starts the first word, so " + Quoted(text.substr(3)) +
-                                   " is passed over; save the file without it");
+        return Warn_once(p, 1, Finding_code::byte_order_mark,
+                         "a byte-order mark (U+FEFF) starts the first word, so " + Quoted(text.substr(3)) +
+                             " is passed over; save the file without it");
       default: break;
     }
     if (Var(words[p].id).declared) return;
@@ -510,13 +512,14 @@ struct Walk {
                              " (case counts), so it is passed over; did you mean " + Quoted(keyword) + "?",
                          keyword);
       case Passed_warning::near_keyword:
-        return Warn_once(p, 1, Finding_code::near_keyword,
-                         Quoted(text) + " starts no statement, so it is passed over; did you mean " + Quoted(keyword) +
-                             "?",
-                         keyword);
+        return Warn_once(
+            p, 1, Finding_code::near_keyword,
+            Quoted(text) + " starts no statement, so it is passed over; did you mean " + Quoted(keyword) + "?",
+            keyword);
       case Passed_warning::glued:
-        return Warn_once(p, 1, Finding_code::operator_in_word, Quoted(text) + " is one word, so no operator in it runs (" + Quoted(Spaced(text)) +
-                                   " would be separate words); intended if it is a name or a text");
+        return Warn_once(p, 1, Finding_code::operator_in_word,
+                         Quoted(text) + " is one word, so no operator in it runs (" + Quoted(Spaced(text)) +
+                             " would be separate words); intended if it is a name or a text");
       default: return;
     }
   }
@@ -535,8 +538,9 @@ struct Walk {
       case Known::some: out = Some_integer(value.bits, value.read); return true;
       case Known::some_text:
         if (value.read && indirect)
-          Warn_once(p, 2, Finding_code::line_not_integer, "if the line read is not an integer (nor a variable's name), the run ends here with " +
-                              Quoted("Error in " + Fault_line_text(Fault_code::not_an_integer, op, "LINE"), '"'));
+          Warn_once(p, 2, Finding_code::line_not_integer,
+                    "if the line read is not an integer (nor a variable's name), the run ends here with " +
+                        Quoted("Error in " + Fault_line_text(Fault_code::not_an_integer, op, "LINE"), '"'));
         out = Some_integer(static_cast<int64_t>(Digits_bits(Most_bytes(value))), value.read);
         return true;
       case Known::exact: return Convert(Old_form(value, dictionary), op, p, out, indirect);
@@ -551,8 +555,9 @@ struct Walk {
         if (v.known == Known::some_text) {
           Abstract own;
           if (!Convert_text(value.text, own))
-            Warn_each(p, Finding_code::named_line_not_integer, "if the line read into " + Quoted(value.text) + " is not an integer, the run ends here with " +
-                                Quoted("Error in " + Fault_line_text(Fault_code::not_an_integer, op, value.text), '"'));
+            Warn_each(p, Finding_code::named_line_not_integer,
+                      "if the line read into " + Quoted(value.text) + " is not an integer, the run ends here with " +
+                          Quoted("Error in " + Fault_line_text(Fault_code::not_an_integer, op, value.text), '"'));
           out = Some_integer(static_cast<int64_t>(Digits_bits(max_text_bytes)), true);
           return true;
         }
@@ -688,8 +693,9 @@ struct Walk {
       const uint64_t bytes = Result_bytes(op, a, b);
       const uint64_t limit = a.type == Type_name::int_type ? max_integer_bits / 8 : max_text_bytes;
       if (bytes > budget.exact_bytes && bytes <= limit) {
-        Note_once(p, Finding_code::exact_values_budget, "the check follows values of up to " + std::to_string(budget.exact_bytes) +
-                         " bytes exactly; from here on it knows this result no more");
+        Note_once(p, Finding_code::exact_values_budget,
+                  "the check follows values of up to " + std::to_string(budget.exact_bytes) +
+                      " bytes exactly; from here on it knows this result no more");
         return false;
       }
       Value result;
@@ -735,8 +741,9 @@ struct Walk {
   bool Integer_op(Operator op, const Abstract& a, const Abstract& b, size_t p, Abstract& result) {
     if (op == Operator::divide) {
       if (b.known != Known::integer && b.read)
-        Warn_once(p, 128, Finding_code::read_divisor_zero, "if the number read is 0, the run ends here with " +
-                              Quoted("Error in " + Fault_line_text(Fault_code::division_by_zero, "/"), '"'));
+        Warn_once(p, 128, Finding_code::read_divisor_zero,
+                  "if the number read is 0, the run ends here with " +
+                      Quoted("Error in " + Fault_line_text(Fault_code::division_by_zero, "/"), '"'));
       if (b.known == Known::integer && b.n == 0) {
         End(p, Fault_line_text(Fault_code::division_by_zero, "/"), "the right operand counts as 0");
         return false;
@@ -766,9 +773,10 @@ struct Walk {
       // Run again on passes the walk does not follow, a product or a sum
       // of two numbers read can double on each; a count added takes a bit
       // more at most for each open stretch that repeats it.
-      const bool by_count = op != Operator::times && b.known == Known::integer && bits_a >= 0 &&
-                            static_cast<uint64_t>(std::max<int64_t>(bits_a, static_cast<int64_t>(loops.size()) + bits_b) + 1) <=
-                                max_integer_bits;
+      const bool by_count =
+          op != Operator::times && b.known == Known::integer && bits_a >= 0 &&
+          static_cast<uint64_t>(std::max<int64_t>(bits_a, static_cast<int64_t>(loops.size()) + bits_b) + 1) <=
+              max_integer_bits;
       if ((a.read || b.read) && !loops.empty() && !by_count && !(noted[p] & (1024 | 1024 << 4)))
         grown.emplace_back(p, op_text);
       result = Some_integer(bits < 0 ? -1 : std::min(bits, static_cast<int64_t>(max_integer_bits)), a.read || b.read);
@@ -788,8 +796,9 @@ struct Walk {
     const std::string line = Quoted("Error in " + Fault_line_text(Fault_code::result_too_large, op_text), '"');
     // Only a smaller right operand makes a larger quotient.
     const bool smaller = op_text == "/" && !a.read;
-    Warn_before_an_error(p, 1024, Finding_code::read_too_large, std::string("if the number read is ") + (smaller ? "small" : "large") +
-                                      " enough, the run ends here with " + line);
+    Warn_before_an_error(p, 1024, Finding_code::read_too_large,
+                         std::string("if the number read is ") + (smaller ? "small" : "large") +
+                             " enough, the run ends here with " + line);
   }
 
   // The result may pass the size limit for values the check does not
@@ -797,9 +806,14 @@ struct Walk {
   // from no read, noted as not followed.
   void May_be_too_large(size_t p, std::string_view op_text, bool read) {
     const std::string line = Quoted("Error in " + Fault_line_text(Fault_code::result_too_large, op_text), '"');
-    if (read) Warn_before_an_error(p, 512, Finding_code::read_too_large, "if the text read is long enough, the run ends here with " + line);
-    else Note_once(p, Finding_code::size_not_followed, "the check does not know the size of this text in bytes; if it passes the limit, the run ends "
-                      "here with " + line);
+    if (read)
+      Warn_before_an_error(p, 512, Finding_code::read_too_large,
+                           "if the text read is long enough, the run ends here with " + line);
+    else
+      Note_once(p, Finding_code::size_not_followed,
+                "the check does not know the size of this text in bytes; if it passes the limit, the run ends "
+                "here with " +
+                    line);
   }
 
   bool Text_by_count(Operator op, const Abstract& a, const Abstract& count, size_t p, std::string_view op_text,
@@ -807,16 +821,21 @@ struct Walk {
     const int64_t k = Length_of(a);
     if (count.known != Known::integer) {
       if (op == Operator::divide && count.read)
-        Warn_once(p, 256, Finding_code::read_text_too_short, "if the number read is at least " + (k >= 0 ? std::to_string(k) : std::string("the text's length")) +
-                            ", the run ends here with " + Quoted("Error in " + Fault_line_text(Fault_code::too_short, "/"), '"'));
+        Warn_once(p, 256, Finding_code::read_text_too_short,
+                  "if the number read is at least " + (k >= 0 ? std::to_string(k) : std::string("the text's length")) +
+                      ", the run ends here with " +
+                      Quoted("Error in " + Fault_line_text(Fault_code::too_short, "/"), '"'));
       // A text grows by the count, which may pass the size limit.
       if (op == Operator::plus || (op == Operator::times && Most_bytes(a) != 0)) {
         if (count.read)
-          Warn_before_an_error(p, 256, Finding_code::read_too_large, "if the number read is large enough, the run ends here with " +
-                                Quoted("Error in " + Fault_line_text(Fault_code::result_too_large, op_text), '"'));
+          Warn_before_an_error(p, 256, Finding_code::read_too_large,
+                               "if the number read is large enough, the run ends here with " +
+                                   Quoted("Error in " + Fault_line_text(Fault_code::result_too_large, op_text), '"'));
         else
-          Note_once(p, Finding_code::size_not_followed, "the check does not know this count; if it makes the text pass the size limit, the run ends "
-                       "here with " + Quoted("Error in " + Fault_line_text(Fault_code::result_too_large, op_text), '"'));
+          Note_once(p, Finding_code::size_not_followed,
+                    "the check does not know this count; if it makes the text pass the size limit, the run ends "
+                    "here with " +
+                        Quoted("Error in " + Fault_line_text(Fault_code::result_too_large, op_text), '"'));
       }
       result = Some_text(-1, a.read || count.read);
       return true;
@@ -856,8 +875,9 @@ struct Walk {
       case Operator::times:
         if (n <= 0) return result = Known_text({}), true;
         if (k < 0 && a.read && static_cast<uint64_t>(n) > max_text_bytes)
-          Warn_once(p, 256, Finding_code::read_too_large, "if the text read is not empty, the run ends here with " +
-                              Quoted("Error in " + Fault_line_text(Fault_code::result_too_large, op_text), '"'));
+          Warn_once(p, 256, Finding_code::read_too_large,
+                    "if the text read is not empty, the run ends here with " +
+                        Quoted("Error in " + Fault_line_text(Fault_code::result_too_large, op_text), '"'));
         else if (most != 0 && static_cast<uint64_t>(n) > max_text_bytes / most && !(least != 0 && static_cast<uint64_t>(n) > max_text_bytes / least))
           May_be_too_large(p, op_text, a.read);
         // A text holds at least a byte for each character.
@@ -884,9 +904,10 @@ struct Walk {
         }
         if (k < 0) {
           if (n >= 0 && a.read)
-            Warn_once(p, 256, Finding_code::read_text_too_short, "if the text read is at most " + std::to_string(n) +
-                                (n == 1 ? " character" : " characters") + " long, the run ends here with " +
-                                Quoted("Error in " + Fault_line_text(Fault_code::too_short, "/"), '"'));
+            Warn_once(p, 256, Finding_code::read_text_too_short,
+                      "if the text read is at most " + std::to_string(n) + (n == 1 ? " character" : " characters") +
+                          " long, the run ends here with " +
+                          Quoted("Error in " + Fault_line_text(Fault_code::too_short, "/"), '"'));
           return result = Some_text(-1, a.read), true;
         }
         if (n < 0) return result = n <= -k ? a : Cut(k + n, -n), true;
@@ -947,12 +968,14 @@ struct Walk {
     if (!Var(right_id).declared) {
       const std::string_view text = Text_at(right);
       if (declared_somewhere[right_id] && Type_of(right) == Type_name::str_type)
-        Warn_once(right, 4, Finding_code::declared_later, Quoted(text) + " is not a variable yet (it is declared only later), so it counts as the text " +
-                                Quoted(text));
+        Warn_once(right, 4, Finding_code::declared_later,
+                  Quoted(text) + " is not a variable yet (it is declared only later), so it counts as the text " +
+                      Quoted(text));
       else if (Looks_like_decimal(text) &&
                (Type_of(left) == Type_name::int_type || op == Operator::times || op == Operator::minus))
-        Warn_once(right, 4, Finding_code::decimal_text, Quoted(text) + " is no integer: it counts as a text of " +
-                                std::to_string(Count_code_points(text)) + " characters");
+        Warn_once(right, 4, Finding_code::decimal_text,
+                  Quoted(text) + " is no integer: it counts as a text of " + std::to_string(Count_code_points(text)) +
+                      " characters");
     }
     if (Exact_operation(p, op, left, right, op_text)) return;
     Abstract_operand a, b;
@@ -1037,13 +1060,16 @@ struct Walk {
     const size_t p = shape.position;
     const auto [seen, fresh] = read_forms.emplace(p, shape.read);
     if (!fresh && seen->second != shape.read)
-      Warn_once(p, 8, Finding_code::read_changes, "this `uwu` takes other words on a later pass, as " + Quoted(Text_at(p + 1)) +
-                          " became a variable in between");
+      Warn_once(p, 8, Finding_code::read_changes,
+                "this `uwu` takes other words on a later pass, as " + Quoted(Text_at(p + 1)) +
+                    " became a variable in between");
     switch (shape.read) {
       case Read_form::pause:
         if (p + 1 < words.size() && declared_somewhere[words[p + 1].id])
-          Warn_once(p + 1, 4, Finding_code::declared_later, Quoted(Text_at(p + 1)) + " is not a variable yet (it is declared only later): this "
-                                                      "`uwu` reads a line and drops it");
+          Warn_once(p + 1, 4, Finding_code::declared_later,
+                    Quoted(Text_at(p + 1)) +
+                        " is not a variable yet (it is declared only later): this "
+                        "`uwu` reads a line and drops it");
         return;
       case Read_form::raw: return Store(words[p + 1].id, Some_text(-1, true));
       case Read_form::prompt: {
@@ -1083,8 +1109,10 @@ struct Walk {
       // stored is known no more. A number read that the stretch grows
       // grows on passes not walked too, past any bound.
       for (size_t i = open.grown_start; i < grown.size(); ++i)
-        Warn_before_an_error(grown[i].first, 1024, Finding_code::read_too_large, "if the number read is large enough, the run ends here with " +
-                                                       Quoted("Error in " + Fault_line_text(Fault_code::result_too_large, grown[i].second), '"'));
+        Warn_before_an_error(
+            grown[i].first, 1024, Finding_code::read_too_large,
+            "if the number read is large enough, the run ends here with " +
+                Quoted("Error in " + Fault_line_text(Fault_code::result_too_large, grown[i].second), '"'));
       grown.resize(open.grown_start);
       for (size_t i = open.log_start; i < stored.size(); ++i) {
         Variable& v = Variable_to_change(stored[i]);
@@ -1117,14 +1145,16 @@ struct Walk {
       if (++steps > step_budget) {
         complete = false;
         if (!budget.quiet)
-          Add(p, Finding_kind::note, Finding_code::check_stopped, "the check stops here: the run takes more than " + std::to_string(step_budget) +
-                                         " steps to this point; what follows is not checked");
+          Add(p, Finding_kind::note, Finding_code::check_stopped,
+              "the check stops here: the run takes more than " + std::to_string(step_budget) +
+                  " steps to this point; what follows is not checked");
         return;
       }
       if (timed && steps % 4096 == 0 && std::chrono::steady_clock::now() > deadline) {
         complete = false;
         if (!budget.quiet)
-          Add(p, Finding_kind::note, Finding_code::check_stopped, "the check stops here: it took longer than its time; what follows is not checked");
+          Add(p, Finding_kind::note, Finding_code::check_stopped,
+              "the check stops here: it took longer than its time; what follows is not checked");
         return;
       }
       const Statement_shape shape = Shape_at(words, dictionary, p, Is_var);
@@ -1134,8 +1164,8 @@ struct Walk {
         case Statement_kind::print: Print(shape); break;
         case Statement_kind::read: Read(shape); break;
         case Statement_kind::repeat_start:
-          loops.push_back({p, ++serial, names, ignors.size(), ignors.empty() ? 0 : ignors.back().serial,
-                           stored.size(), grown.size(), steps});
+          loops.push_back({p, ++serial, names, ignors.size(), ignors.empty() ? 0 : ignors.back().serial, stored.size(),
+                           grown.size(), steps});
           break;
         case Statement_kind::repeat_end: to = Repeat_end(p); break;
         case Statement_kind::wow: End(p, Fault_line_text(Fault_code::wow, "_wow_"), "`_wow_` always ends the run"); break;
@@ -1147,8 +1177,11 @@ struct Walk {
         const size_t after = std::max({shape.end, p + 1, furthest});
         if (after < count) {
           const size_t left = count - after;
-          Add(after, Finding_kind::warning, Finding_code::never_runs, (left == 1 ? std::string("this word never runs") : "the " + std::to_string(left) +
-                                " words from here on never run") + ", as the run ends before; intended if " + (left == 1 ? std::string("it is only a note") : "they are only notes"));
+          Add(after, Finding_kind::warning, Finding_code::never_runs,
+              (left == 1 ? std::string("this word never runs")
+                         : "the " + std::to_string(left) + " words from here on never run") +
+                  ", as the run ends before; intended if " +
+                  (left == 1 ? std::string("it is only a note") : "they are only notes"));
         }
         return;
       }
@@ -1156,15 +1189,33 @@ struct Walk {
       p = to;
     }
     for (const Open_repeat& open : loops)
-      Warn_once(open.position, 16, Finding_code::unclosed_repeat, "this `_Glorp_` is closed by no `_Qo_`, so it has no effect");
+      Warn_once(open.position, 16, Finding_code::unclosed_repeat,
+                "this `_Glorp_` is closed by no `_Qo_`, so it has no effect");
   }
 };
 
 Walk Walked(const Word_list& words, const Word_dictionary& dictionary, size_t first_word,
            const Check_budget& budget = {}) {
-  Walk walk{.words = words, .dictionary = dictionary, .first_word = first_word, .findings = {}, .variable_slots = {}, .held_variables = {}, .no_variable = {},
-            .declared_somewhere = {}, .near_keywords = {}, .loops = {}, .ignors = {}, .stored = {}, .grown = {},
-            .noted = {}, .integer_reads = {}, .read_forms = {}, .warned = {}, .held_warnings = {}, .budget = budget, .deadline = {},
+  Walk walk{.words = words,
+            .dictionary = dictionary,
+            .first_word = first_word,
+            .findings = {},
+            .variable_slots = {},
+            .held_variables = {},
+            .no_variable = {},
+            .declared_somewhere = {},
+            .near_keywords = {},
+            .loops = {},
+            .ignors = {},
+            .stored = {},
+            .grown = {},
+            .noted = {},
+            .integer_reads = {},
+            .read_forms = {},
+            .warned = {},
+            .held_warnings = {},
+            .budget = budget,
+            .deadline = {},
             .error_line = {}};
   if (words.size() > budget.most_words) {
     walk.complete = false;

@@ -163,8 +163,9 @@ std::unique_ptr<Analysis> Analyse(std::string text) {
         finding.message += finding.conditions.size() == 1 ? " is an integer" : " are integers";
       }
       if (!finding.why.empty()) finding.message += ": " + finding.why;
-      a->findings.push_back({finding.index, finding.at_fault, finding.kind == Finding_kind::error, std::move(finding.message),
-                             std::string(Code_name(finding.code)), std::move(finding.suggestion)});
+      a->findings.push_back({finding.index, finding.at_fault, finding.kind == Finding_kind::error,
+                             std::move(finding.message), std::string(Code_name(finding.code)),
+                             std::move(finding.suggestion)});
     }
   } catch (const std::bad_alloc&) {
     auto failed = std::make_unique<Analysis>();
