@@ -138,7 +138,7 @@ struct Abstract {
 constexpr uint16_t look_when_passed_over = 1 << 15;
 
 // Words are marked in pieces of this many, a piece a job.
-constexpr size_t passed_over_piece_words = size_t{1} << 16;
+constexpr size_t passed_over_piece_words = size_t{1} << 14;
 
 // Known texts longer than this are kept by their length alone.
 constexpr size_t kept_text_bytes = 4096;
