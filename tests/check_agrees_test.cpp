@@ -337,6 +337,36 @@ INSTANTIATE_TEST_SUITE_P(
         Agree_case{"count_added_to_a_number_read_in_a_nest",
                    "_yan_ x = 1 uwu x (N:) " + Repeated("_Glorp_", 14) + " x + 1 " + Repeated("_Qo_", 14) + " _wow_",
                    Wow_if_integer_at(212),
-                   {{"-5\n", "N:" + Lines("33333333333333", 16383) + "Error in _wow_: go read docs u clown\n", 1}}}));
+                   {{"-5\n", "N:" + Lines("33333333333333", 16383) + "Error in _wow_: go read docs u clown\n", 1}}},
+        // A number the script makes, grown in stretches the check walks
+        // once: doubled 2^14 times it may pass the limit as far as the
+        // check follows it, and is noted; a count added, or a product by a
+        // count, is bounded on all 2^14 passes (16,384 bits), and is not.
+        Agree_case{"number_doubled_in_a_nest_is_noted",
+                   "_yan_ x = 1 " + Repeated("_Glorp_", 14) + " x + x " + Repeated("_Qo_", 14) + " _wow_",
+                   "{path}:1:127: note: the check does not follow this number's size on the passes it does not walk; "
+                   "if it passes the limit, the run ends here with \"Error in +: result is too large\"\n"
+                   "{path}:1:201: error: the run ends here with \"Error in _wow_: go read docs u clown\": `_wow_` always "
+                   "ends the run\n",
+                   {{"", Lines("33333333333333", 16383) + "Error in _wow_: go read docs u clown\n", 1}}},
+        // No error follows: the note is not said.
+        Agree_case{"number_doubled_in_a_nest_with_no_error_after",
+                   "_yan_ x = 1 " + Repeated("_Glorp_", 14) + " x + x " + Repeated("_Qo_", 14) + " owo (done)",
+                   "",
+                   {{"", Lines("33333333333333", 16383) + "done\n", 0}}},
+        Agree_case{"number_multiplied_by_a_count_in_a_nest",
+                   "_yan_ x = 1 " + Repeated("_Glorp_", 14) + " x * 2 " + Repeated("_Qo_", 14) + " _wow_",
+                   "{path}:1:201: error: the run ends here with \"Error in _wow_: go read docs u clown\": `_wow_` always "
+                   "ends the run\n",
+                   {{"", Lines("33333333333333", 16383) + "Error in _wow_: go read docs u clown\n", 1}}},
+        // Doubled on each of 2^40 passes, it passes the limit on the 2^32nd:
+        // too many passes to run here, so only the note is checked.
+        Agree_case{"number_multiplied_in_forty_stretches_is_noted",
+                   "_yan_ x = 1 " + Repeated("_Glorp_", 40) + " x * 2 " + Repeated("_Qo_", 40) + " _wow_",
+                   "{path}:1:335: note: the check does not follow this number's size on the passes it does not walk; "
+                   "if it passes the limit, the run ends here with \"Error in *: result is too large\"\n"
+                   "{path}:1:539: error: the run ends here with \"Error in _wow_: go read docs u clown\": `_wow_` always "
+                   "ends the run\n",
+                   {}}));
 
 }  // namespace

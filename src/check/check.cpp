@@ -135,7 +135,14 @@ struct Abstract {
 
 // The bit of a position's noted flags that marks a word Passed_over may
 // warn of (Mark_words_to_look_at).
-constexpr uint16_t look_when_passed_over = 1 << 15;
+constexpr uint32_t look_when_passed_over = uint32_t{1} << 31;
+// The bit of a position's noted flags that marks an operation in the
+// walk's log of grown integers (Grown_here): logged once while there.
+constexpr uint32_t in_grown_log = uint32_t{1} << 30;
+
+// The bit of an id in the log of variables stored that marks a store by
+// an operation in the log of grown integers. Word ids take 31 bits.
+constexpr uint32_t stored_by_logged = uint32_t{1} << 31;
 
 // Words are marked in pieces of this many, a piece a job.
 constexpr size_t passed_over_piece_words = size_t{1} << 14;
@@ -298,21 +305,46 @@ struct Walk {
   std::vector<Open_repeat> loops;
   std::vector<Waiting_end> ignors;
   std::vector<uint32_t> stored;            // ids of the variables stored, in order
-  // The int operations walked that grow a number read: position and
-  // operator word.
-  std::vector<std::pair<size_t, std::string_view>> grown;
-  Counted_array<uint16_t> noted;           // by position: kinds of warnings made there
+  // An int operation walked inside a stretch. Where the walk stops
+  // following the stretch's passes (Repeat_end), those it does not follow
+  // grow the number again.
+  struct Grown {
+    size_t position;
+    std::string_view op;
+    bool read;             // a number read is grown
+    uint32_t left, right;  // the variables' ids; right is no_word for a number or a text written
+    uint32_t depth;        // the stretches open around it: it runs at most 2^depth times in all
+    int64_t right_bits;    // the most bits of the right operand, -1 when not known
+  };
+  std::vector<Grown> grown;
+  // What a stretch walked once does to each variable (Bound_past_the_walk),
+  // by its place in held_variables, valid for the walk_once it is stamped
+  // with.
+  struct Slot_growth {
+    uint64_t stamp = 0;
+    int64_t bits = 0;    // the most bits the operations add on all their runs, -1 when not bounded
+    bool logged = false;        // grown by an operation of the log
+    bool changed = false;       // stored in the stretch
+    bool other_stores = false;  // stored by other statements than those
+    int64_t bound = -1;    // the most bits of the value on the passes not followed, -1 when not known
+  };
+  std::vector<Slot_growth> slot_growth;
+  uint64_t walk_once = 0;
+  bool store_logged = false;  // the operation under way is in the log of grown integers
+  Counted_array<uint32_t> noted;           // by position: kinds of warnings made there
   std::vector<size_t> integer_reads;       // the reads walked that end the run on a line that is no integer
   std::unordered_map<size_t, Read_form> read_forms;
   std::unordered_set<std::string> warned;  // by Warn_each: "position:message"
   struct Held_warning {
     size_t index;
-    uint16_t kind;
+    uint32_t kind;
+    Finding_kind shown;
     Finding_code code;
     std::string message;
   };
   std::vector<Held_warning> held_warnings;  // by Warn_before_an_error
   uint32_t names = 0;
+  size_t operation_left = 0, operation_right = 0;  // the words of the operation under way
   size_t furthest = 0;       // the end of the furthest statement walked
   Check_budget budget;
   std::chrono::steady_clock::time_point deadline;
@@ -364,7 +396,7 @@ struct Walk {
     Add(index, Finding_kind::note, code, std::move(message));
   }
   // Once per position and kind.
-  void Warn_once(size_t index, uint16_t kind, Finding_code code, std::string message,
+  void Warn_once(size_t index, uint32_t kind, Finding_code code, std::string message,
                  std::string_view suggestion = {}) {
     if (noted[index] & kind) return;
     noted[index] |= kind;
@@ -378,13 +410,15 @@ struct Walk {
   }
 
   // A warning that matters only to a certain error after it (a text
-  // passing the size limit on an unlikely long line read): held until such
-  // an error is found, so that the error's claim stays true.
-  void Warn_before_an_error(size_t index, uint16_t kind, Finding_code code, std::string message) {
-    const uint16_t held = static_cast<uint16_t>(kind << 4);
+  // passing the size limit on an unlikely long line read), or such a note:
+  // held until such an error is found, so that the error's claim stays
+  // true.
+  void Warn_before_an_error(size_t index, uint32_t kind, Finding_code code, std::string message,
+                            Finding_kind shown = Finding_kind::warning) {
+    const uint32_t held = kind << 4;
     if (noted[index] & (kind | held)) return;
     noted[index] |= held;
-    held_warnings.push_back({index, kind, code, std::move(message)});
+    held_warnings.push_back({index, kind, shown, code, std::move(message)});
   }
 
   // A certain error: the run ends at the statement at p with this line;
@@ -392,7 +426,10 @@ struct Walk {
   // names the operand at fault first when there is one.
   void End(size_t p, std::string line, std::string why = {}, std::string_view suggestion = {},
            size_t at_fault = SIZE_MAX) {
-    for (Held_warning& w : held_warnings) Warn_once(w.index, w.kind, w.code, std::move(w.message));
+    for (Held_warning& w : held_warnings) {
+      if (w.shown == Finding_kind::note) Note_once(w.index, w.code, std::move(w.message));
+      else Warn_once(w.index, w.kind, w.code, std::move(w.message));
+    }
     held_warnings.clear();
     ended = true;
     error_position = p;
@@ -706,6 +743,10 @@ struct Walk {
           No_variable_on_the_left(p, left, op_text);
           return true;
         }
+        if (a.type == Type_name::int_type)
+          Grown_here(p, op, false,
+                     b.type == Type_name::int_type ? static_cast<int64_t>(Integer_bits(b.integer))
+                                                   : static_cast<int64_t>(std::bit_width(Text_of(b).length)));
         Store(left_id, Exact(std::move(result)));
         return true;
       }
@@ -777,14 +818,128 @@ struct Walk {
           op != Operator::times && b.known == Known::integer && bits_a >= 0 &&
           static_cast<uint64_t>(std::max<int64_t>(bits_a, static_cast<int64_t>(loops.size()) + bits_b) + 1) <=
               max_integer_bits;
-      if ((a.read || b.read) && !loops.empty() && !by_count && !(noted[p] & (1024 | 1024 << 4)))
-        grown.emplace_back(p, op_text);
+      if (!(a.read || b.read) || !by_count) Grown_here(p, op, a.read || b.read, bits_b);
       result = Some_integer(bits < 0 ? -1 : std::min(bits, static_cast<int64_t>(max_integer_bits)), a.read || b.read);
       return true;
     }
+    Grown_here(p, op, false, Most_bits(b));
     int64_t r;
-    result = Small_result(op, a.n, b.n, r) ? Known_integer(r) : Some(Known::some_integer);
+    result = Small_result(op, a.n, b.n, r) ? Known_integer(r) : Some_integer(128);
     return true;
+  }
+
+  // Notes an int operation at p on the operands of the operation under
+  // way, inside a stretch: see Grown.
+  void Grown_here(size_t p, Operator op, bool read, int64_t right_bits) {
+    if (loops.empty() || op == Operator::divide || (noted[p] & (read ? 1024 | 1024 << 4 : 32))) return;
+    // A number the script makes, logged once: its growth counts for all
+    // the operation's runs, and its store is marked.
+    if (!read && (noted[p] & in_grown_log)) {
+      store_logged = true;
+      return;
+    }
+    if (!read) {
+      noted[p] |= in_grown_log;
+      store_logged = true;
+    }
+    const uint32_t right = words[operation_right].id;
+    grown.push_back({p, op == Operator::times ? "*" : op == Operator::plus ? "+" : "-", read,
+                     words[operation_left].id, Var(right).declared ? right : no_word,
+                     static_cast<uint32_t>(loops.size()), right_bits});
+  }
+
+  // Takes the operations from start on off the log of grown integers.
+  void Forget_grown(size_t start) {
+    for (size_t i = start; i < grown.size(); ++i) noted[grown[i].position] &= ~in_grown_log;
+    grown.resize(start);
+  }
+
+  // The most bits of an int variable's value, -1 when not known.
+  int64_t Variable_bits(uint32_t id) const {
+    const Abstract& value = Var(id).value;
+    if (value.known != Known::exact) return Most_bits(value);
+    Integer n;
+    Fault fault;
+    return Exact_integer(value.value, n, fault) == Exactly::known ? static_cast<int64_t>(Integer_bits(n)) : -1;
+  }
+
+  // The int variables that the operations of a stretch grow, walked once
+  // from the open repeat: the most bits each takes on the passes not
+  // followed, for a variable that only those operations store (-1 when
+  // not bounded). A number read may grow past the limit. One the script
+  // makes grows, on all the runs of an operation, by the count's bits
+  // each time for a product, by the bits of the count and of the runs for
+  // a sum; grown by itself, or by a number the stretch changes, it can
+  // double each time. Where the bound passes the limit, or there is
+  // none, the operation is noted.
+  void Bound_past_the_walk(const Open_repeat& open) {
+    ++walk_once;
+    if (slot_growth.size() < held_variables.size()) slot_growth.resize(held_variables.size());
+    std::vector<uint32_t> grown_ids;
+    const auto Of = [&](uint32_t id) -> Slot_growth& {
+      Slot_growth& of = slot_growth[variable_slots[id] - 1];
+      if (of.stamp != walk_once) of = {.stamp = walk_once};
+      return of;
+    };
+    for (size_t i = open.log_start; i < stored.size(); ++i) {
+      Slot_growth& of = Of(stored[i] & ~stored_by_logged);
+      of.changed = true;
+      if (!(stored[i] & stored_by_logged)) of.other_stores = true;
+    }
+    const auto Not_followed = [&](const Grown& g) {
+      if (noted[g.position] & (2048 | 2048 << 4)) return;  // held or said: the message is not made again
+      Warn_before_an_error(g.position, 2048, Finding_code::size_not_followed,
+                           "the check does not follow this number's size on the passes it does not walk; if it "
+                           "passes the limit, the run ends here with " +
+                               Quoted("Error in " + Fault_line_text(Fault_code::result_too_large, g.op), '"'),
+                           Finding_kind::note);
+    };
+    // An operation is logged once, by the first stretch that walked it:
+    // those of the stretches around count too, for all their runs.
+    for (size_t i = 0; i < grown.size(); ++i) {
+      const Grown& g = grown[i];
+      if (g.read) {
+        if (i < open.grown_start || (noted[g.position] & (1024 | 1024 << 4))) continue;
+        Warn_before_an_error(g.position, 1024, Finding_code::read_too_large,
+                             "if the number read is large enough, the run ends here with " +
+                                 Quoted("Error in " + Fault_line_text(Fault_code::result_too_large, g.op), '"'));
+        continue;
+      }
+      Slot_growth& of = Of(g.left);
+      if (!std::exchange(of.logged, true)) grown_ids.push_back(g.left);
+      if (g.right_bits < 0 || g.right == g.left || (g.right != no_word && Of(g.right).changed)) {
+        of.bits = -1;
+        Not_followed(g);
+      } else if (g.op == "*") {
+        // A product by 1, 0 or -1 takes no more bits; by another count, at
+        // most its bits more each time.
+        if (g.right_bits > 1 && of.bits >= 0) of.bits = g.depth >= 31 ? -1 : of.bits + (g.right_bits << g.depth);
+      } else if (of.bits >= 0) {
+        of.bits += static_cast<int64_t>(g.depth) + g.right_bits + 1;
+      }
+    }
+    for (const uint32_t id : grown_ids) {
+      Slot_growth& of = Of(id);
+      const int64_t bits = Variable_bits(id);
+      const int64_t bound = bits < 0 || of.bits < 0 ? -1 : bits + of.bits;
+      if (bound >= 0 && static_cast<uint64_t>(bound) <= max_integer_bits) {
+        // Known only when those operations alone store it.
+        if (!of.other_stores) of.bound = bound;
+        continue;
+      }
+      // Past the limit, or not known: said at the products that grow it,
+      // else at each operation on it.
+      const bool said = of.bits < 0 && bits >= 0;  // at the operation with no bound
+      bool product = false;
+      for (size_t i = 0; i < grown.size() && !said; ++i) {
+        const Grown& g = grown[i];
+        if (g.read || g.left != id || g.op != "*" || g.right_bits <= 1) continue;
+        Not_followed(g);
+        product = true;
+      }
+      for (size_t i = 0; i < grown.size() && !said && !product; ++i)
+        if (!grown[i].read && grown[i].left == id) Not_followed(grown[i]);
+    }
   }
 
   // An integer result may pass its limit for some numbers read (a
@@ -960,6 +1115,8 @@ struct Walk {
                                     Quoted(op_text) + " is the last word: it needs a word on its right");
     const Operator op = Operator_of(Kind_of(words[p]));
     const size_t left = Left_word_of(shape), right = Right_word_of(shape);
+    operation_left = left;
+    operation_right = right;
     const auto Type_of = [&](size_t w) {
       const Variable& v = Var(words[w].id);
       return v.declared ? v.type : Is_integer(Info_at(w)) ? Type_name::int_type : Type_name::str_type;
@@ -1026,7 +1183,8 @@ struct Walk {
 
   void Store(uint32_t id, Abstract value) {
     Variable_to_change(id).value = std::move(value);
-    stored.push_back(id);
+    // An operation that Grown_here logged marks its store.
+    stored.push_back(std::exchange(store_logged, false) ? id | stored_by_logged : id);
   }
 
   // ---- the statements ----
@@ -1108,15 +1266,13 @@ struct Walk {
       // The second pass steps like the first: walked once, what it
       // stored is known no more. A number read that the stretch grows
       // grows on passes not walked too, past any bound.
-      for (size_t i = open.grown_start; i < grown.size(); ++i)
-        Warn_before_an_error(
-            grown[i].first, 1024, Finding_code::read_too_large,
-            "if the number read is large enough, the run ends here with " +
-                Quoted("Error in " + Fault_line_text(Fault_code::result_too_large, grown[i].second), '"'));
-      grown.resize(open.grown_start);
+      Bound_past_the_walk(open);
+      Forget_grown(open.grown_start);
       for (size_t i = open.log_start; i < stored.size(); ++i) {
-        Variable& v = Variable_to_change(stored[i]);
+        const uint32_t id = stored[i] & ~stored_by_logged;
+        Variable& v = Variable_to_change(id);
         v.value = v.type == Type_name::int_type ? Some(Known::some, v.value.read) : Some_text(-1, v.value.read);
+        if (v.type == Type_name::int_type) v.value.bits = slot_growth[variable_slots[id] - 1].bound;
       }
       // Those are unknown now, as an enclosing stretch would make them:
       // it need not look at them again, so nesting costs no more than
@@ -1164,6 +1320,8 @@ struct Walk {
         case Statement_kind::print: Print(shape); break;
         case Statement_kind::read: Read(shape); break;
         case Statement_kind::repeat_start:
+          // The operations grown in stretches all closed matter no more.
+          if (loops.empty()) Forget_grown(0);
           loops.push_back({p, ++serial, names, ignors.size(), ignors.empty() ? 0 : ignors.back().serial, stored.size(),
                            grown.size(), steps});
           break;
@@ -1208,7 +1366,7 @@ Walk Walked(const Word_list& words, const Word_dictionary& dictionary, size_t fi
             .loops = {},
             .ignors = {},
             .stored = {},
-            .grown = {},
+            .grown = {}, .slot_growth = {},
             .noted = {},
             .integer_reads = {},
             .read_forms = {},
