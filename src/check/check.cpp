@@ -139,6 +139,9 @@ constexpr uint32_t look_when_passed_over = uint32_t{1} << 31;
 // The bit of a position's noted flags that marks an operation in the
 // walk's log of grown integers (Grown_here): logged once while there.
 constexpr uint32_t in_grown_log = uint32_t{1} << 30;
+// The bits of a position's noted flags that hold, for an operation in that
+// log, the most stretches found open around it (saturating).
+constexpr uint32_t grown_depth_shift = 16, grown_depth_most = 0x3FFF;
 
 // The bit of an id in the log of variables stored that marks a store by
 // an operation in the log of grown integers. Word ids take 31 bits.
@@ -313,7 +316,6 @@ struct Walk {
     std::string_view op;
     bool read;             // a number read is grown
     uint32_t left, right;  // the variables' ids; right is no_word for a number or a text written
-    uint32_t depth;        // the stretches open around it: it runs at most 2^depth times in all
     int64_t right_bits;    // the most bits of the right operand, -1 when not known
   };
   std::vector<Grown> grown;
@@ -834,23 +836,25 @@ struct Walk {
     if (loops.empty() || op == Operator::divide || (noted[p] & (read ? 1024 | 1024 << 4 : 32))) return;
     // A number the script makes, logged once: its growth counts for all
     // the operation's runs, and its store is marked.
-    if (!read && (noted[p] & in_grown_log)) {
-      store_logged = true;
-      return;
-    }
     if (!read) {
-      noted[p] |= in_grown_log;
+      // The pairing of markers is the run's: the same operation may find
+      // more stretches open on a later arrival.
+      const uint32_t depth = static_cast<uint32_t>(std::min<size_t>(loops.size(), grown_depth_most));
+      if (depth > ((noted[p] >> grown_depth_shift) & grown_depth_most))
+        noted[p] = (noted[p] & ~(grown_depth_most << grown_depth_shift)) | depth << grown_depth_shift;
       store_logged = true;
+      if (noted[p] & in_grown_log) return;
+      noted[p] |= in_grown_log;
     }
     const uint32_t right = words[operation_right].id;
     grown.push_back({p, op == Operator::times ? "*" : op == Operator::plus ? "+" : "-", read,
-                     words[operation_left].id, Var(right).declared ? right : no_word,
-                     static_cast<uint32_t>(loops.size()), right_bits});
+                     words[operation_left].id, Var(right).declared ? right : no_word, right_bits});
   }
 
   // Takes the operations from start on off the log of grown integers.
   void Forget_grown(size_t start) {
-    for (size_t i = start; i < grown.size(); ++i) noted[grown[i].position] &= ~in_grown_log;
+    for (size_t i = start; i < grown.size(); ++i)
+      if (!grown[i].read) noted[grown[i].position] &= ~(in_grown_log | grown_depth_most << grown_depth_shift);
     grown.resize(start);
   }
 
@@ -907,15 +911,24 @@ struct Walk {
       }
       Slot_growth& of = Of(g.left);
       if (!std::exchange(of.logged, true)) grown_ids.push_back(g.left);
-      if (g.right_bits < 0 || g.right == g.left || (g.right != no_word && Of(g.right).changed)) {
+      const uint32_t depth = (noted[g.position] >> grown_depth_shift) & grown_depth_most;
+      // A variable on the right counts with its value now (a text's length
+      // with any), which the stretch leaves alone.
+      int64_t right_bits = g.right_bits;
+      if (g.right != no_word && right_bits >= 0)
+        right_bits = Var(g.right).type != Type_name::int_type ? std::max(right_bits, length_bits)
+                     : Variable_bits(g.right) < 0 ? -1
+                                                  : std::max(right_bits, Variable_bits(g.right));
+      if (right_bits < 0 || g.right == g.left || (g.right != no_word && Of(g.right).changed) ||
+          depth == grown_depth_most) {
         of.bits = -1;
         Not_followed(g);
       } else if (g.op == "*") {
         // A product by 1, 0 or -1 takes no more bits; by another count, at
         // most its bits more each time.
-        if (g.right_bits > 1 && of.bits >= 0) of.bits = g.depth >= 31 ? -1 : of.bits + (g.right_bits << g.depth);
+        if (right_bits > 1 && of.bits >= 0) of.bits = depth >= 31 ? -1 : of.bits + (right_bits << depth);
       } else if (of.bits >= 0) {
-        of.bits += static_cast<int64_t>(g.depth) + g.right_bits + 1;
+        of.bits += static_cast<int64_t>(depth) + right_bits + 1;
       }
     }
     for (const uint32_t id : grown_ids) {
