@@ -589,7 +589,24 @@ class Model:
         return outputs[0]
 
 
-def stmt_script(w, key, pairs, head, body, tail, stmts, lines=(), lua=None, **info):
+# A peer program in C, as a user would write it: the head's variables,
+# a for loop around the body's statements, and the tail's printf. Built
+# with cc -O2 by run.sh (KEY.c into KEY.c.bin).
+C_PROGRAM = """#include <stdio.h>
+#include <string.h>
+
+int main(void) {
+  %s
+  for (long pass = 0; pass < %d; ++pass) {
+    %s
+  }
+  %s
+  return 0;
+}
+"""
+
+
+def stmt_script(w, key, pairs, head, body, tail, stmts, lines=(), lua=None, c=None, **info):
     """Writes the two scripts of one statement row, KEY_small with the body
     run 2^pairs times and KEY_large with 2^(pairs+1), and its entry in
     stmt_rows: `extra` is the statements (or cuts, prints, reads) that the
@@ -598,7 +615,9 @@ def stmt_script(w, key, pairs, head, body, tail, stmts, lines=(), lua=None, **in
     With lua = (head, body statements, tail), also the peer programs
     KEY_small.lua and KEY_large.lua: the same statements in a numeric for
     loop run as many times, on locals, printing what the script's tail
-    prints (without the prompt)."""
+    prints (without the prompt). With c = (head, body statements, tail),
+    also KEY_small.c and KEY_large.c: the same in C, printing the same
+    bytes."""
     names, peer = [], {}
     for size, name, n in (("small", key + "_small", pairs), ("large", key + "_large", pairs + 1)):
         model = Model(lines)
@@ -614,6 +633,11 @@ def stmt_script(w, key, pairs, head, body, tail, stmts, lines=(), lua=None, **in
             source = "%s\nfor _ = 1, %d do\n  %s\nend\n%s\n" % (lua_head, 1 << n, "\n  ".join(lua_body), lua_tail)
             peer[size] = w.file(name + ".lua", source.encode())
             peer[size + "_expected"] = w.file(name + ".lua.out", last)
+        if c:
+            c_head, c_body, c_tail = c
+            source = C_PROGRAM % ("\n  ".join(c_head), 1 << n, "\n    ".join(c_body), "\n  ".join(c_tail))
+            w.file(name + ".c", source.encode())
+            peer["c_" + size] = os.path.join(w.dir, name + ".c.bin")
     w.stmt_rows[key] = dict(small=names[0], large=names[1], extra=stmts << pairs, **info)
     if lua:
         w.stmt_rows[key]["peer"] = peer
@@ -622,22 +646,29 @@ def stmt_script(w, key, pairs, head, body, tail, stmts, lines=(), lua=None, **in
 def gen_stmt(w, p):
     rng = random.Random(1010)
 
-    def row(key, head, group, copies, tail, per_group=1, lua=None, **info):
-        """lua: the peer program's (head, statements of one group, tail)."""
+    def row(key, head, group, copies, tail, per_group=1, lua=None, c=None, **info):
+        """lua and c: the peer programs' (head, statements of one group,
+        tail)."""
         if lua:
             lua = (lua[0], lua[1] * copies, lua[2])
+        if c:
+            c = (c[0], c[1] * copies, c[2])
         stmt_script(w, key, p["stmt_pairs"][key[len("stmt_"):]], head, group * copies, tail, per_group * copies,
-                    lua=lua, **info)
+                    lua=lua, c=c, **info)
 
     # The rows with a peer program give it in Lua: each glorp statement is
-    # one Lua assignment to a local, in the same order.
+    # one Lua assignment to a local, in the same order; and in C, one
+    # assignment to a variable of main (a text is a char array and the
+    # length it has).
     row("stmt_counter", "_yan_ x = 0".split(), "x + 1".split(), 64, "owo x".split(),
-        lua=("local x = 0", ["x = x + 1"], "print(x)"))
+        lua=("local x = 0", ["x = x + 1"], "print(x)"),
+        c=(["long x = 0;"], ["x = x + 1;"], ['printf("%ld\\n", x);']))
     for label, count in (("10", 10), ("20k", p["stmt_variables"])):
         head = [x for i in range(count - 2) for x in ("_yan_", "v%d" % i, "=", str(i))]
         head += "_yan_ k = 5 _yan_ acc = 0".split()
         lua = ("local k = 5\nlocal acc = 0", ["acc = acc + k"], "print(acc)") if count == 10 else None
-        row("stmt_int_var_" + label, head, "acc + k".split(), 64, "owo acc".split(), lua=lua, variables=count)
+        c = (["long k = 5, acc = 0;"], ["acc = acc + k;"], ['printf("%ld\\n", acc);']) if count == 10 else None
+        row("stmt_int_var_" + label, head, "acc + k".split(), 64, "owo acc".split(), lua=lua, c=c, variables=count)
     # 12 literal, 3 int-variable and 5 text-variable right operands; s and u
     # come back to what they were.
     mixed = ("x + 1 y + k z + s x - 2 u + s y * 1 s + 1 z - k x + s s - 1 "
@@ -648,15 +679,28 @@ def gen_stmt(w, p):
     mixed_lua = ["x = x + 1", "y = y + k", "z = z + #s", "x = x - 2", "u = u .. s", "y = y * 1", 's = s .. " "',
                  "z = z - k", "x = x + #s", "s = sub(s, 1, -2)", "y = y - 3", "z = z + 2", "u = sub(u, 1, -4)",
                  "x = x * 1", "y = y + #s", "z = z - #s", "x = x + k", "y = y + 4", "z = z * 1", "x = x - 1"]
-    assert len(mixed_lua) == len(mixed) // 3
+    # In C a text's length is kept beside it, as strlen on every use would
+    # not be how anyone writes a loop.
+    mixed_c = ["x = x + 1;", "y = y + k;", "z = z + (long)s_length;", "x = x - 2;",
+               "memcpy(u + u_length, s, s_length + 1); u_length += s_length;", "y = y * 1;",
+               "s[s_length++] = ' '; s[s_length] = 0;", "z = z - k;", "x = x + (long)s_length;",
+               "s[--s_length] = 0;", "y = y - 3;", "z = z + 2;", "u_length -= 3; u[u_length] = 0;", "x = x * 1;",
+               "y = y + (long)s_length;", "z = z - (long)s_length;", "x = x + k;", "y = y + 4;", "z = z * 1;",
+               "x = x - 1;"]
+    assert len(mixed_lua) == len(mixed_c) == len(mixed) // 3
     row("stmt_mixed", "_yan_ x = 0 _yan_ y = 0 _yan_ z = 0 _yan_ k = 3 _shyan_ s = abc _shyan_ u = uv".split(),
         mixed, 3, "owo x owo y owo z owo s owo u".split(), len(mixed) // 3,
         lua=('local x, y, z, k, s, u = 0, 0, 0, 3, "abc", "uv"\nlocal sub = string.sub', mixed_lua,
-             "print(x)\nprint(y)\nprint(z)\nprint(s)\nprint(u)"))
+             "print(x)\nprint(y)\nprint(z)\nprint(s)\nprint(u)"),
+        c=(["long x = 0, y = 0, z = 0, k = 3;", 'char s[16] = "abc", u[16] = "uv";',
+            "size_t s_length = 3, u_length = 2;"], mixed_c,
+           ['printf("%ld\\n%ld\\n%ld\\n%s\\n%s\\n", x, y, z, s, u);']))
     # s is declared anew at the start of each run of the body, then grows
     # by 64 appends to 129 characters.
     row("stmt_text_append", "_shyan_ s = x".split(), "_shyan_ s = x".split() + "s + ab".split() * 64, 1,
-        "owo s".split(), 64, lua=('local s = "x"', ['s = "x"'] + ['s = s .. "ab"'] * 64, "print(s)"))
+        "owo s".split(), 64, lua=('local s = "x"', ['s = "x"'] + ['s = s .. "ab"'] * 64, "print(s)"),
+        c=(['char s[256] = "x";', "size_t length = 1;"],
+           ['strcpy(s, "x"); length = 1;'] + ['strcpy(s + length, "ab"); length += 2;'] * 64, ['printf("%s\\n", s);']))
     row("stmt_int_str", "_yan_ n = 0 _shyan_ s = abc".split(), "n + s".split(), 64, "owo n".split())
     # 700 / 7 is the fraction 100.0, which x * 7 cuts to 100 and makes 700.
     row("stmt_fraction", "_yan_ x = 700".split(), "x / 7 x * 7".split(), 32, "owo x".split(), 2)

@@ -48,5 +48,13 @@ if [ ! -f "$out/manifest.json" ] || [ "$(cat "$out/.stamp" 2>/dev/null)" != "$st
   echo "$stamp" > "$out/.stamp"
 fi
 
+# The peers table's C programs, as a user would build them.
+for source in "$out"/*.c; do
+  [ -e "$source" ] || continue
+  if [ ! -x "$source.bin" ] || [ "$source" -nt "$source.bin" ]; then
+    cc -O2 -o "$source.bin" "$source"
+  fi
+done
+
 echo "bench: timing $glorp ($mode)" >&2
 exec python3 "$root/bench/suite.py" "$out" "$glorp" "${gen_flags[@]}"

@@ -483,7 +483,24 @@ def loop_rows(b, attempt, rows):
 # LuaJIT with its compiler on is the horizon beyond interpreters: shown,
 # not a target. glorp runs these rows pass by pass (UNFOLDED), as an
 # interpreter; computed in closed form they would time no statement.
-PEERS = [("lua5.4", ["lua5.4"]), ("luajit -joff", ["luajit", "-joff"]), ("luajit", ["luajit"])]
+# C at -O2 is the horizon past that: the same statements as a C program
+# (gen.py writes it, run.sh builds it with cc -O2), which the compiler may
+# work out before it runs, as it does a loop of x = x + 1.
+PEERS = [("lua5.4", ["lua5.4"]), ("luajit -joff", ["luajit", "-joff"]), ("luajit", ["luajit"]), ("C -O2", None)]
+
+
+def peer_command(argv, peer, size):
+    """The command that runs a peer on the small or large program of a row:
+    the Lua interpreter on its file, or the C program built from it."""
+    return argv + [peer[size]] if argv else [peer["c_" + size]]
+
+
+def peer_present(argv, b):
+    """Whether a peer can run: its interpreter is installed, or the C
+    programs were built."""
+    if argv:
+        return bool(shutil.which(argv[0]))
+    return all(os.access(b.stmt[key]["peer"]["c_" + size], os.X_OK) for key, _ in PEER_ROWS for size in ("small", "large"))
 PEER_ROWS = [("stmt_counter", "x + 1"), ("stmt_int_var_10", "acc + k"), ("stmt_text_append", "s + ab"),
              ("stmt_mixed", "mixed body of 20")]
 
@@ -506,7 +523,7 @@ def peer_rows(b, attempt):
     peers are installed, and the notes under the table."""
     pin, pinned = pinning()
     programs = ["glorp"] + [name for name, _ in PEERS]
-    present = {name: bool(shutil.which(argv[0])) for name, argv in PEERS}
+    present = {name: peer_present(argv, b) for name, argv in PEERS}
     notes = [pinned]
     notes += ["%s: not installed, skipped" % name for name, ok in present.items() if not ok]
     out = []
@@ -522,7 +539,7 @@ def peer_rows(b, attempt):
                 if present[name]:
                     names.append(name)
                     peer = entry["peer"]
-                    commands += [Command(b, pin + argv + [peer[size]], stdin="/dev/null",
+                    commands += [Command(b, pin + peer_command(argv, peer, size), stdin="/dev/null",
                                          expected=peer[size + "_expected"]) for size in ("small", "large")]
             results = b.series(b.rounds(5), commands, slow=1.5)
             ns = {name: (min(seconds(results[2 * i + 1])) - min(seconds(results[2 * i]))) * 1e9 / entry["extra"]
@@ -534,6 +551,20 @@ def peer_rows(b, attempt):
     return out, programs, present, notes
 
 
+# Below a twentieth of a nanosecond a statement (a fifth of a cycle) a
+# peer's loop has not run statement by statement: the compiler worked
+# out its end before it ran, and a ratio to it would be noise.
+COMPUTED_AWAY_NS = 0.05
+
+
+def ratio_cell(ns, p):
+    if p not in ns or ns["glorp"] <= 0:
+        return ""
+    if ns[p] < COMPUTED_AWAY_NS:
+        return "computed away" if p == "C -O2" else ""
+    return fmt_ratio(ns["glorp"] / ns[p])
+
+
 def peer_table(peers):
     rows, programs, present, notes = peers
     header = ["statement", "statements more", "runs"] + ["%s ns/stmt" % p for p in programs] + [
@@ -542,8 +573,7 @@ def peer_table(peers):
     for label, extra, runs, ns in rows:
         cells = [label, str(extra), str(runs)]
         cells += ["%.2f" % ns[p] if p in ns else "skipped (not installed)" for p in programs]
-        cells += [fmt_ratio(ns["glorp"] / ns[p]) if p in ns and min(ns[p], ns["glorp"]) > 0 else ""
-                  for p in programs[1:]]
+        cells += [ratio_cell(ns, p) for p in programs[1:]]
         lines.append("| " + " | ".join(cells) + " |")
     return "\n".join(lines) + "\n\n" + "; ".join(notes) + "."
 

@@ -196,18 +196,10 @@ TEST(Editors, Name_exactly_the_keywords_of_glorp) {
     if (!std::regex_search(line, m, vscode_rule)) continue;
     for (const std::string& word : Pattern_words(m[2], "(?:", "|")) vscode.insert(word);
   }
-  // The playground's highlighting: its one list of keyword words.
-  std::set<std::string> page;
-  std::smatch list;
-  const std::string highlight = Read_file(fs::path(GLORP_SOURCE_DIR) / "web/src/highlight.js");
-  ASSERT_TRUE(std::regex_search(highlight, list, std::regex(R"(export const keyword_words = \[([^\]]*)\];)")));
-  const std::string items = list[1];
-  const std::regex quoted(R"('([^']*)')");
-  for (std::sregex_iterator it(items.begin(), items.end(), quoted), end; it != end; ++it)
-    page.insert((*it)[1]);
+  // (The playground's highlighting has no list of its own: its words
+  // module classifies each word with glorp's own code.)
   EXPECT_EQ(vim, Glorp_keywords());
   EXPECT_EQ(vscode, Glorp_keywords());
-  EXPECT_EQ(page, Glorp_keywords());
 }
 
 }  // namespace

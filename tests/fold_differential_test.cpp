@@ -1,5 +1,6 @@
 // Random scripts with nests of repeat pairs, each run with folding and
-// without (GLORP_NO_FOLD): the two runs must write the same bytes and end
+// paired markers, and with neither (GLORP_NO_FOLD, GLORP_NO_PAIR: every
+// marker on the stacks): the two runs must write the same bytes and end
 // with the same status. The nests go up to 30 pairs deep; bodies mix what
 // folds (updates by constants, prints of values the stretch leaves alone)
 // with what cannot (reads, declarations, quotients, texts, prints of
@@ -186,7 +187,7 @@ TEST_P(Fold_differential, Folded_and_plain_runs_write_the_same) {
         Spawn_glorp({.input_file = input,
                      .close_output_after = cut_off,
                      .time_limit = std::chrono::seconds(60),
-                     .environment = {"GLORP_NO_FOLD=1"}});
+                     .environment = {"GLORP_NO_FOLD=1", "GLORP_NO_PAIR=1"}});
     ASSERT_TRUE(folded.ended && plain.ended) << "seed " << seed;
     // What was read past the cut-off depends on the sizes of the writes.
     const bool cut = plain.output.size() >= cut_off;

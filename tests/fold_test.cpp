@@ -20,6 +20,13 @@ std::string Nest_output(const std::string& pass, int pairs) {
   return out;
 }
 
+// The lines first to last, a marker line after each but the last.
+std::string Counted_lines(int first, int last) {
+  std::string out;
+  for (int k = first; k <= last; ++k) out += std::to_string(k) + "\n" + (k < last ? marker : "");
+  return out;
+}
+
 std::string Nest(const std::string& body, int pairs) {
   return Repeat("_Glorp_ ", static_cast<size_t>(pairs)) + body + Repeat(" _Qo_", static_cast<size_t>(pairs));
 }
@@ -117,6 +124,15 @@ INSTANTIATE_TEST_SUITE_P(
         Script_case{.name = "product_by_zero",
                     .script = "_yan_ x = 5 " + Nest("x * 0 x + 1", 3) + " owo x",
                     .output = Nest_output("", 3) + "1\n"},
+        // Refused for good on every "_Glorp_" of the nest: the later passes
+        // send back past the "_Glorp_"s, which no longer try.
+        Script_case{.name = "refused_for_good_in_a_deep_nest",
+                    .script = "_yan_ n = 0 " + Nest("n + 1 owo n", 4) + " owo n",
+                    .output = Counted_lines(1, 16) + "16\n"},
+        Script_case{.name = "refused_for_good_inside_a_stretch_that_reads",
+                    .script = "_shyan_ s = a _yan_ n = 0 _Glorp_ uwu s " + Nest("n + 1 owo n", 2) + " owo s _Qo_",
+                    .input = "p\nq\n",
+                    .output = ">>>" + Counted_lines(1, 4) + "p\n" + marker + ">>>" + Counted_lines(5, 8) + "q\n"},
         Script_case{.name = "quotient_in_the_body",
                     .script = "_yan_ x = 64 " + Nest("x / 2", 3) + " owo x",
                     .output = Nest_output("", 3) + "0.0\n"}),

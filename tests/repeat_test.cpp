@@ -1,6 +1,11 @@
-// The repeat stacks' bound: a stack takes exactly the script's word count
-// plus the extra entries allowed, and the next position ends the run with
-// its error line, whatever room it was given on the way.
+// The repeat markers: the stacks' bound (a stack takes exactly the
+// script's word count plus the extra entries allowed, and the next position
+// ends the run with its error line, whatever room it was given on the
+// way), and the paired markers end to end, each case run with pairing,
+// without it (GLORP_NO_PAIR) and without folding (GLORP_NO_FOLD), every run
+// writing exactly the expected bytes and ending with the expected status.
+// The cases are those where pairing must give way to the stacks, or must
+// not be taken.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,8 +15,11 @@
 #include "base/limits.h"
 #include "interp/repeat.h"
 #include "interp/run_state.h"
+#include "run_glorp.h"
 
 namespace {
+
+const std::string back = "33333333333333\n";
 
 TEST(Repeat_stack, Holds_exactly_its_bound) {
   for (const size_t word_count : {size_t{0}, size_t{1}, size_t{63}, size_t{64}, size_t{65}, size_t{1000}}) {
@@ -40,5 +48,93 @@ TEST(Repeat_stack, Holds_exactly_its_bound) {
   }
   Reset_run_state();
 }
+
+// While a run pairs, the real ignors stays below its extra entries and
+// every opened pair adds at most one entry a "_Qo_" word: a paired "_Qo_"
+// never finds a stack full.
+TEST(Repeat_stack, Paired_entries_stay_below_the_bound) {
+  for (const size_t word_count : {size_t{0}, size_t{1}, size_t{1000}}) {
+    Reset_run_state();
+    file_words.resize(word_count);
+    Start_pairing(false);
+    EXPECT_TRUE(pairing);
+    EXPECT_LT(pairing_ignors_room + word_count, Repeat_bound());
+    Start_pairing(true);  // the trace runs every marker on the stacks
+    EXPECT_FALSE(pairing);
+    EXPECT_EQ(pairing_ignors_room, SIZE_MAX);
+  }
+  Reset_run_state();
+}
+
+class Pairs : public testing::TestWithParam<Script_case> {};
+
+TEST_P(Pairs, Write_what_the_stacks_write) {
+  const Script_case& c = GetParam();
+  const Temp_dir dir;
+  const std::string input = Write_script(dir, *c.script) + "\n" + c.input;
+  for (const char* environment : {"", "GLORP_NO_PAIR=1", "GLORP_NO_FOLD=1"}) {
+    SCOPED_TRACE(*environment ? environment : "paired");
+    Spawn_options options{.input = input};
+    if (*environment) options.environment = {environment};
+    const Glorp_run run = Spawn_glorp(options);
+    EXPECT_EQ(run.output, "File directory: " + c.output);
+    EXPECT_EQ(run.status, c.status);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Pairs,
+    testing::Values(
+        // The read takes the "_Glorp_" as its variable once it is one: the
+        // run comes into the paired stretch past it, and its "_Qo_" finds
+        // no "_Glorp_" open.
+        Script_case{.name = "read_comes_in_past_a_paired_glorp",
+                    .script = "_Glorp_ uwu _Glorp_ owo (a) _Qo_ _yan_ _Glorp_ = 1 _Qo_ owo (end)",
+                    .input = "1\n2\n3\n",
+                    .output = ">>>a\n" + back + "a\n" + back + ">>>a\nError in _Qo_: no _Glorp_ is open\n",
+                    .status = 1},
+        Script_case{.name = "read_comes_in_past_a_paired_nest",
+                    .script = "_Glorp_ uwu _Glorp_ _Glorp_ owo (a) _Qo_ owo (b) _Qo_ _yan_ _Glorp_ = 1 _Qo_ owo (end)",
+                    .input = "1\n2\n3\n",
+                    .output = ">>>a\n" + back + "a\nb\n" + back + "a\n" + back + "a\nb\n" + back + ">>>a\n" + back +
+                              "a\nb\nError in _Qo_: no _Glorp_ is open\n",
+                    .status = 1},
+        // The read steps over a "_Qo_" on its second pass, whose entry stays
+        // on ignors; the nest after it pairs above it.
+        Script_case{.name = "read_steps_over_a_qo_then_a_nest",
+                    .script = "_Glorp_ uwu _shyan_ _shyan_ = = _Qo_ owo _shyan_ owo = _Glorp_ _Glorp_ owo (x) _Qo_ _Qo_",
+                    .input = "one\ntwo\n",
+                    .output = ">>>" + back + ">>>two\n_Qo_\nx\n" + back + "x\n" + back + "x\n" + back + "x\n"},
+        // Pairs inside a stretch that reads, which runs on the stacks.
+        Script_case{.name = "pairs_inside_a_stretch_that_reads",
+                    .script = "_shyan_ s = x _Glorp_ uwu s _Glorp_ owo s _Qo_ _Qo_",
+                    .input = "1\n2\n",
+                    .output = ">>>1\n" + back + "1\n" + back + ">>>2\n" + back + "2\n"},
+        Script_case{.name = "qo_as_a_declarations_value",
+                    .script = "_yan_ x = 0 _Glorp_ _Glorp_ owo (a) _shyan_ s = _Qo_ owo s _Qo_",
+                    .output = "a\n_Qo_\n" + back + "a\n_Qo_\n"},
+        Script_case{.name = "unclosed_glorp_around_a_nest",
+                    .script = "_Glorp_ _Glorp_ _Glorp_ owo (a) _Qo_ _Qo_",
+                    .output = "a\n" + back + "a\n" + back + "a\n" + back + "a\n"},
+        Script_case{.name = "unclosed_glorp_after_a_pair",
+                    .script = "_Glorp_ owo (a) _Glorp_ owo (b) _Qo_ _Glorp_ owo (c)",
+                    .output = "a\nb\n" + back + "b\nc\n"},
+        Script_case{.name = "qo_with_loops_empty_after_a_nest",
+                    .script = "_Glorp_ _Glorp_ owo (a) _Qo_ _Qo_ _Qo_",
+                    .output = "a\n" + back + "a\n" + back + "a\n" + back + "a\nError in _Qo_: no _Glorp_ is open\n",
+                    .status = 1},
+        Script_case{.name = "error_on_a_late_pass_at_depth",
+                    .script = "_yan_ c = 5 _yan_ w = 1 _Glorp_ _Glorp_ _Glorp_ owo c c - 1 w / c _Qo_ _Qo_ _Qo_",
+                    .output = "5\n" + back + "4\n" + back + "3\n" + back + "2\n" + back + "1\nError in /: division by zero\n",
+                    .status = 1},
+        // The inner stretch adds 3 until 3 becomes a name: then it adds 10.
+        Script_case{.name = "name_declared_mid_stretch_changes_a_later_record",
+                    .script = "_yan_ x = 0 _Glorp_ _Glorp_ x + 3 _Qo_ _yan_ 3 = 10 _Qo_ owo x",
+                    .output = back + back + back + "26\n"},
+        // A marker word that names a variable is still a marker.
+        Script_case{.name = "glorp_that_names_a_variable",
+                    .script = "_yan_ _Glorp_ = 5 _Glorp_ owo _Glorp_ _Qo_",
+                    .output = "5\n" + back + "5\n"}),
+    Name_of());
 
 }  // namespace

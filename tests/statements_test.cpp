@@ -1,11 +1,13 @@
 // End-to-end runs of the statement loop: declarations, print, read, words
 // past the end, "_wow_" and the repeat markers.
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "base/console.h"
 #include "run_glorp.h"
 
 namespace {
@@ -77,6 +79,65 @@ INSTANTIATE_TEST_SUITE_P(
         Script_case{"output_before_error_kept", "owo (a) owo (b) owo c owo (d)", "", "a\nb\nError in owo\n", 1},
         Script_case{"operand_consumed", "owo (a) (b)", "", "a\n", 0}),
     Name_of());
+
+// An integer printed after a computation, so that it is written from its
+// value, not from the word it was declared with: 0, 1 and each power of
+// ten, one less and one more, with both signs, the ends of 64 bits, and
+// past them, where the integer becomes a big one and comes back.
+std::vector<Script_case> Print_integer_cases() {
+  std::vector<Script_case> cases;
+  const auto Add = [&](const std::string& name, const std::string& value, const std::string& shown) {
+    cases.push_back(Script_case{name, "_yan_ n = " + value + " n + 0 owo n", "", shown + "\n", 0});
+  };
+  std::string power = "1";
+  for (int k = 0; k <= 19; ++k, power += "0") {
+    const std::string below = k == 0 ? "0" : std::string(static_cast<size_t>(k), '9');
+    std::string above = power;
+    above.back() = k == 0 ? '2' : '1';
+    for (const bool negative : {false, true}) {
+      const std::string sign = negative ? "-" : "";
+      const std::string name = (negative ? "minus_ten_to_" : "ten_to_") + std::to_string(k);
+      if (k > 0 || !negative) Add(name + "_less_one", sign + below, below == "0" ? "0" : sign + below);
+      Add(name, sign + power, sign + power);
+      Add(name + "_more_one", sign + above, sign + above);
+    }
+  }
+  Add("leading_zeros", "-000120", "-120");
+  Add("int64_max", "9223372036854775807", "9223372036854775807");
+  Add("int64_min", "-9223372036854775808", "-9223372036854775808");
+  cases.push_back(Script_case{"over_int64_max_and_back", "_yan_ n = 9223372036854775806 n + 1 owo n n + 1 owo n n - 1 owo n",
+                              "", "9223372036854775807\n9223372036854775808\n9223372036854775807\n", 0});
+  cases.push_back(Script_case{"under_int64_min_and_back", "_yan_ n = -9223372036854775807 n - 1 owo n n - 1 owo n n + 1 owo n",
+                              "", "-9223372036854775808\n-9223372036854775809\n-9223372036854775808\n", 0});
+  // A counter printed on every pass of a nest of 13 pairs, 8,192 lines,
+  // across zero, across a digit more in the first and in the second group
+  // of eight, and past the end of 64 bits.
+  const std::pair<const char*, int64_t> starts[] = {{"from_zero", 0},
+                                                     {"across_zero", -4096},
+                                                     {"across_ten_to_8", 99995903},
+                                                     {"across_ten_to_16", 9999999999995903},
+                                                     {"across_ten_to_18", 999999999999995903},
+                                                     {"past_int64_max", 9223372036854771711}};
+  for (const auto& [name, start] : starts) {
+    // Past the end of 64 bits only upwards, where unsigned ones still hold it.
+    const auto Shown = [start](int step) {
+      return start < 0 ? std::to_string(start + step) : std::to_string(static_cast<uint64_t>(start) + static_cast<uint64_t>(step));
+    };
+    std::string output;
+    for (int step = 1; step <= 8192; ++step) {
+      if (step > 1) output += back;
+      output += Shown(step) + "\n";
+    }
+    std::string script = "_yan_ n = " + std::to_string(start) + " ";
+    for (int i = 0; i < 13; ++i) script += "_Glorp_ ";
+    script += "n + 1 owo n";
+    for (int i = 0; i < 13; ++i) script += " _Qo_";
+    cases.push_back(Script_case{std::string("counter_") + name, script, "", output, 0});
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Print_integer, Statement, testing::ValuesIn(Print_integer_cases()), Name_of());
 
 const std::string read_str = "_shyan_ s = x uwu s (P:) owo s";
 const std::string read_int = "_yan_ n = 0 uwu n (Age:) owo n";
@@ -197,23 +258,24 @@ INSTANTIATE_TEST_SUITE_P(
 // that read, so that they run pass by pass: lines and a prompt of n bytes
 // in all first, none of them long enough to be written on its own, so
 // that the marker starts at every place from 18 bytes before the buffer's
-// end to its last byte; and a nest whose prompts and markers put one 13
-// bytes before the end.
+// end to its last byte; and a nest whose prompts and markers put one 7
+// bytes before the end (of 256 KiB; 13 bytes before the end of 64 KiB).
 std::vector<Script_case> Marker_at_buffer_end_cases() {
   std::vector<Script_case> cases;
   const std::string line(999, 'a');
+  const size_t line_count = output_chunk / 1000 - 1;
   std::string lines_script, lines_output;
-  for (int i = 0; i < 65; ++i) {
+  for (size_t i = 0; i < line_count; ++i) {
     lines_script += "owo (" + line + ") ";
     lines_output += line + "\n";
   }
-  for (size_t n = 65518; n <= 65535; ++n) {
-    const std::string last(n - 65004, 'z');
+  for (size_t n = output_chunk - 18; n < output_chunk; ++n) {
+    const std::string last(n - lines_output.size() - 4, 'z');  // its line end and the prompt follow
     cases.push_back(Script_case{"after_" + std::to_string(n), lines_script + "owo (" + last + ") _Glorp_ uwu _Qo_ owo (end)",
                                 "\n\n", lines_output + last + "\n>>>" + back + ">>>end\n", 0});
   }
   std::string nest_script, nest_input = "\n", nest_output = ">>>";
-  for (int depth = 0; depth < 13; ++depth) {
+  for (int depth = 0; depth < 15; ++depth) {
     nest_script = "_Glorp_ " + (depth == 0 ? std::string("uwu") : nest_script) + " _Qo_";
     nest_input += nest_input;
     nest_output = nest_output + back + nest_output;

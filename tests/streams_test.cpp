@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/console.h"
 #include "child_process.h"
 #include "run_glorp.h"
 
@@ -260,6 +261,45 @@ TEST(Prompts_on_a_pipe, Lines_read_ahead_cost_no_write) {
   EXPECT_EQ(child.status, 0);
 }
 
+// How many bytes the pipe holds.
+int Pipe_size(int fd) { return fcntl(fd, F_GETPIPE_SZ); }
+
+// A pipe on standard output is made to hold 1 MiB once the output fills
+// glorp's buffer, so that glorp goes on while the reader takes a chunk;
+// one that gets little output is left as it is. Both wait at a read, the
+// output written, while the pipe is looked at.
+TEST(Output_pipe, Grown_for_a_large_output_only) {
+  {
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    const bool can_grow = fcntl(ends[1], F_SETPIPE_SZ, 1 << 20) >= 1 << 20;
+    close(ends[0]);
+    close(ends[1]);
+    if (!can_grow) GTEST_SKIP() << "pipes cannot be made to hold 1 MiB here";
+  }
+  for (const int pairs : {4, 16}) {
+    SCOPED_TRACE(pairs);
+    const Script script(Nested("owo (line)", pairs) + " uwu owo (end)");
+    Child child = Start_child({});
+    const int size_before = Pipe_size(child.output_pipe);
+    Type(child, script.path + "\n");
+    ASSERT_TRUE(Read_until(child, &Child::output, "33333333333333\nline\n>>>"));
+    const int size_at_read = Pipe_size(child.output_pipe);
+    Type(child, "\n");
+    Finish(child);
+    const std::string lines = Nested_output("line\n", pairs);
+    if (pairs == 16) {
+      EXPECT_GT(lines.size(), 4 * output_chunk);
+      EXPECT_EQ(size_at_read, 1 << 20);
+    } else {
+      EXPECT_LT(lines.size(), output_chunk);
+      EXPECT_EQ(size_at_read, size_before);
+    }
+    Expect_output(child.output, "File directory: " + lines + ">>>end\n");
+    EXPECT_EQ(child.status, 0);
+  }
+}
+
 }  // namespace
 
 namespace {
@@ -337,10 +377,10 @@ TEST_P(Signal_at, Writes_out_the_complete_lines_and_ends_by_it) {
       kept = prompt + "one\nName:";
       break;
     case Moment::computing_after_lines: {
-      // On a pipe, more than the buffer holds: the lines before the
-      // squarings are partly written out when they begin, and glorp's
-      // first write tells that the run is under way.
-      const int pairs = terminal ? 3 : 13;
+      // On a pipe, more than the buffer holds (655 kB against 256 KiB):
+      // the lines before the squarings are partly written out when they
+      // begin, and glorp's first write tells that the run is under way.
+      const int pairs = terminal ? 3 : 15;
       script_text = Nested("owo (line)", pairs) + " owo (started) " + long_computation + " owo (end)";
       kept = prompt + Nested_output("line\n", pairs) + "started\n";
       break;

@@ -19,8 +19,10 @@ emcmake cmake -S . -B "$out" -DCMAKE_BUILD_TYPE=Release \
   -DGMP_INCLUDE_DIR="$gmp/include" -DGMP_LIBRARY="$gmp/lib/libgmp.a" \
   -DCMAKE_CXX_FLAGS="-fwasm-exceptions -flto" -DCMAKE_EXE_LINKER_FLAGS="$link_flags" >&2
 cmake --build "$out" -j "${JOBS:-8}" --target glorp >&2
-# The page's word cutting (web/words/): glorp's own, as a small module of
-# its own, without glorp's start-up.
-em++ -O2 -std=c++20 -Isrc web/words/word_places.cpp src/load/cut.cpp src/base/utf8.cpp \
-  -sSTANDALONE_WASM --no-entry -sALLOW_MEMORY_GROWTH=1 -sEXPORTED_FUNCTIONS=_Text_room,_Cut_text,_Places \
+# The page's word cutting and the words' roles (web/words/): glorp's own
+# cutting, classifying and statement shapes, as a small module of its own,
+# without glorp's start-up (GMP's header only: nothing of it is called).
+em++ -O2 -std=c++20 -Isrc -I"$gmp/include" web/words/word_places.cpp src/load/cut.cpp src/base/utf8.cpp \
+  src/load/classify.cpp src/arith/integer_rule.cpp \
+  -sSTANDALONE_WASM --no-entry -sALLOW_MEMORY_GROWTH=1 -sEXPORTED_FUNCTIONS=_Text_room,_Cut_text,_Places,_Roles \
   -o "$out/words.wasm" >&2

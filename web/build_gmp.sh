@@ -2,13 +2,19 @@
 # GMP for WebAssembly, from Debian's source package, built once and kept in
 # $1 (the build folder's gmp-wasm/): configured for no assembly, static
 # only, with 64-bit limbs (limb=longlong: over twice as fast as the 32-bit
-# default for large numbers). Its own tests run under Node once.
+# default for large numbers), with the thresholds measured for it under
+# Node (gmp-mparam.h, from gmp_tune.sh). Its own tests run under Node once,
+# and again whenever the thresholds change.
 set -euo pipefail
 out=$(realpath -m "$1")
 prefix="$out/prefix"
 export NODE_PATH=/usr/share/nodejs
 here=$(dirname "$(realpath "$0")")
 mkdir -p "$out"
+# The thresholds the library was built with: other ones build it again.
+if ! cmp -s "$here/gmp-mparam.h" "$out/built-with-gmp-mparam.h"; then
+  rm -rf "$prefix" "$out/tests-passed"
+fi
 if [ ! -f "$prefix/lib/libgmp.a" ] || [ ! -f "$prefix/include/gmp.h" ]; then
   cd "$out"
   if [ ! -d source ]; then
@@ -28,8 +34,13 @@ if [ ! -f "$prefix/lib/libgmp.a" ] || [ ! -f "$prefix/include/gmp.h" ]; then
   emconfigure ./configure --host=none --disable-assembly --enable-static --disable-shared \
     --prefix="$prefix" limb=longlong gmp_cv_c_double_format="IEEE little endian" \
     CFLAGS="-O3" >&2
+  # configure links gmp-mparam.h to the generic one, which has no
+  # thresholds: GMP's defaults, made for other machines.
+  ln -sf "$here/gmp-mparam.h" gmp-mparam.h
+  emmake make clean >&2
   emmake make -j"${JOBS:-8}" >&2
   emmake make install >&2
+  cp "$here/gmp-mparam.h" "$out/built-with-gmp-mparam.h"
 fi
 # GMP's own tests, each program run by Node, once: a stamp keeps the pass.
 # Their memory grows as they need (some pass the 16 MiB at the start).

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The page's static files in $2, from the WebAssembly glorp in $1: the
-# page bundled with esbuild (CodeMirror included), the worker, the modules
+# page bundled with esbuild (CodeMirror included), the worker (glorp's
+# script in it), the modules
 # (glorp's and the word cutting's), the examples, and of each file its
 # gzip and brotli forms, for a server that sends them precompressed. Any
 # web server can serve the folder as it is (README.md: the headers). The
@@ -10,8 +11,11 @@ wasm=$(realpath -m "$1")
 out=$(realpath -m "$2")
 cd "$(dirname "$0")"
 mkdir -p "$out"
-cp page/index.html page/style.css page/worker.js page/favicon.svg src/run_glorp.js \
-  "$wasm/glorp.js" "$wasm/glorp.wasm" "$wasm/words.wasm" "$out/"
+cp page/index.html page/style.css page/favicon.svg "$wasm/glorp.wasm" "$wasm/words.wasm" "$out/"
+rm -f "$out"/glorp.js* "$out"/run_glorp.js*
+# The worker in one file, fetched at once: glorp's script, the run, the
+# worker's own part.
+cat "$wasm/glorp.js" src/run_glorp.js page/worker.js > "$out/worker.js"
 # The examples of examples/, each script with its input.
 node -e '
 const fs = require("fs"), path = require("path");

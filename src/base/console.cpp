@@ -2,6 +2,7 @@
 // the end of the process by a signal on the standard console.
 #include "base/console.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -152,8 +153,28 @@ void Hand_on_front(Console& console, size_t end) {
   out.flushing.store(false);
 }
 
+// The bytes a pipe on standard output is made to hold: a writer that
+// hands on a chunk while the reader still takes the one before goes on
+// at once, where a pipe of the usual 64 KiB would hold it up at every
+// chunk. 1 MiB is as large as an ordinary user may make a pipe.
+constexpr int output_pipe_bytes = 1 << 20;
+static_assert(output_pipe_bytes >= 2 * static_cast<int>(output_chunk));
+
+// When output_fd is a pipe, makes it hold several chunks. Done the first
+// time the buffer is full or more than it holds is written at once, so
+// that a run with little output asks nothing; a pipe already as large, or
+// one that cannot be made larger, stays as it is.
+void Grow_output_pipe(Console& console) {
+  console.output_pipe_grown = true;
+  struct stat output;
+  if (console.output_fd < 0 || fstat(console.output_fd, &output) != 0 || !S_ISFIFO(output.st_mode)) return;
+  const int held = fcntl(console.output_fd, F_GETPIPE_SZ);
+  if (held >= 0 && held < output_pipe_bytes) fcntl(console.output_fd, F_SETPIPE_SZ, output_pipe_bytes);
+}
+
 // Hands on bytes that are not in the buffer, after all that is.
 void Hand_on_bytes(Console& console, std::string_view bytes) {
+  if (!console.output_pipe_grown) Grow_output_pipe(console);
   Hand_on_front(console, console.output_used);
   if (console.output_fd < 0) {
     console.output_bytes.append(bytes);
@@ -176,6 +197,7 @@ void Hand_on_lines(Console& console) {
 // lines first, and all that waits when that is not enough.
 void Make_room_in_output_buffer(Console& console, size_t size) {
   if (size <= output_chunk - console.output_used) return;
+  if (!console.output_pipe_grown) Grow_output_pipe(console);
   Hand_on_lines(console);
   if (size > output_chunk - console.output_used)
     Hand_on_front(console, console.output_used);  // a line longer than the buffer
@@ -332,6 +354,7 @@ void Open_memory_console(std::string_view input) {
   console.output_bytes.clear();
   console.output_used = 0;
   console.output_failed = console.line_by_line = console.output_check = false;
+  console.output_pipe_grown = false;
   console.prompts_to_error = false;
   console.errors_fd = -1;
   console.errors_used = 0;

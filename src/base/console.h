@@ -16,8 +16,10 @@
 
 #include "base/copy_bytes.h"
 
-// Output is buffered and handed on in chunks of about this size.
-constexpr size_t output_chunk = 1 << 16;
+// Output is buffered and handed on in chunks of about this size. A pipe
+// that takes it holds several chunks (see Grow_output_pipe), so that the
+// writer goes on while the reader takes the last one.
+constexpr size_t output_chunk = 1 << 18;
 
 // The bytes of output not yet handed on.
 struct Output_buffer {
@@ -45,6 +47,7 @@ struct Console {
   // signal handler reads it.
   volatile size_t output_used = 0;
   bool output_failed = false; // a write to output_fd failed; later output is dropped
+  bool output_pipe_grown = false;  // output has outgrown the buffer once: a pipe on output_fd was made larger
   bool line_by_line = false;  // standard output is a terminal: each line is handed on as it ends
   // output_failed or line_by_line: a line of the run's output needs a
   // look once it is written (one test for both, made anyway).

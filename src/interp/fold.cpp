@@ -110,7 +110,7 @@ struct Stretch {
 };
 
 // What a stretch, read from its records, does.
-struct Reading {
+struct Stretch_reading {
   std::vector<Stretch> stretches;  // the outer one first
   std::unordered_map<uint32_t, Change> changes;  // by slot
   std::vector<uint32_t> kept;                    // slots read, which must not change
@@ -119,6 +119,11 @@ struct Reading {
   uint64_t text_bytes = 0;  // the most bytes a changed text reaches, at most
   int depth = 0;
   uint64_t kept_bytes = 0;  // of the blocks built
+  // Refused for what cannot change on a later arrival: a statement that
+  // never folds (a read, a declaration, an error, the general operation,
+  // the end before the stretch closes), a nest too deep, or a value
+  // printed or read that the stretch itself changes.
+  bool refused_for_good = false;
 };
 
 // Handlers that rest on a word naming no variable: made again, as the
@@ -158,7 +163,7 @@ bool Small_held(uint32_t slot, int64_t& out) {
 
 // The display form of a value that the stretch leaves alone, or false
 // for the forms that are not folded.
-bool Shown(const Value& v, Reading& r, std::string_view& bytes) {
+bool Shown(const Value& v, Stretch_reading& r, std::string_view& bytes) {
   switch (v.kind) {
     case Value_kind::small: {
       char digits[max_small_decimal + 8];
@@ -228,7 +233,7 @@ bool Held_text(uint32_t slot, std::string_view& bytes, uint64_t& length) {
 // characters of the last `cut` removed, or bytes of `length` characters
 // appended. A cut that would leave nothing, or one past what the fold
 // keeps track of, is not folded; nor is a text past the size limit.
-bool Change_text(Reading& r, uint32_t slot, int64_t pad, int64_t cut, std::string_view append, uint64_t length) {
+bool Change_text(Stretch_reading& r, uint32_t slot, int64_t pad, int64_t cut, std::string_view append, uint64_t length) {
   if (memory.types[slot] != Type_name::str_type) return false;
   std::string_view bytes;
   uint64_t start_length;
@@ -264,9 +269,12 @@ bool Change_text(Reading& r, uint32_t slot, int64_t pad, int64_t cut, std::strin
 // depth, into r.stretches[index]: its pieces and, into pass, what one
 // pass does by slot. Sets closer to its "_Qo_" record. False when the
 // stretch does not fold.
-bool Read_stretch(Reading& r, int index, uint32_t first, int depth, uint32_t& closer,
+bool Read_stretch(Stretch_reading& r, int index, uint32_t first, int depth, uint32_t& closer,
                   std::unordered_map<uint32_t, Change>& pass) {
-  if (depth > max_fold_depth) return false;
+  if (depth > max_fold_depth) {
+    r.refused_for_good = true;
+    return false;
+  }
   r.depth = std::max(r.depth, depth);
   const auto Add = [&](std::string_view bytes) {
     r.stretches[index].body.push_back(Piece{bytes});
@@ -287,7 +295,11 @@ bool Read_stretch(Reading& r, int index, uint32_t first, int depth, uint32_t& cl
     const Statement s = Settled(i);
     int64_t b = 0;
     bool ok = true;
-    switch (s.handler) {
+    // A marker in any of its forms.
+    const Handler h = Is_repeat_start(s.handler) ? Handler::repeat_start
+                      : Is_repeat_end(s.handler) ? Handler::repeat_end
+                                                 : s.handler;
+    switch (h) {
       case Handler::repeat_end:
         closer = i;
         for (const auto& [slot, now] : r.texts) {
@@ -357,7 +369,12 @@ bool Read_stretch(Reading& r, int index, uint32_t first, int depth, uint32_t& cl
                        b);
         break;
       }
-      default: return false;  // reads, declarations, errors, the general operation, the end
+      case Handler::print_none: return false;  // a later name may make it print
+      default:
+        // Reads, declarations, errors, the general operation, the end:
+        // records that stay what they are, on any arrival.
+        r.refused_for_good = true;
+        return false;
     }
     if (!ok) return false;
     i = s.next;
@@ -365,7 +382,7 @@ bool Read_stretch(Reading& r, int index, uint32_t first, int depth, uint32_t& cl
 }
 
 // The bytes of stretch k's output, and of one pass of it, saturated.
-uint64_t Sized(Reading& r, int k) {
+uint64_t Sized(Stretch_reading& r, int k) {
   Stretch& st = r.stretches[static_cast<size_t>(k)];
   uint64_t pass = 0;
   for (const Piece& p : st.body) {
@@ -377,9 +394,9 @@ uint64_t Sized(Reading& r, int k) {
   return st.size = size;
 }
 
-void Write_stretch(Reading& r, int k);
+void Write_stretch(Stretch_reading& r, int k);
 
-void Write_pass(Reading& r, int k) {
+void Write_pass(Stretch_reading& r, int k) {
   for (const Piece& p : r.stretches[static_cast<size_t>(k)].body) {
     if (p.stretch >= 0) Write_stretch(r, p.stretch);
     else Write_output(console, p.bytes);
@@ -387,7 +404,7 @@ void Write_pass(Reading& r, int k) {
 }
 
 // Appends stretch k's output to out.
-void Build(Reading& r, int k, std::string& out) {
+void Build(Stretch_reading& r, int k, std::string& out) {
   const Stretch& st = r.stretches[static_cast<size_t>(k)];
   const size_t start = out.size();
   for (const Piece& p : st.body) {
@@ -406,7 +423,7 @@ void Build(Reading& r, int k, std::string& out) {
 
 // Writes stretch k's output: from its block when it is small enough (built
 // the first time while the budget has room for it), else pass by pass.
-void Write_stretch(Reading& r, int k) {
+void Write_stretch(Stretch_reading& r, int k) {
   Stretch& st = r.stretches[static_cast<size_t>(k)];
   if (st.size <= block_bytes) {
     if (st.block.empty() && r.kept_bytes + st.size <= max_kept_blocks && Budget_allows(2 * st.size + fold_room)) {
@@ -464,9 +481,8 @@ bool Final_value(uint32_t slot, const Change& c, Value& out) {
 // cannot be refused.
 bool committed = false;
 
-bool Fold(uint32_t i, uint32_t& next) {
+bool Fold(uint32_t i, uint32_t& next, Stretch_reading& r) {
   const uint32_t glorp = statements.records[i].position;
-  Reading r;
   r.stretches.emplace_back();
   std::unordered_map<uint32_t, Change> pass;
   uint32_t closer = 0;
@@ -478,8 +494,12 @@ bool Fold(uint32_t i, uint32_t& next) {
   const size_t bound = Repeat_bound();
   if (loops.size() + static_cast<size_t>(r.depth) >= bound || ignors.size() + static_cast<size_t>(r.depth) >= bound)
     return false;
-  for (const uint32_t slot : r.kept)
-    if (pass.count(slot) || r.texts.count(slot)) return false;
+  for (const uint32_t slot : r.kept) {
+    if (pass.count(slot) || r.texts.count(slot)) {
+      r.refused_for_good = true;
+      return false;
+    }
+  }
   // The texts come back as they were; the plain run grows their buffers
   // on the way, which the budget must have room for.
   if (!r.texts.empty() && !Budget_allows(4 * r.text_bytes + fold_room)) return false;
@@ -511,10 +531,11 @@ bool Fold_stretch(uint32_t i, uint32_t& next) {
   if (console.output_check) return false;
   bool folded = false;
   committed = false;
+  Stretch_reading r;
   try {
-    folded = Fold(i, next);
+    folded = Fold(i, next, r);
   } catch (const std::bad_alloc&) {
-    // Reading the stretch took memory the budget lacks: it runs as usual,
+    // Stretch_reading the stretch took memory the budget lacks: it runs as usual,
     // nothing changed. Memory refused once the fold has begun to write is
     // the statement's, as in the plain run.
     if (committed) throw;
@@ -524,6 +545,9 @@ bool Fold_stretch(uint32_t i, uint32_t& next) {
     Statement& refused = statements.records[i];
     refused.b = std::min<int32_t>(2 * refused.b + 1, 1 << 20);
     refused.a = static_cast<uint32_t>(refused.b);
+    // A refusal that cannot change costs later arrivals nothing: the
+    // "_Glorp_" is no longer tried.
+    if (r.refused_for_good) Stop_trying_the_fold(i);
   }
   return folded;
 }

@@ -1,6 +1,7 @@
 // The run's output lines: texts and the display form of values, written
 // into the console's buffer.
 #pragma once
+#include <cstdint>
 #include <string_view>
 
 #include "arith/value.h"
@@ -23,14 +24,22 @@ inline void Write_run_line(std::string_view line) {
   if (console.output_check) Check_run_output();
 }
 
-// Writes the line of a "_Qo_" that sends the position back: its bytes,
-// line end included, in two stores while the buffer has room.
+// The line of a "_Qo_" that sends the position back, line end included.
+constexpr std::string_view marker_line_bytes = "33333333333333\n";
+
+// Writes count marker lines, copied from a block of them made once, in
+// writes as large as the buffer allows: the bytes of a run of marker lines
+// that go out together, and of one that meets the buffer's end.
+void Write_marker_lines(uint64_t count);
+
+// Writes the marker line: its bytes, line end included, in two stores
+// while the buffer has room.
 inline void Write_marker_line() {
   static constexpr char marker[16] = "33333333333333\n";
   const size_t used = console.output_used;
-  if (used > output_chunk - sizeof marker) [[unlikely]] return Write_line_slowly(console, {marker, 14});
+  if (used > output_chunk - sizeof marker) [[unlikely]] return Write_marker_lines(1);
   Copy_bytes(console.output.bytes + used, marker, sizeof marker);
-  Publish_output(console, used + 15);
+  Publish_output(console, used + marker_line_bytes.size());
 }
 
 // Writes the display form of a big integer or a fraction as a line of

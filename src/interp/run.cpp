@@ -37,6 +37,8 @@ void Reset_run_state() {
   // goes with them.
   loops = std::vector<size_t>();
   ignors = std::vector<size_t>();
+  pairing = false;
+  pairing_ignors_room = SIZE_MAX;
   Clear_statements(statements, 0);
 }
 
@@ -234,9 +236,12 @@ void Run_statements() {
   static_assert(sizeof(entries) / sizeof(entries[0]) == static_cast<size_t>(Handler::operation) + 1);
 #define Case(name) entry_##name:
 #define Jump() goto*(s->entry)
+  // A paired "_Qo_"'s pass is its entry alone: nothing else reads it.
+#define Set_pass(record, name) ((record).entry = &&entry_##name)
 #else
 #define Case(name) case Handler::name:
 #define Jump() goto dispatch
+#define Set_pass(record, name) ((record).handler = Handler::name)
 #endif
 #define Dispatch()                         \
   do {                                     \
@@ -358,39 +363,95 @@ dispatch:
     Read_prompted(s->a, static_cast<uint32_t>(s->b));
     Next();
   }
+  // A "_Glorp_" reached for the first time is paired with its "_Qo_" or
+  // set on the stacks, then run in its new form; under the trace every
+  // marker runs on the stacks. A stretch whose passes step alike may be
+  // made at once by the fold; never under the trace, which shows every
+  // statement. Reading the stretch may decode records, which may move
+  // them.
+#define Try_fold()                                      \
+  do {                                                  \
+    if (Fold_due(*s)) {                                 \
+      const auto i = static_cast<uint32_t>(s - base);   \
+      uint32_t after;                                   \
+      bool folded;                                      \
+      try {                                             \
+        folded = Fold_stretch(i, after);                \
+      } catch (const std::bad_alloc&) {                 \
+        /* Memory refused to a fold begun to write. */  \
+        Reload(i);                                      \
+        Calls_out(); /* the records may have moved */   \
+        throw;                                          \
+      }                                                 \
+      Reload(i);                                        \
+      if (folded) {                                     \
+        /* Output not written ends the run here. */     \
+        if (console.output_failed) {                    \
+          Calls_out();                                  \
+          Check_run_output();                           \
+        }                                               \
+        Reload(after);                                  \
+        Dispatch();                                     \
+      }                                                 \
+    }                                                   \
+  } while (0)
   Case(repeat_start) {
-    // A stretch whose passes step alike may be made at once; never under
-    // the trace, which shows every statement. Reading the stretch may
-    // decode records, which may move them.
     if constexpr (!traced) {
-      if (fold_stretches && Fold_due(*s)) {
-        const auto i = static_cast<uint32_t>(s - base);
-        uint32_t after;
-        bool folded;
-        try {
-          folded = Fold_stretch(i, after);
-        } catch (const std::bad_alloc&) {
-          // Memory refused to a fold that has begun to write.
-          Reload(i);
-          Calls_out();  // the records may have moved
-          throw;
-        }
-        Reload(i);
-        if (folded) {
-          // Output that could not be written ends the run here.
-          if (console.output_failed) {
-            Calls_out();
-            Check_run_output();
-          }
-          Reload(after);
-          Dispatch();
-        }
-      }
+      const auto i = static_cast<uint32_t>(s - base);
+      Settle_repeat_start(i, fold_stretches);
+      Reload(i);
+      Jump();
     }
+    goto stacked_start;
+  }
+  Case(stacked_start_fold) {
+    if constexpr (!traced) Try_fold();
+    goto stacked_start;
+  }
+  Case(stacked_start) {
+  stacked_start:
     if (loops.size() == loops.capacity()) [[unlikely]]
       Calls_out();  // making room may fail
     Repeat_start(s->position);
     Next();
+  }
+  Case(paired_start_fold) {
+    if constexpr (!traced) {
+      Try_fold();
+      if (!pairing) goto stacked_start;  // reading the stretch ended pairing
+    }
+    Next();
+  }
+  // A paired pair's pass lives in its "_Qo_"'s entry: the first arrival
+  // sends back behind the "_Glorp_" (past the paired "_Glorp_"s right
+  // behind it, which do nothing) and the second passes over it.
+  Case(paired_start) {
+    Next();
+  }
+  Case(paired_end) {
+    Set_pass(*s, paired_end_over);
+    goto send_back;
+  }
+  Case(paired_end_near) {
+    Set_pass(*s, paired_end_near_over);
+  send_back:
+    Write_marker_line();
+    if (console.output_check) [[unlikely]] {
+      Calls_out();
+      Check_run_output();
+    }
+    s = reinterpret_cast<Statement*>(reinterpret_cast<char*>(base) + s->b);
+    Dispatch();
+  }
+  Case(paired_end_over) {
+    Set_pass(*s, paired_end);
+    s = base + s->next;
+    Dispatch();
+  }
+  Case(paired_end_near_over) {
+    ++s;
+    Set_pass(s[-1], paired_end_near);
+    Dispatch();
   }
   Case(repeat_end) {
     // The second arrival passes over it; the first goes back behind the
@@ -399,9 +460,11 @@ dispatch:
       ignors.pop_back();
       Next();
     }
-    if (loops.empty() || ignors.size() == ignors.capacity()) [[unlikely]] {
+    s->a = 1;  // never to be paired: an entry of its own may stay on ignors
+    if (loops.empty() || ignors.size() == ignors.capacity() || ignors.size() >= pairing_ignors_room) [[unlikely]] {
       Calls_out();
       if (loops.empty()) Fail(Fault_code::no_open_glorp);
+      if (ignors.size() >= pairing_ignors_room) Stack_the_pairs();
     }
     const size_t glorp = Repeat_end(s->position);
     Write_marker_line();
@@ -416,6 +479,7 @@ dispatch:
     s = base + base[statements.record_at[glorp]].next;
     Dispatch();
   }
+#undef Try_fold
   Case(wow) {
     Calls_out();
     Fail(Fault_code::wow);
@@ -534,6 +598,7 @@ dispatch:
 #undef Next
 #undef Guard_names
 #undef Calls_out
+#undef Set_pass
 }
 
 #if GLORP_THREADED
@@ -565,6 +630,7 @@ void Run() {
   } under_way;
   try {
     Clear_statements(statements, file_words.size());
+    Start_pairing(trace_run);
     Set_fixed_text_region(word_dictionary.text);
     if (!trace_run) return Run_named<false>();
     try {

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "interp/operation.h"
+#include "interp/repeat.h"
 #include "interp/run_state.h"
 #include "interp/statement_shape.h"
 
@@ -135,5 +136,17 @@ void Decode(uint32_t i) {
   Set_handler(s, s.handler);
   s.next = Record_from(shape.end);
   s.adjacent = s.next == i + 1;
+  Statement& old = statements.records[i];
+  s.links = old.links;
+  if (old.handler != Handler::undecoded && old.next != 0) {
+    // Made again: its old link goes, unless it was counted as one of many.
+    Statement& was = statements.records[old.next];
+    if (Links_to(was) == 1) was.links = static_cast<uint8_t>(was.links - 1);
+  }
   statements.records[i] = s;
+  if (s.next != 0) {
+    Statement& to = statements.records[s.next];
+    if (Links_to(to) != 0 && (to.links & inside_pair)) Stack_the_pairs();
+    if (Links_to(to) < 2) to.links = static_cast<uint8_t>(to.links + 1);
+  }
 }

@@ -25,8 +25,16 @@
   X(read_pause)      /* "uwu" before a word that names no variable */              \
   X(read_raw)                                                                      \
   X(read_prompt)                                                                   \
-  X(repeat_start)                                                                  \
-  X(repeat_end)                                                                    \
+  X(repeat_start)    /* a "_Glorp_" not run yet, or any under the trace */        \
+  X(stacked_start)   /* a "_Glorp_" that pushes on loops */                        \
+  X(stacked_start_fold) /* the same, its stretch tried by the fold first */        \
+  X(paired_start)    /* a "_Glorp_" that knows its "_Qo_" */                       \
+  X(paired_start_fold) /* the same, its stretch tried by the fold first */         \
+  X(repeat_end)      /* a "_Qo_" on the stacks */                                  \
+  X(paired_end)      /* a paired "_Qo_" on its first arrival: sends back */        \
+  X(paired_end_over) /* a paired "_Qo_" on its second arrival: passed over */      \
+  X(paired_end_near) /* the same two for a "_Qo_" whose next record is adjacent */ \
+  X(paired_end_near_over)                                                          \
   X(wow)                                                                           \
   X(missing_operand) /* a declaration or an operator whose words run out */        \
   X(add_count)                                                                     \
@@ -54,13 +62,27 @@ struct Statement {
   Handler handler = Handler::undecoded;
   Type_name type = Type_name::int_type;  // a declaration's
   bool adjacent = false;                 // next is the record right after this one
+  uint8_t links = 0;                     // Links_to and inside_pair
   uint32_t position = 0;                 // of its first word (an operation's operator)
   uint32_t next = 0;                     // the record run after it (0: the end)
-  // names_epoch when the record was made, for those that rest on a word
-  // naming no variable: a later new name may make it one.
-  uint32_t epoch = 0;
-  uint32_t a = 0;  // the variable's slot, or a declaration's name word
-  int32_t b = 0;   // the right operand: a count, a slot or a word
+  union {
+    // names_epoch when the record was made, for those that rest on a word
+    // naming no variable: a later new name may make it one.
+    uint32_t epoch = 0;
+    // A paired marker's other one: a "_Glorp_"'s "_Qo_" record, a "_Qo_"'s
+    // "_Glorp_" record. Markers rest on no names and are never made again
+    // in a run that pairs them.
+    uint32_t partner;
+  };
+  // The variable's slot, or a declaration's name word; a "_Glorp_"'s
+  // arrivals left before the fold tries its stretch again; 1 in a "_Qo_"
+  // that has run on the stacks; a paired "_Qo_"'s paired "_Glorp_" around
+  // its own (0 for none).
+  uint32_t a = 0;
+  // The right operand: a count, a slot or a word; how many times the fold
+  // refused a "_Glorp_"'s stretch; where in the records (in bytes) a
+  // paired "_Qo_" sends back to, right behind its "_Glorp_".
+  int32_t b = 0;
 };
 // (28 where pointers are 4 bytes)
 static_assert(sizeof(Statement) == 24 + sizeof(void*), "a record is four 64-bit words");
@@ -74,6 +96,17 @@ inline void Set_handler(Statement& s, Handler handler) {
   s.handler = handler;
   s.entry = statement_entries ? statement_entries[static_cast<size_t>(handler)] : nullptr;
 }
+
+// Whether a record is a "_Glorp_" or a "_Qo_", in any of its forms.
+inline bool Is_repeat_start(Handler h) { return h >= Handler::repeat_start && h <= Handler::paired_start_fold; }
+inline bool Is_repeat_end(Handler h) { return h >= Handler::repeat_end && h <= Handler::paired_end_near_over; }
+
+// A record's links: how many records lead to it by their next (0, 1, or
+// 2 for more), and the flag inside_pair when it lies on the way between a
+// paired "_Glorp_" and its "_Qo_" (the "_Qo_" included), where the run may
+// arrive only from the record before it on that way.
+constexpr uint8_t links_counted = 3, inside_pair = 4;
+inline unsigned Links_to(const Statement& s) { return s.links & links_counted; }
 
 // The records of the run: record 0 is the end; the others are made as
 // the run reaches their positions.
@@ -91,6 +124,8 @@ void Clear_statements(Statement_table& table, size_t word_count);
 // none yet. May move the records.
 uint32_t Record_from(size_t p);
 
-// Decodes record i from its position and the variables of this moment.
-// May move the records.
+// Decodes record i from its position and the variables of this moment,
+// and counts the link to its next record. A second link to a record
+// inside a paired stretch (the run might come in past its "_Glorp_") makes
+// the repeat stacks real first (Stack_the_pairs). May move the records.
 void Decode(uint32_t i);

@@ -193,6 +193,14 @@ void Trace_after(const Statement& s) {
     case Handler::subtract_variable:
     case Handler::multiply_variable:
     case Handler::operation: Append_store(Left_word_of(shape)); break;
+    case Handler::stacked_start:
+    case Handler::stacked_start_fold:
+    case Handler::paired_start:
+    case Handler::paired_start_fold:
+    case Handler::paired_end:
+    case Handler::paired_end_over:
+    case Handler::paired_end_near:
+    case Handler::paired_end_near_over:  // a traced run keeps its markers on the stacks
     case Handler::undecoded:
     case Handler::end:
     case Handler::print_none:

@@ -9,7 +9,9 @@
 // dropped), cut_steps (of a trace: the steps whose lines were cut), whole
 // (of a trace: the line of the step asked for), exit (the status).
 'use strict';
-importScripts('glorp.js', 'run_glorp.js');
+// The page's build puts both scripts in front of this one, in one file
+// (one request); alone, this one loads them.
+if (typeof Run_glorp === 'undefined') importScripts('glorp.js', 'run_glorp.js');
 
 // A field of a trace line (its place, its words, its effect) longer than
 // this keeps its start and its end (for an effect, the type of a stored

@@ -3,7 +3,7 @@
 // diagnostics and a Problems list, the step view of a traced run
 // (steps.js), the examples, the share link, what is kept between visits
 // (script, input, theme, font size). Every run is a fresh worker
-// (worker.js) given glorp's module compiled once.
+// (worker.js, started ahead of the run) given glorp's module compiled once.
 import { EditorView, basicSetup } from 'codemirror';
 import { Prec, StateEffect, StateField } from '@codemirror/state';
 import { Decoration, keymap } from '@codemirror/view';
@@ -47,17 +47,35 @@ $('larger').onclick = () => Set_font(font_size + 1);
 if (/Mac|iPhone|iPad/.test(navigator.platform)) { $('mod-key').textContent = 'Cmd'; $('run').title = 'Cmd+Enter'; }
 
 // ---- glorp's module, compiled once for every worker ----
+// Fetched from the start (index.html preloads it), and compiled while it
+// comes.
 const glorp_module = WebAssembly.compileStreaming(fetch('glorp.wasm'));
+// One worker is always started ahead, its scripts loaded, and each run
+// takes it: a run waits for no download and no start-up, the first one on
+// a slow link included. One that could not load its scripts (the link
+// lost) is passed over.
+function New_worker() {
+  const worker = new Worker('worker.js');
+  worker.addEventListener('error', () => { worker.failed = true; });
+  return worker;
+}
+let spare_worker = New_worker();
+function Take_worker() {
+  const worker = spare_worker.failed ? New_worker() : spare_worker;
+  spare_worker = New_worker();
+  return worker;
+}
 // A worker ended while glorp runs goes on for up to two seconds, till the
 // browser forces it: where the page is cross-origin isolated (the server's
 // headers), a stop is also a flag that the worker reads at each write of
 // the run, and that ends the run there.
 function Run_worker(message, on_message) {
-  const worker = new Worker('worker.js');
+  const worker = Take_worker();
   const stop = self.crossOriginIsolated ? new Int32Array(new SharedArrayBuffer(4)) : null;
   const terminate = worker.terminate.bind(worker);
   worker.terminate = () => { if (stop) Atomics.store(stop, 0, 1); terminate(); };
   worker.onmessage = ({ data }) => on_message(data, worker);
+  worker.onerror = (e) => on_message({ kind: 'failed', message: 'glorp\'s worker failed: ' + (e.message || 'it could not be loaded') }, worker);
   glorp_module.then((module) => worker.postMessage({ ...message, module, stop }),
     (e) => on_message({ kind: 'failed', message: 'glorp could not be loaded: ' + e.message }, worker));
   return worker;
@@ -268,7 +286,12 @@ function Mark_fault(errors) {
   const place = Place_lines(errors)[0];
   const doc = view.state.doc;
   const offset = place ? Offset_of(doc, place.line, place.column) : null;
-  if (offset === null) { view.dispatch({ effects: set_fault.of(Decoration.none) }); return; }
+  if (offset === null) {
+    // An editor's update lays out the whole page, a long output included:
+    // none when there is no mark to take away.
+    if (view.state.field(fault_field).size > 0) view.dispatch({ effects: set_fault.of(Decoration.none) });
+    return;
+  }
   const word = Word_at(doc, offset);
   const mark = Decoration.mark({ class: 'g-fault', attributes: { title: place.message } });
   view.dispatch({ effects: set_fault.of(Decoration.set([mark.range(word.from, word.to)])),

@@ -107,8 +107,17 @@ export function Step_view($, view, Whole) {
     const rows = $('variables').querySelector('tbody');
     rows.textContent = '';
     for (const [name, v] of [...step.variables].sort(([a], [b]) => (a < b ? -1 : a > b ? 1 : 0))) {
-      const row = Element('tr');
-      row.append(Element('td', name), Element('td', v.type), Element('td', v.value));
+      const row = Element('tr'), name_cell = Element('td', name);
+      // A name or value cut here comes whole from the line of the step
+      // that stored it.
+      if (cut_steps.has(v.step)) {
+        const button = Element('button', 'Whole', 'whole-row');
+        button.title = 'runs the script again up to the step that stored it, for the whole name and value';
+        button.setAttribute('aria-label', 'Whole value of the variable stored at step ' + (v.step + 1));
+        button.onclick = () => Show_whole(v.step, button);
+        name_cell.append(' ', button);
+      }
+      row.append(name_cell, Element('td', v.type), Element('td', v.value));
       rows.append(row);
     }
     if (step.variables.size === 0) {
@@ -117,7 +126,7 @@ export function Step_view($, view, Whole) {
       row.append(cell);
       rows.append(row);
     }
-    $('whole-value').hidden = !(cut_steps.has(at) && step.store);
+    $('whole-value').hidden = !cut_steps.has(at);
     $('whole-text').hidden = true;
     $('whole-text').textContent = '';
     Places($('loops'), step.loops);
@@ -129,19 +138,30 @@ export function Step_view($, view, Whole) {
       ...(marks.length ? { selection: { anchor: marks[0].from }, scrollIntoView: true } : {}) });
     window.glorp_steps = { count: steps.length, at, cut: $('steps').dataset.cut === 'true' };
   };
-  $('whole-value').onclick = async () => {
-    const index = at;
-    $('whole-value').disabled = true;
+  // The whole line of step index, from the run traced again up to it, shown
+  // under the step: a value stored as NAME = VALUE; a read with its line;
+  // any other step as its words, then its effect.
+  const Show_whole = async (index, button) => {
+    const shown_at = at;
+    button.disabled = true;
     const line = await Whole(index);
-    $('whole-value').disabled = false;
-    if (index !== at) return;
-    const step = line === null ? null : Trace_step(line);
-    // A line past the output cap ends before the value's type.
-    const effect = line === null ? '' : line.split('\t').slice(2).join('\t');
-    $('whole-text').textContent = step && step.store ? `${step.store.name} = ${step.store.value}`
-      : effect ? `${effect}… (cut at ${output_cap_mib} MiB)` : 'The whole value could not be found again.';
+    button.disabled = false;
+    if (shown_at !== at) return;
+    // A line cut at the output cap ends before the value's type, or sooner.
+    const cut = line !== null && new TextEncoder().encode(line).length >= (output_cap_mib << 20) - 3;
+    const step = line === null || cut ? null : Trace_step(line);
+    const fields = line === null ? [] : line.split('\t');
+    const Stored = (s) => `${s.store.name} = ${s.store.value}`;
+    let text;
+    if (step && step.read !== undefined) text = `read "${step.read}"; ` + (step.store ? Stored(step) : 'dropped');
+    else if (step && step.store) text = Stored(step);
+    else if (step) text = `${step.words}\n${step.effect}`;
+    else if (fields.length > 1) text = `${fields.slice(1).join('\n')}… (cut at ${output_cap_mib} MiB)`;
+    else text = 'The whole value could not be found again.';
+    $('whole-text').textContent = text;
     $('whole-text').hidden = false;
   };
+  $('whole-value').onclick = () => Show_whole(at, $('whole-value'));
   $('step').oninput = () => Show_step(Number($('step').value));
   $('back').onclick = () => Show_step(at - 1);
   $('next').onclick = () => Show_step(at + 1);

@@ -58,8 +58,9 @@ function Stacks_after(step, stacks) {
   return { loops, ignors };
 }
 
-// Every step with the state after it: variables by name, the stacks, the
-// count of print statements run.
+// Every step with the state after it: variables by name (each with the
+// index of the step that stored its value), the stacks, the count of print
+// statements run.
 export function Read_trace(text, bound = Infinity) {
   const steps = [];
   const variables = new Map();
@@ -69,7 +70,7 @@ export function Read_trace(text, bound = Infinity) {
     const step = Trace_step(line);
     if (!step) continue;
     if (steps.length >= bound) return { steps, cut: true };
-    if (step.store) variables.set(step.store.name, { type: step.store.type, value: step.store.value });
+    if (step.store) variables.set(step.store.name, { type: step.store.type, value: step.store.value, step: steps.length });
     if (step.depths) stacks = Stacks_after(step, stacks);
     if (step.printed) ++printed;
     steps.push({ ...step, variables: new Map(variables), loops: stacks.loops, ignors: stacks.ignors, prints_so_far: printed });

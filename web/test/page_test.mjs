@@ -122,6 +122,21 @@ for (const file of fs.readdirSync(examples_dir).filter((f) => f.endsWith('.glorp
   });
 }
 
+await Case('the first run needs no request: glorp\'s module and a worker are ready once the page has loaded', async (page) => {
+  const fetched = [];
+  page.on('request', (r) => fetched.push(r.url().slice(url.length)));
+  await page.waitForLoadState('networkidle');
+  // What the page asked for while it loaded: the worker in one file, the
+  // modules from the page's head.
+  Expect(!fetched.some((f) => /^(glorp|run_glorp)\.js$/.test(f)), `fetched ${fetched.join(' ')}`);
+  const head = await page.evaluate(() => [...document.querySelectorAll('link[rel=preload]')].map((l) => l.getAttribute('href')));
+  Expect(head.includes('glorp.wasm') && head.includes('words.wasm'), `preloaded ${head.join(' ')}`);
+  // From here on the server answers nothing: the run still runs.
+  await page.route('**/*', (route) => route.abort());
+  const run = await Run(page);
+  Expect(run.how === 'exit' && run.status === 0 && Text(run.output) === 'Hello,\nworld!\n', `${run.how} ${JSON.stringify(Text(run.output))}`);
+}, { expected_error: /net::ERR_FAILED|Failed to load resource/ });
+
 await Case('an error line is highlighted, its word marked with the cause, the note naming the file shown', async (page) => {
   await Set_script(page, '_yan_ x = 5\nowo x\nowo y\nowo x\n');
   const run = await Run(page);
@@ -134,6 +149,14 @@ await Case('an error line is highlighted, its word marked with the cause, the no
   Expect(name === 'hello.glorp' && run.errors.startsWith(name + ':3:5: '), `notes ${JSON.stringify(run.errors)} of ${name}`);
   Expect(!run.errors.includes('/playground/') && !Text(run.output).includes('File directory'), 'a path prompt or folder shows');
   Expect(await page.textContent('#status') === `exit status 1 (${run.seconds.toFixed(3)} s)`, 'status line');
+  // The same script run again without its fault (the input gives what the
+  // read lacked): the mark goes.
+  await Set_script(page, 'uwu b\n_yan_ n = 0\nn + b\nowo n\n');
+  const failed = await Run(page);
+  Expect(failed.status === 1 && await page.locator('.cm-content .g-fault').count() === 1, `a run without input: ${failed.status}`);
+  await page.fill('#input', '5');
+  const passed = await Run(page);
+  Expect(passed.status === 0 && await page.locator('.cm-content .g-fault').count() === 0, `with input: ${passed.status}, a mark left`);
 });
 
 await Case('keys: Ctrl+Enter runs without touching the script, Escape stops, the help line names both', async (page) => {
@@ -275,6 +298,36 @@ await Case('highlighting cuts words as glorp does: ' + cut_cases.map((c) => c.na
   }
 });
 
+// The words the page dims are those a run passes over and takes as no
+// statement's operand: by glorp's trace, the places of "passed over"
+// lines where no statement of the trace starts (an operation starts at
+// its left word, first passed over). Scripts that run to their end.
+const role_scripts = [
+  { script: 'owo (a) x = 5 _yan_ n = 3 n + 1 foo owo n' },
+  { script: '_yan_ x = \u0661\u0662 x + 1\nowo x', numbers: ['\u0661\u0662', '1'] },
+  { script: 'uwu _shyan_ n = x uwu n (Name:) owo n = 7\n= =', input: 'a\nb\n', texts: ['(Name:)'] },
+  { script: '_shyan_ s = (t) owo s _Glorp_ owo (b) zz _Qo_ 9 s + (u)', texts: ['(t)', '(b)', '(u)'] },
+];
+await Case('highlighting gives each word the role glorp\'s statements give it, as its trace shows', async (page) => {
+  for (const c of role_scripts) {
+    await Set_script(page, c.script);
+    const got = await page.evaluate(() => {
+      const view = window.glorp_view, doc = view.state.doc;
+      const Places = (kind) => [...document.querySelectorAll('.cm-content .g-' + kind)].map((e) => {
+        const offset = view.posAtDOM(e), line = doc.lineAt(offset);
+        return { place: `${line.number}:${offset - line.from + 1}`, text: e.textContent };
+      });
+      return { passed: Places('passed').map((p) => p.place), numbers: Places('number').map((p) => p.text), texts: Places('text').map((p) => p.text) };
+    });
+    const steps = Native_trace(c.script, c.input || '').steps;
+    const starts = new Set(steps.filter((s) => !s.passed_over).map((s) => `${s.line}:${s.column}`));
+    const passed = [...new Set(steps.filter((s) => s.passed_over).map((s) => `${s.line}:${s.column}`))].filter((p) => !starts.has(p));
+    Expect(JSON.stringify(got.passed) === JSON.stringify(passed), `${c.script}: dimmed ${got.passed.join(' ')}, passed over ${passed.join(' ')}`);
+    if (c.numbers) Expect(JSON.stringify(got.numbers) === JSON.stringify(c.numbers), `${c.script}: numbers ${JSON.stringify(got.numbers)}`);
+    if (c.texts) Expect(JSON.stringify(got.texts) === JSON.stringify(c.texts), `${c.script}: texts ${JSON.stringify(got.texts)}`);
+  }
+});
+
 // ---- the step view ----
 async function Step_state(page) {
   return page.evaluate(() => ({
@@ -376,6 +429,42 @@ await Case('the step view holds previews of large values and long names, and a l
   await page.waitForSelector('#whole-text:not([hidden])', { timeout: 30000 });
   Expect(await page.textContent('#whole-text') === `${name} = "x"`, 'the whole line of the first step');
 });
+
+{
+  // Each field the page cuts, given whole on demand: at the step that cut
+  // it (Whole value) and, for a stored name or value, at every later step
+  // from its row of the variables.
+  const name = 'n'.repeat(3000), line = 'r'.repeat(2000), power = (3n ** 4096n).toString();
+  const fields = [
+    // step: the step that cuts the field, counted from the end.
+    { what: 'a long name', script: `_shyan_ ${name} = x\nowo (a)\n`, step: 2, row: `${name} = "x"`, whole: `${name} = "x"` },
+    { what: 'a long number', script: '_yan_ x = 3\n' + 'x * x\n'.repeat(12) + 'owo (a)\n', step: 2, row: `x = ${power}`, whole: `x = ${power}` },
+    { what: 'a long line read', script: '_shyan_ s = x\nuwu s\nowo (a)\n', input: line + '\n', step: 2,
+      row: `read "${line}"; s = "${'r'.repeat(64)}"... (2000 characters)`, whole: `read "${line}"; s = "${'r'.repeat(64)}"... (2000 characters)` },
+    { what: 'a long word printed', script: `_yan_ ${name} = 1\nowo ${name}\n`, step: 1, row: `${name} = "1"`, whole: `owo ${name}\nprinted` },
+  ];
+  await Case('the step view gives each field it cuts whole on demand: ' + fields.map((f) => f.what).join('; '), async (page) => {
+    for (const f of fields) {
+      await Set_script(page, f.script, f.input || '');
+      await Run(page);
+      await Open_steps(page);
+      const count = (await Step_state(page)).steps.count;
+      await Go_to_step(page, count - f.step);
+      Expect(await page.isVisible('#whole-value'), `${f.what}: no Whole value at the step that cut it`);
+      await page.click('#whole-value');
+      await page.waitForSelector('#whole-text:not([hidden])', { timeout: 30000 });
+      Expect(await page.textContent('#whole-text') === f.whole, `${f.what}: ${JSON.stringify((await page.textContent('#whole-text')).slice(0, 120))}`);
+      // At the last step, the variable's row.
+      await Go_to_step(page, count - 1);
+      Expect(await page.isHidden('#whole-text'), `${f.what}: the whole text outlived its step`);
+      const button = page.locator('#variables .whole-row');
+      Expect(await button.count() === 1, `${f.what}: ${await button.count()} row buttons`);
+      await button.click();
+      await page.waitForSelector('#whole-text:not([hidden])', { timeout: 30000 });
+      Expect(await page.textContent('#whole-text') === f.row, `${f.what}, its row: ${JSON.stringify((await page.textContent('#whole-text')).slice(0, 120))}`);
+    }
+  });
+}
 
 await Case('a long run is traced up to the bound, with a note', async (page) => {
   await Set_script(page, '_yan_ x = 0\n' + '_Glorp_ '.repeat(20) + '\nx + 1\n' + '_Qo_ '.repeat(20) + '\nowo x\n');

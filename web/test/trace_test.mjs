@@ -20,9 +20,11 @@ assert.deepEqual(Stacks(9), [[], ['4:6']]);
 assert.deepEqual(Stacks(10), [['2:9'], ['4:6']]);
 assert.deepEqual(Stacks(13), [[], ['4:6', '4:1']]);
 assert.deepEqual(Stacks(17), [[], []]);
-assert.deepEqual(steps[16].variables.get('x'), { type: 'int', value: '16' });
+// Each variable with the step that stored its value.
+assert.deepEqual(steps[16].variables.get('x'), { type: 'int', value: '16', step: 15 });
 assert.equal(steps[3].passed_over, true);
-assert.deepEqual(steps[18].variables.get('s'), { type: 'str', value: '"a\\"b\\\\c"' });
+assert.deepEqual(steps[18].variables.get('s'), { type: 'str', value: '"a\\"b\\\\c"', step: 18 });
+assert.deepEqual(steps[19].variables.get('s'), { type: 'str', value: '"Ada"', step: 19 });
 assert.equal(steps[19].read, 'Ada');
 assert.equal(steps[20].dropped, true);
 assert.equal(steps[22].printed, true);
