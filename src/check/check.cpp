@@ -1308,7 +1308,8 @@ struct Walk {
     size_t p = 0;
     while (!ended) {
       const size_t next = Next_statement_start(words, p);
-      for (size_t i = p; i < next; ++i) Passed_over(i);
+      for (size_t i = p; i < next; ++i)
+        if (noted[i] & look_when_passed_over) Passed_over(i);
       p = next;
       if (p >= count) break;
       if (++steps > step_budget) {
