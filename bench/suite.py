@@ -58,7 +58,7 @@ class Bench:
     def rounds(self, full):
         return (3 if full >= 20 else 1) if self.tiny else full
 
-    def timed(self, runs, command, stdin=None, expected=None, save=None, env=None, null=False):
+    def timed(self, runs, command, stdin=None, expected=None, save=None, env=None, null=False, status=0):
         """Runs command `runs` times; returns [(seconds, peak_kib, bytes,
         page_faults)]. With null, standard output is /dev/null."""
         # A hung run must not hold up CI: no single run here takes a minute.
@@ -71,6 +71,8 @@ class Bench:
             args += ["-e", expected]
         if save:
             args += ["-o", save]
+        if status:
+            args += ["-s", str(status)]
         proc = subprocess.run(args + ["--"] + command, capture_output=True, text=True,
                               env=dict(os.environ, **(env or {})))
         results = [tuple(float(x) for x in line.split()) for line in proc.stdout.splitlines()]
@@ -110,9 +112,9 @@ class Command:
     then is what later runs must write."""
 
     def __init__(self, bench, argv, stdin=None, expected=None, env=None, save=None, verify=None, after=None,
-                 null=False):
+                 null=False, status=0):
         self.b, self.argv, self.stdin, self.expected, self.env = bench, argv, stdin, expected, env
-        self.save, self.verify, self.after, self.null = save, verify, after, null
+        self.save, self.verify, self.after, self.null, self.status = save, verify, after, null, status
 
     def once(self):
         try:
@@ -123,14 +125,15 @@ class Command:
 
     def run_once(self):
         if self.null:
-            return self.b.timed(1, self.argv, stdin=self.stdin, env=self.env, null=True)[0]
+            return self.b.timed(1, self.argv, stdin=self.stdin, env=self.env, null=True, status=self.status)[0]
         if self.save and not self.expected:
-            result = self.b.timed(1, self.argv, stdin=self.stdin, save=self.save, env=self.env)
+            result = self.b.timed(1, self.argv, stdin=self.stdin, save=self.save, env=self.env, status=self.status)
             with open(self.save, "rb") as f:
                 self.verify(f.read())
             self.expected = self.save
             return result[0]
-        return self.b.timed(1, self.argv, stdin=self.stdin, expected=self.expected, env=self.env)[0]
+        return self.b.timed(1, self.argv, stdin=self.stdin, expected=self.expected, env=self.env,
+                            status=self.status)[0]
 
 
 def seconds(results):
@@ -252,9 +255,13 @@ def run_rows(b):
                 raise Failed("check_words: a finding that is no warning")
             findings.append(len(lines))
 
-        # A report with findings ends with status 1, which is no failure here.
-        check = Command(b, ["sh", "-c", '"$0" --check "$1"; test $? -le 1', b.glorp, w["script"]],
-                        save=os.path.join(b.dir, "check_words.out"), verify=verify)
+        # A report with warnings and no error ends with status 1, one with
+        # no findings with 0; the first check says which this one is.
+        argv = [b.glorp, "--check", w["script"]]
+        status = subprocess.run(argv, stdout=subprocess.DEVNULL).returncode
+        if status not in (0, 1):
+            raise Failed("check_words: the check ended with status %d" % status)
+        check = Command(b, argv, save=os.path.join(b.dir, "check_words.out"), verify=verify, status=status)
         c, r = b.series(b.rounds(5), [check, b.glorp_command("distinct_words")])
         ratio = min(seconds(c)) / min(seconds(r))
         return Row("check of distinct words", len(c), c, "the run " + fmt_time(min(seconds(r))), "%.2fx" % ratio,

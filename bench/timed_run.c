@@ -3,13 +3,14 @@
  * per run: wall seconds, peak resident set size in KiB (from wait4) and
  * the bytes written, then the page faults it took (minor and major, from
  * wait4). With -e FILE every run's output must equal FILE byte for byte;
+ * with -s STATUS every run must end with that exit status instead of 0;
  * with -o FILE the first run's output is saved there. With -d standard
  * output is /dev/null instead of the pipe: nothing is read or checked.
  *
- *   timed_run -n RUNS [-d] [-i INPUT] [-e EXPECTED] [-o SAVE] [-t SECONDS] -- PROGRAM ARGS...
+ *   timed_run -n RUNS [-d] [-i INPUT] [-e EXPECTED] [-o SAVE] [-s STATUS] [-t SECONDS] -- PROGRAM ARGS...
  *
  * With -t a run still going after SECONDS is killed. Exit status: 0 when
- * every run ended with status 0 and matched, 2 on a mismatch, 3 when the
+ * every run ended with its status and matched, 2 on a mismatch, 3 when the
  * program failed, 4 on a time-out, 1 on a usage or system error. */
 #define _GNU_SOURCE
 #include <errno.h>
@@ -79,22 +80,23 @@ static size_t first_difference(const unsigned char *got, size_t n, size_t offset
 }
 
 int main(int argc, char **argv) {
-  int runs = 1, limit = 0, to_null = 0;
+  int runs = 1, limit = 0, to_null = 0, want_status = 0;
   const char *input = "/dev/null", *expected_path = NULL, *save_path = NULL;
   int opt;
-  while ((opt = getopt(argc, argv, "+dn:i:e:o:t:")) != -1) {
+  while ((opt = getopt(argc, argv, "+dn:i:e:o:s:t:")) != -1) {
     switch (opt) {
       case 'd': to_null = 1; break;
       case 'n': runs = atoi(optarg); break;
       case 'i': input = optarg; break;
       case 'e': expected_path = optarg; break;
       case 'o': save_path = optarg; break;
+      case 's': want_status = atoi(optarg); break;
       case 't': limit = atoi(optarg); break;
       default: return 1;
     }
   }
   if (optind >= argc || runs < 1) {
-    fprintf(stderr, "usage: timed_run -n RUNS [-d] [-i INPUT] [-e EXPECTED] [-o SAVE] [-t SECONDS] -- PROGRAM ARGS...\n");
+    fprintf(stderr, "usage: timed_run -n RUNS [-d] [-i INPUT] [-e EXPECTED] [-o SAVE] [-s STATUS] [-t SECONDS] -- PROGRAM ARGS...\n");
     return 1;
   }
   char **command = argv + optind;
@@ -178,7 +180,7 @@ int main(int argc, char **argv) {
       result = 4;
       break;
     }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != want_status) {
       fprintf(stderr, "timed_run: %s ended with %s %d (run %d)\n", command[0],
               WIFEXITED(status) ? "status" : "signal",
               WIFEXITED(status) ? WEXITSTATUS(status) : WTERMSIG(status), run);

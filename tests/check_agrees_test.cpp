@@ -57,6 +57,19 @@ const std::string mixed_lines = Lines("-2\n\nx\n7\n  8 \n1.5\ny\n0", 6);
 const char* const too_large_star =
     "warning: if the text read is long enough, the run ends here with \"Error in *: "
     "result is too large\"\n";
+// The `_wow_` at column, which ends the run once the line read at 1:13
+// is an integer.
+std::string Wow_if_integer_at(int column) {
+  return "{path}:1:" + std::to_string(column) +
+         ": error: the run ends here with \"Error in _wow_: go read docs u clown\", if the line read at 1:13 is an "
+         "integer: `_wow_` always ends the run\n";
+}
+// The word count times, a space between.
+std::string Repeated(const std::string& word, int count) {
+  std::string words = word;
+  for (int i = 1; i < count; ++i) words += " " + word;
+  return words;
+}
 const char* const exact_budget_note =
     "note: the check follows values of up to 1048576 bytes exactly; from here on it "
     "knows this result no more\n";
@@ -279,6 +292,81 @@ INSTANTIATE_TEST_SUITE_P(
                    "{path}:1:136: warning: the 22 words from here on never run, as the run ends before; intended if "
                    "they are only notes\n",
                    {{mixed_lines, ">>>>>>33333333333333\n>>>Error in *:  is not an integer\n", 1},
-                    {zeros, ">>>>>>33333333333333\n>>>>>>Error in +: _Qo_ is not a variable\n", 1}}}));
+                    {zeros, ">>>>>>33333333333333\n>>>>>>Error in +: _Qo_ is not a variable\n", 1}}},
+        // A number read takes at most 3.33 bits a digit of a line, and a
+        // line at most 2^30 digits: squared, one of about 650 million digits
+        // passes the 2^32 bits of an integer at the `*`, before the `_wow_`.
+        // Only the finding is checked for it: reading such a line takes GMP
+        // minutes.
+        Agree_case{"number_read_squared_may_pass_the_limit", "_yan_ x = 1 uwu x (N:) x * x _wow_",
+                   "{path}:1:26: warning: if the number read is large enough, the run ends here with \"Error in *: "
+                   "result is too large\"\n" +
+                       Wow_if_integer_at(30),
+                   {{"3\n", "N:Error in _wow_: go read docs u clown\n", 1},
+                    {"-99999999999999999999999\n", "N:Error in _wow_: go read docs u clown\n", 1}}},
+        // A quotient past the largest double: a line of 400 digits.
+        Agree_case{"number_read_divided_past_a_double", "_yan_ x = 1 uwu x (N:) x / 1 _wow_",
+                   "{path}:1:26: warning: if the number read is large enough, the run ends here with \"Error in /: "
+                   "result is too large\"\n" +
+                       Wow_if_integer_at(30),
+                   {{std::string(400, '9') + "\n", "N:Error in /: result is too large\n", 1},
+                    {std::string(300, '9') + "\n", "N:Error in _wow_: go read docs u clown\n", 1}}},
+        // A number of the script's own divided by a number read: the smaller
+        // the divisor, the larger the quotient.
+        Agree_case{"big_number_divided_by_a_number_read",
+                   "_yan_ y = 1 uwu y (N:) _yan_ x = " + std::string(340, '9') + " x / y _wow_",
+                   "{path}:1:377: warning: if the number read is 0, the run ends here with \"Error in /: division by "
+                   "zero\"\n"
+                   "{path}:1:377: warning: if the number read is small enough, the run ends here with \"Error in /: "
+                   "result is too large\"\n" +
+                       Wow_if_integer_at(381),
+                   {{"1\n", "N:Error in /: result is too large\n", 1},
+                    {"1" + std::string(300, '0') + "\n", "N:Error in _wow_: go read docs u clown\n", 1}}},
+        // A number read doubled on each of 2^14 passes: the check walks
+        // the inner stretches once, and says that passes it does not follow
+        // may pass the limit (a line of 650 million digits, doubled 2^14
+        // times, would).
+        Agree_case{"number_read_doubled_in_a_nest",
+                   "_yan_ x = 1 uwu x (N:) " + Repeated("_Glorp_", 14) + " x + x " + Repeated("_Qo_", 14) + " _wow_",
+                   "{path}:1:138: warning: if the number read is large enough, the run ends here with \"Error in +: "
+                   "result is too large\"\n" +
+                       Wow_if_integer_at(212),
+                   {{"0\n", "N:" + Lines("33333333333333", 16383) + "Error in _wow_: go read docs u clown\n", 1}}},
+        // A count added on each pass grows a number read by a bit at most
+        // for each stretch: no warning.
+        Agree_case{"count_added_to_a_number_read_in_a_nest",
+                   "_yan_ x = 1 uwu x (N:) " + Repeated("_Glorp_", 14) + " x + 1 " + Repeated("_Qo_", 14) + " _wow_",
+                   Wow_if_integer_at(212),
+                   {{"-5\n", "N:" + Lines("33333333333333", 16383) + "Error in _wow_: go read docs u clown\n", 1}}},
+        // A number the script makes, grown in stretches the check walks
+        // once: doubled 2^14 times it may pass the limit as far as the
+        // check follows it, and is noted; a count added, or a product by a
+        // count, is bounded on all 2^14 passes (16,384 bits), and is not.
+        Agree_case{"number_doubled_in_a_nest_is_noted",
+                   "_yan_ x = 1 " + Repeated("_Glorp_", 14) + " x + x " + Repeated("_Qo_", 14) + " _wow_",
+                   "{path}:1:127: note: the check does not follow this number's size on the passes it does not walk; "
+                   "if it passes the limit, the run ends here with \"Error in +: result is too large\"\n"
+                   "{path}:1:201: error: the run ends here with \"Error in _wow_: go read docs u clown\": `_wow_` always "
+                   "ends the run\n",
+                   {{"", Lines("33333333333333", 16383) + "Error in _wow_: go read docs u clown\n", 1}}},
+        // No error follows: the note is not said.
+        Agree_case{"number_doubled_in_a_nest_with_no_error_after",
+                   "_yan_ x = 1 " + Repeated("_Glorp_", 14) + " x + x " + Repeated("_Qo_", 14) + " owo (done)",
+                   "",
+                   {{"", Lines("33333333333333", 16383) + "done\n", 0}}},
+        Agree_case{"number_multiplied_by_a_count_in_a_nest",
+                   "_yan_ x = 1 " + Repeated("_Glorp_", 14) + " x * 2 " + Repeated("_Qo_", 14) + " _wow_",
+                   "{path}:1:201: error: the run ends here with \"Error in _wow_: go read docs u clown\": `_wow_` always "
+                   "ends the run\n",
+                   {{"", Lines("33333333333333", 16383) + "Error in _wow_: go read docs u clown\n", 1}}},
+        // Doubled on each of 2^40 passes, it passes the limit on the 2^32nd:
+        // too many passes to run here, so only the note is checked.
+        Agree_case{"number_multiplied_in_forty_stretches_is_noted",
+                   "_yan_ x = 1 " + Repeated("_Glorp_", 40) + " x * 2 " + Repeated("_Qo_", 40) + " _wow_",
+                   "{path}:1:335: note: the check does not follow this number's size on the passes it does not walk; "
+                   "if it passes the limit, the run ends here with \"Error in *: result is too large\"\n"
+                   "{path}:1:539: error: the run ends here with \"Error in _wow_: go read docs u clown\": `_wow_` always "
+                   "ends the run\n",
+                   {}}));
 
 }  // namespace

@@ -111,12 +111,55 @@ TEST(Warnings_first, A_path_with_controls_is_shown_escaped_in_every_line) {
                                      .arguments = {path}, .terminal_columns = 100},
                                     "");
   const std::string shown = dir.path + "/t\\x1b]0;X\\x07.glorp";
-  std::string expected = five_warnings + "and 2 more: glorp --check {path}\n";
+  // The last line's path is quoted for the shell too: "]" and ";" are
+  // special there.
+  std::string expected = five_warnings + "and 2 more: glorp --check '{path}'\n";
   for (size_t at = 0; (at = expected.find("{path}", at)) != std::string::npos; at += shown.size())
     expected.replace(at, 6, shown);
   EXPECT_EQ(run.output, "done\n");
   EXPECT_EQ(run.terminal, expected);
   EXPECT_EQ(run.status, 0);
+}
+
+// The command of the last line, pasted into a shell, checks the same
+// script: a path quoted only where a shell would read it otherwise.
+TEST(Warnings_first, A_path_that_needs_quotes_is_quoted_for_the_shell) {
+  const Temp_dir dir;
+  const std::string path = dir.path + "/it's my script.glorp";
+  Write_file(path, seven_script);
+  const Child run = Run_on_terminal({.input_on_terminal = false, .output_on_terminal = false, .errors_on_terminal = true,
+                                     .arguments = {path}, .terminal_columns = 100},
+                                    "");
+  std::string expected = five_warnings;
+  for (size_t at = 0; (at = expected.find("{path}", at)) != std::string::npos; at += path.size())
+    expected.replace(at, 6, path);
+  expected += "and 2 more: glorp --check '" + dir.path + "/it'\\''s my script.glorp'\n";
+  EXPECT_EQ(run.output, "done\n");
+  EXPECT_EQ(run.terminal, expected);
+  EXPECT_EQ(run.status, 0);
+}
+
+TEST(Warnings_first, Check_command_quotes_as_a_shell_needs) {
+  const struct {
+    std::string path, command;
+  } cases[] = {
+      {"plain/path-1_2.glorp", "glorp --check plain/path-1_2.glorp"},
+      {"@%+=:,./-_", "glorp --check @%+=:,./-_"},
+      {"日本.glorp", "glorp --check 日本.glorp"},
+      {"my script.glorp", "glorp --check 'my script.glorp'"},
+      {"it's", "glorp --check 'it'\\''s'"},
+      {"''", "glorp --check ''\\'''\\'''"},
+      {"", "glorp --check ''"},
+      {"a$b`c`\"d\"\\e", "glorp --check 'a$b`c`\"d\"\\e'"},
+      {"~/x", "glorp --check '~/x'"},
+      {"*.glorp", "glorp --check '*.glorp'"},
+      {"a;b|c&d", "glorp --check 'a;b|c&d'"},
+      {"tab\there", "glorp --check 'tab\\x09here'"},  // a control shows escaped
+      {"-x.glorp", "glorp --check -- -x.glorp"},    // not an option
+      {"-x y", "glorp --check -- '-x y'"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Check_command(c.path, false), c.command) << c.path;
+  EXPECT_EQ(Check_command("a b", true), "glorp --check -e WORDS");
 }
 
 // Standard error on a pipe: the same run writes nothing there.

@@ -314,6 +314,10 @@ INSTANTIATE_TEST_SUITE_P(
                  0}),
     Name_of());
 
+// A name with a control in it, shown escaped.
+const std::string spelt_not_variable =
+    "{\"range\":" + Range(1, 4, 7) +
+    R"(,"severity":1,"code":"run-ends","source":"glorp","message":"the run ends here with \"Error in owo\": `a\\x7fy` is neither a variable nor a parenthesised word; did you mean `a\\x7fz`?"})";
 const std::string m_not_variable =
     R"({"range":)" + Range(1, 0, 1) +
     R"(,"severity":1,"code":"run-ends","source":"glorp","message":"the run ends here with \"Error in +: m is not a variable\": `m` is not a variable, so `+` has nowhere to store its result; did you mean `n`?"})";
@@ -390,6 +394,18 @@ INSTANTIATE_TEST_SUITE_P(
                                            " 1,0,2,5,0, 0,3,3,0,0, 0,4,1,1,0, 0,2,4,2,0]}")),
                   shut_down},
                  0},
+        // The word at fault is the one the error says, not a word that
+        // happens to spell the same: here the second `_wow_`, which never
+        // runs, is no operand of the first.
+        Lsp_case{"error_at_its_own_word",
+                 {initialize, Open("_wow_ _wow_"), shutdown_and_exit},
+                 {initialized,
+                  Published(1, R"({"range":)" + Range(0, 0, 5) +
+                                   R"(,"severity":1,"code":"run-ends","source":"glorp","message":"the run ends here with \"Error in _wow_: go read docs u clown\": `_wow_` always ends the run"},{"range":)" +
+                                   Range(0, 6, 11) +
+                                   R"(,"severity":2,"code":"never-runs","source":"glorp","message":"this word never runs, as the run ends before; intended if it is only a note"})"),
+                  shut_down},
+                 0},
         // A certain error is underlined at the word it names: here the
         // left word of the operator, which the quick fix renames.
         Lsp_case{"errors_at_the_word_at_fault",
@@ -415,6 +431,19 @@ INSTANTIATE_TEST_SUITE_P(
                                 Range(2, 4, 9) +
                                 R"(,"severity":1,"code":"run-ends","source":"glorp","message":"the run ends here with \"Error in owo\": `cuont` is neither a variable nor a parenthesised word; did you mean `count`?"}],"edit":{"changes":{"file:///s.glorp":[{"range":)" +
                                 Range(2, 4, 9) + R"(,"newText":"count"}]}}}])"),
+                  shut_down},
+                 0},
+        // The word a quick fix writes is the name as the script spells it,
+        // not as a message shows it (here with a control in it).
+        Lsp_case{"quick_fix_writes_the_name_as_spelt",
+                 {initialize, Open("_yan_ a\x7fz = 0\nowo a\x7fy\n"),
+                  Request(1, "textDocument/codeAction",
+                          "{" + doc + R"(,"range":)" + Range(1, 4, 7) + R"(,"context":{"diagnostics":[]}})"),
+                  shutdown_and_exit},
+                 {initialized, Published(1, spelt_not_variable),
+                  Answer(1, R"([{"title":"change `a\\x7fy` to `a\\x7fz`","kind":"quickfix","isPreferred":true,"diagnostics":[)" +
+                                spelt_not_variable + R"(],"edit":{"changes":{"file:///s.glorp":[{"range":)" + Range(1, 4, 7) +
+                                R"(,"newText":"a\u007fz"}]}}}])"),
                   shut_down},
                  0}),
     Name_of());

@@ -51,6 +51,8 @@ INPUTS = [
     ("text", "abc\n" * 48),
     ("names", "".join(f"{n}\n" for n in NAMES * 8)),
     ("long", ("a" * 5000 + "\n") * 48),
+    # Numbers past the largest fraction: a quotient of one is too large.
+    ("digits", ("9" * 400 + "\n") * 48),
     ("few", "4\n"),
     ("mixed", "".join(f"{w}\n" for w in ["-2", "", "x", "7", "  8 ", "1.5", "y", "0"] * 6)),
 ]

@@ -57,7 +57,7 @@ constexpr uint64_t max_path_bytes = uint64_t{1} << 16;
 
 // A thread's stack: splitting needs little, and each stack (with its guard
 // page) is counted in the memory budget while its thread runs
-// (Run_in_parallel, load/parallel.h).
+// (Run_in_parallel, base/parallel.h).
 constexpr size_t splitter_stack_bytes = size_t{256} << 10;
 
 // Texts below this are split by one thread: starting more costs more than

@@ -26,16 +26,47 @@ enum class Finding_kind : uint8_t {
   note,     // what the check does not follow
 };
 
-// One finding: the word it points at, its kind and the message. An error
-// that holds only when lines read are integers names those reads, by the
-// word of each "uwu", in conditions (ascending); the message is shown
-// with them, then ": " and why when there is a why.
+// What a finding is about: one code for each kind of message.
+enum class Finding_code : uint8_t {
+  run_ends,                // error: the run ends here with its line
+  keyword_case,            // a keyword in other case
+  byte_order_mark,         // a byte-order mark before the first word
+  no_declaration,          // a declaration keyword without its "="
+  near_keyword,            // a word passed over that is near a keyword
+  operator_in_word,        // an operator glued into a word
+  declared_later,          // a word used before its name is declared
+  decimal_text,            // a number with a point or an exponent, counted as a text
+  never_runs,              // the words after a certain error
+  line_not_integer,        // a line read may be no integer
+  named_line_not_integer,  // a line read into a variable an int names may be no integer
+  read_changes,            // a "uwu" that takes other words on a later pass
+  unclosed_repeat,         // a "_Glorp_" no "_Qo_" closes
+  check_stopped,           // the check's budget is spent here
+  exact_values_budget,     // a value past the size the check follows exactly
+  size_not_followed,       // a text or a count whose size the check does not know
+  read_divisor_zero,       // a number read may be 0 as a divisor
+  read_text_too_short,     // a text or a number read may leave a text too short for "/"
+  read_too_large,          // a text or a number read may make a result too large
+};
+
+// One finding: the word it points at, its kind, its code and the message.
+// An error that holds only when lines read are integers names those
+// reads, by the word of each "uwu", in conditions (ascending); the message
+// is shown with them, then ": " and why when there is a why. A finding
+// that proposes a word ("did you mean `X`?", at the end of the message or
+// of why) holds it in suggestion, as the script spells it. at_fault is
+// the word the finding is about: index, or for an error the operand that
+// why names first (a left word that is no variable, a word `owo` cannot
+// print).
 struct Finding {
   size_t index;
   Finding_kind kind;
+  Finding_code code;
   std::string message;
   std::vector<size_t> conditions;
   std::string why;
+  std::string suggestion;
+  size_t at_fault;
 };
 
 // What the check may spend on one script. Past its steps or its time it

@@ -70,11 +70,10 @@ std::string_view Nearest_word(std::string_view word, std::span<const std::string
   size_t best = most_edits + 1;
   const Byte_set in_word(word);
   for (const std::string_view candidate : candidates) {
-    if (candidate == word) continue;
     const size_t limit = std::min(word.size(), candidate.size()) <= 3 ? 1 : most_edits;
     const size_t apart = word.size() > candidate.size() ? word.size() - candidate.size() : candidate.size() - word.size();
     if (apart > limit || Too_many_strangers(candidate, in_word, limit) ||
-        Too_many_strangers(word, Byte_set(candidate), limit))
+        Too_many_strangers(word, Byte_set(candidate), limit) || candidate == word)
       continue;
     const size_t d = Edit_distance(word, candidate, limit);
     if (d <= limit && (d < best || (d == best && !nearest.empty() && nearest[0] != word[0] && candidate[0] == word[0]))) {

@@ -13,7 +13,7 @@
 #include "interp/word_hash.h"
 #include "load/classify.h"
 #include "load/cut.h"
-#include "load/parallel.h"
+#include "base/parallel.h"
 
 // Words are placed by 31-bit offsets into the script.
 static_assert(max_script_bytes <= small_integer_mark, "a script's offsets fit in 31 bits");

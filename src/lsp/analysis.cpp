@@ -31,50 +31,31 @@ bool Is_near_miss(std::string_view word, std::string_view meant) { return !Neare
 
 namespace {
 
-// The kind of a finding, by the words of its message.
-std::string Code_of(const Finding& finding) {
-  const std::string_view m = finding.message;
-  const auto Has = [&](std::string_view part) { return m.find(part) != std::string_view::npos; };
-  if (finding.kind == Finding_kind::error) return "run-ends";
-  if (Has("(case counts)")) return "keyword-case";
-  if (Has("byte-order mark")) return "byte-order-mark";
-  if (Has("declares nothing")) return "no-declaration";
-  if (Has("starts no statement")) return "near-keyword";
-  if (Has("no operator in it runs")) return "operator-in-word";
-  if (Has("declared only later")) return "declared-later";
-  if (Has("is no integer")) return "decimal-text";
-  if (Has("never run")) return "never-runs";
-  if (Has("if the line read is not an integer")) return "line-not-integer";
-  if (Has("takes other words on a later pass")) return "read-changes";
-  if (Has("closed by no")) return "unclosed-repeat";
-  if (Has("the check stops here")) return "check-stopped";
-  return "finding";
-}
-
-// The word a message proposes: "did you mean `W`?".
-std::string Suggestion_of(std::string_view message) {
-  const std::string_view mark = "did you mean `";
-  const size_t at = message.rfind(mark);
-  if (at == std::string_view::npos) return {};
-  const size_t start = at + mark.size(), end = message.find("`?", start);
-  if (end == std::string_view::npos) return {};
-  return std::string(message.substr(start, end - start));
-}
-
-// The word at fault of a certain error: the message names it first after
-// the error line ("... with \"Error in owo\": `cuont` is neither ..."),
-// an operand of the statement at index; else the statement's own word.
-size_t Word_at_fault(const Analysis& a, const Finding& finding) {
-  const size_t at = finding.message.find("\": `");
-  if (finding.kind != Finding_kind::error || at == std::string::npos) return finding.index;
-  const std::string_view named = std::string_view(finding.message).substr(at + 3);
-  const size_t count = a.words.size();
-  const size_t left = finding.index > 0 ? finding.index - 1 : count - 1;
-  for (const size_t w : {finding.index + 1, left}) {
-    if (w >= count || w == finding.index) continue;
-    if (named.starts_with(Quoted(a.Text_at(w)) + " ")) return w;
+// The name of a finding's code, as editors show it. The kinds without a
+// name of their own are "finding".
+std::string_view Code_name(Finding_code code) {
+  switch (code) {
+    case Finding_code::run_ends: return "run-ends";
+    case Finding_code::keyword_case: return "keyword-case";
+    case Finding_code::byte_order_mark: return "byte-order-mark";
+    case Finding_code::no_declaration: return "no-declaration";
+    case Finding_code::near_keyword: return "near-keyword";
+    case Finding_code::operator_in_word: return "operator-in-word";
+    case Finding_code::declared_later: return "declared-later";
+    case Finding_code::decimal_text: return "decimal-text";
+    case Finding_code::never_runs: return "never-runs";
+    case Finding_code::line_not_integer: return "line-not-integer";
+    case Finding_code::read_changes: return "read-changes";
+    case Finding_code::unclosed_repeat: return "unclosed-repeat";
+    case Finding_code::check_stopped: return "check-stopped";
+    case Finding_code::named_line_not_integer:
+    case Finding_code::exact_values_budget:
+    case Finding_code::size_not_followed:
+    case Finding_code::read_divisor_zero:
+    case Finding_code::read_text_too_short:
+    case Finding_code::read_too_large: return "finding";
   }
-  return finding.index;
+  return "finding";
 }
 
 // Roles in one pass: each statement takes its words as Run would the first
@@ -182,12 +163,9 @@ std::unique_ptr<Analysis> Analyse(std::string text) {
         finding.message += finding.conditions.size() == 1 ? " is an integer" : " are integers";
       }
       if (!finding.why.empty()) finding.message += ": " + finding.why;
-      std::string code = Code_of(finding);
-      const size_t word = Word_at_fault(*a, finding);
-      Lsp_finding f{finding.index, word, finding.kind == Finding_kind::error, std::move(finding.message),
-                    std::move(code), {}};
-      f.suggestion = Suggestion_of(f.message);
-      a->findings.push_back(std::move(f));
+      a->findings.push_back({finding.index, finding.at_fault, finding.kind == Finding_kind::error,
+                             std::move(finding.message), std::string(Code_name(finding.code)),
+                             std::move(finding.suggestion)});
     }
   } catch (const std::bad_alloc&) {
     auto failed = std::make_unique<Analysis>();

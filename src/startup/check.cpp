@@ -8,6 +8,8 @@
 #include <string>
 
 #include "base/console.h"
+#include "base/limits.h"
+#include "base/parallel.h"
 #include "check/check.h"
 #include "interp/run_state.h"
 #include "load/cut.h"
@@ -16,11 +18,38 @@
 
 namespace {
 
+// The byte offsets of the script's words at the indices (ascending), as
+// Word_offsets gives them, without the place of every word: the words of
+// pieces of the script are counted on every processor, and only the
+// pieces that hold an index are cut word by word.
+std::vector<size_t> Offsets_of_words(std::string_view script, const std::vector<size_t>& indices) {
+  if (indices.empty()) return {};
+  const std::vector<std::string_view> pieces =
+      Pieces_of(script, std::max(min_piece_bytes, script.size() / (4 * Processor_count()) + 1));
+  // The words before each piece.
+  std::vector<size_t> before(pieces.size() + 1, 0);
+  Run_in_parallel(pieces.size(), [&](size_t k) { before[k + 1] = Count_words(pieces[k]); });
+  for (size_t k = 0; k < pieces.size(); ++k) before[k + 1] += before[k];
+  std::vector<size_t> offsets(indices.size(), SIZE_MAX);
+  Run_in_parallel(pieces.size(), [&](size_t k) {
+    size_t i = static_cast<size_t>(std::lower_bound(indices.begin(), indices.end(), before[k]) - indices.begin());
+    if (i == indices.size() || indices[i] >= before[k + 1]) return;
+    size_t word = before[k];
+    For_each_word(pieces[k], [&](const char* start, const char*) {
+      for (; i < indices.size() && indices[i] == word; ++i) offsets[i] = static_cast<size_t>(start - script.data());
+      ++word;
+    });
+  });
+  // An index past the last word has no offset.
+  std::erase(offsets, SIZE_MAX);
+  return offsets;
+}
+
 // ", if the line read at L:C is an integer" for the reads a finding holds
 // on, or nothing.
 std::string Conditions_text(std::string_view script, const std::vector<size_t>& reads) {
   if (reads.empty()) return {};
-  const std::vector<size_t> offsets = Word_offsets(script, reads);
+  const std::vector<size_t> offsets = Offsets_of_words(script, reads);
   Line_cursor cursor{script};
   std::string text = reads.size() == 1 ? ", if the line read at " : ", if the lines read at ";
   for (size_t i = 0; i < offsets.size(); ++i) {
@@ -48,7 +77,7 @@ int Check_scripts(const std::vector<Script_source>& scripts) {
       const std::vector<Finding> findings = Check_words(file_words, word_dictionary, first);
       std::vector<size_t> indices;
       for (const Finding& finding : findings) indices.push_back(finding.index);
-      const std::vector<size_t> offsets = Word_offsets(script, indices);
+      const std::vector<size_t> offsets = Offsets_of_words(script, indices);
       Line_cursor cursor{script};
       for (size_t i = 0; i < findings.size(); ++i) {
         const Finding& finding = findings[i];

@@ -23,6 +23,30 @@
 
 bool first_findings_quiet = false;
 
+std::string Shell_word(std::string_view text) {
+  const auto Plain = [](unsigned char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c >= 0x80 ||
+           std::string_view("@%+=:,./-_").find(static_cast<char>(c)) != std::string_view::npos;
+  };
+  if (!text.empty() && std::all_of(text.begin(), text.end(), Plain)) return std::string(text);
+  std::string quoted = "'";
+  for (const char c : text) {
+    if (c == '\'') quoted += "'\\''";
+    else quoted.push_back(c);
+  }
+  return quoted + "'";
+}
+
+std::string Check_command(std::string_view path, bool from_words) {
+  // Words given with -e are checked again with -e.
+  if (from_words) return "glorp --check -e WORDS";
+  // The path as a shell takes it back (after "--" when it would read as
+  // an option), and, as text from outside, shown safely, as in the notes.
+  std::string command = "glorp --check ";
+  Append_shown_text(command, (path.starts_with('-') ? "-- " : "") + Shell_word(path));
+  return command;
+}
+
 std::string First_findings_report(std::string_view script, std::string_view shown_path, std::string_view command,
                                   size_t width) {
   if (file_words.size() > first_findings_max_words || script.size() > first_findings_max_bytes) return {};
@@ -58,11 +82,7 @@ std::string First_findings_report(std::string_view script, std::string_view show
 
 void Show_first_findings(std::string_view script, std::string_view shown_path, bool from_words) {
   if (first_findings_quiet || !isatty(2)) return;
-  // Words given with -e are checked again with -e.
-  // The path is text from outside: shown safely, as in the notes.
-  std::string command = "glorp --check ";
-  if (from_words) command += "-e WORDS";
-  else Append_shown_text(command, shown_path);
+  const std::string command = Check_command(shown_path, from_words);
   if (file_words.size() > first_findings_max_words || script.size() > first_findings_max_bytes) return;
   const size_t width = Terminal_columns(2);
   int ends[2];

@@ -32,5 +32,14 @@ std::string First_findings_report(std::string_view script, std::string_view show
 // from_words: the script is the words given with -e.
 void Show_first_findings(std::string_view script, std::string_view shown_path, bool from_words);
 
+// The text as one word of a shell command: as it is when it holds only
+// characters that no shell reads specially, else between single quotes,
+// each single quote in it written '\''.
+std::string Shell_word(std::string_view text);
+
+// The command that checks the script at path, as the report's last line
+// names it ("glorp --check -e WORDS" for words given with -e).
+std::string Check_command(std::string_view path, bool from_words);
+
 // Set from the command line: --quiet turns the report off.
 extern bool first_findings_quiet;

@@ -1,5 +1,5 @@
 // The processors this process may run on: one where there are no threads.
-#include "load/parallel.h"
+#include "base/parallel.h"
 
 #include <sched.h>
 
