@@ -119,7 +119,8 @@ def Make_case(seed, index):
 
 
 def Limit_child():
-    resource.setrlimit(resource.RLIMIT_AS, (4 << 30, 4 << 30))
+    if MEMORY:
+        resource.setrlimit(resource.RLIMIT_AS, (MEMORY << 20, MEMORY << 20))
 
 
 def Run(binary, script, path, mode, output, input_text, extra_env):
@@ -196,8 +197,8 @@ def Check(index):
 
 
 def Start(settings):
-    global GLORP, OLD, SEED, OUT, WORK, TIMEOUT
-    GLORP, OLD, SEED, OUT, WORK, TIMEOUT = settings
+    global GLORP, OLD, SEED, OUT, WORK, TIMEOUT, MEMORY
+    GLORP, OLD, SEED, OUT, WORK, TIMEOUT, MEMORY = settings
 
 
 def main():
@@ -209,11 +210,14 @@ def main():
     parser.add_argument("--jobs", type=int, default=4)
     parser.add_argument("--out", default="/tmp/glorp_marker_diff")
     parser.add_argument("--timeout", type=float, default=5.0)
+    # AddressSanitizer reserves more address space than any limit allows.
+    parser.add_argument("--memory", type=int, default=4096,
+                        help="address-space limit of one run in MiB (4096; 0: none)")
     args = parser.parse_args()
     work = tempfile.mkdtemp(prefix="glorp_marker_")
     settings = (os.path.abspath(args.glorp),
                 os.path.abspath(args.old) if args.old else None, args.seed,
-                args.out, work, args.timeout)
+                args.out, work, args.timeout, args.memory)
     counts = collections.Counter()
     statuses = collections.Counter()
     differences = []
