@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <mutex>
 #include <utility>
@@ -15,6 +16,11 @@
 
 // The processors this process may run on.
 size_t Processor_count();
+
+// A byte that the jobs of Run_in_parallel read and write in no order, each
+// writer storing the value any other would: read and written whole.
+inline uint8_t Load_shared_byte(const uint8_t& byte) { return __atomic_load_n(&byte, __ATOMIC_RELAXED); }
+inline void Store_shared_byte(uint8_t& byte, uint8_t value) { __atomic_store_n(&byte, value, __ATOMIC_RELAXED); }
 
 namespace parallel_detail {
 template <typename Share>

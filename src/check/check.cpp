@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <bit>
 #include <chrono>
 #include <cmath>
@@ -466,13 +465,12 @@ struct Walk {
   // out once for each distinct word, by whichever thread needs it first
   // (two that race work out the same byte).
   std::string_view Near_keyword(uint32_t id) {
-    const std::atomic_ref<uint8_t> known(near_keywords[id]);
-    uint8_t now = known.load(std::memory_order_relaxed);
+    uint8_t now = Load_shared_byte(near_keywords[id]);
     if (now == 0) {
       const std::string_view keyword = Nearest_word(Word_bytes(dictionary, dictionary.infos[id]), keywords);
       const auto at = std::find(keywords.begin(), keywords.end(), keyword);
       now = static_cast<uint8_t>(keyword.empty() ? 1 : 2 + (at - keywords.begin()));
-      known.store(now, std::memory_order_relaxed);
+      Store_shared_byte(near_keywords[id], now);
     }
     return now == 1 ? std::string_view() : keywords[now - 2];
   }
@@ -515,7 +513,7 @@ struct Walk {
     };
     In_pieces([&](size_t p) {
       if (Kind_of(words[p]) <= Word_kind::cheh && Starts_statement(words, p) && p + 1 < words.size())
-        std::atomic_ref<uint8_t>(declared_somewhere[words[p + 1].id]).store(1, std::memory_order_relaxed);
+        Store_shared_byte(declared_somewhere[words[p + 1].id], 1);
     });
     In_pieces([&](size_t p) {
       std::string_view keyword;
