@@ -116,8 +116,6 @@ struct Piece {
   int stretch = -1;
   int64_t slot = -1;
   uint64_t offset = 0;  // modulo 2^64: every value printed fits in 64 bits
-  Offsets at = {};      // before a stretch inside: the sums so far
-  std::vector<uint64_t> before = {};  // the same by counter, modulo 2^64
 };
 
 struct Stretch {
@@ -130,6 +128,10 @@ struct Stretch {
   bool counted = false;
   std::vector<uint64_t> steps;  // by counter, modulo 2^64
   std::vector<uint64_t> start;  // by counter: the values at the start of a pass
+  // Inside another: the sums of the pass around it before it, by slot
+  // printed inside, then by counter.
+  Offsets at;
+  std::vector<uint64_t> before;
 };
 
 // What a stretch, read from its records, does.
@@ -328,11 +330,6 @@ bool Read_stretch(Stretch_reading& r, int index, uint32_t first, int depth, uint
   };
   // Every pass of this stretch must start from the texts it started from.
   const auto texts_at_start = r.texts;
-  const auto Sums_so_far = [&] {
-    Offsets sums;
-    for (const auto& [slot, change] : pass) sums.emplace_back(slot, change.sum);
-    return sums;
-  };
   for (uint32_t i = first;;) {
     const Statement s = Settled(i);
     int64_t b = 0;
@@ -344,7 +341,7 @@ bool Read_stretch(Stretch_reading& r, int index, uint32_t first, int depth, uint
     switch (h) {
       case Handler::repeat_end:
         closer = i;
-        r.stretches[index].step = Sums_so_far();
+        for (const auto& [slot, change] : pass) r.stretches[index].step.emplace_back(slot, change.sum);
         for (const auto& [slot, now] : r.texts) {
           const auto before = texts_at_start.find(slot);
           if (before != texts_at_start.end() ? !(now == before->second) : !now.added.empty() || now.added_length != 0)
@@ -360,10 +357,16 @@ bool Read_stretch(Stretch_reading& r, int index, uint32_t first, int depth, uint
       case Handler::repeat_start: {
         const int inner = static_cast<int>(r.stretches.size());
         r.stretches.emplace_back();
-        r.stretches[index].body.push_back(Piece{.stretch = inner, .at = Sums_so_far()});
+        r.stretches[index].body.push_back(Piece{.stretch = inner});
         std::unordered_map<uint32_t, Change> inner_pass;
         uint32_t inner_closer = 0;
+        const size_t counted_before = r.counted.size();
         if (!Read_stretch(r, inner, s.next, depth + 1, inner_closer, inner_pass)) return false;
+        // Where the values printed inside it start from.
+        for (size_t k = counted_before; k < r.counted.size(); ++k) {
+          const auto found = pass.find(r.counted[k]);
+          r.stretches[static_cast<size_t>(inner)].at.emplace_back(r.counted[k], found != pass.end() ? found->second.sum : 0);
+        }
         // The inner stretch runs its body twice on each pass of this one.
         for (auto& [slot, change] : inner_pass) {
           Change twice = change;
@@ -509,9 +512,9 @@ void Place_counters(Stretch_reading& r, int k, const Counters& counters) {
   for (Piece& p : st.body) {
     if (p.stretch >= 0) {
       Place_counters(r, p.stretch, counters);
-      if (r.stretches[static_cast<size_t>(p.stretch)].counted) {
+      if (Stretch& inner = r.stretches[static_cast<size_t>(p.stretch)]; inner.counted) {
         st.counted = true;
-        p.before = By_counter(p.at);
+        inner.before = By_counter(inner.at);
       }
     } else if (p.slot >= 0) {
       const auto found = counters.find(static_cast<uint32_t>(p.slot));
@@ -555,7 +558,7 @@ void Write_counted(Stretch_reading& r, int k) {
       } else if (p.stretch < 0) {
         Write_output(console, p.bytes);
       } else if (Stretch& inner = r.stretches[static_cast<size_t>(p.stretch)]; inner.counted) {
-        for (size_t c = 0; c < now.size(); ++c) inner.start[c] = now[c] + p.before[c];
+        for (size_t c = 0; c < now.size(); ++c) inner.start[c] = now[c] + inner.before[c];
         Write_counted(r, p.stretch);
       } else {
         Write_stretch(r, p.stretch);
