@@ -136,6 +136,13 @@ INSTANTIATE_TEST_SUITE_P(
                       });
                       return out + Line(n);
                     }()},
+        Script_case{.name = "counter_moved_by_a_stretch_inside_that_prints_none",
+                    .script = "_yan_ n = 0 " + Nest("owo n " + Nest("n + 3", 2) + " owo (x)", 3) + " owo n",
+                    .output = Passes(8, [n = int64_t{0}]() mutable {
+                                const std::string pass = Line(n) + marker + marker + marker + "x\n";
+                                n += 12;
+                                return pass;
+                              }) + "96\n"},
         Script_case{.name = "negative_step_crossing_zero",
                     .script = "_yan_ n = 3 " + Nest("n - 1 owo n", 4) + " owo n",
                     .output = Counter_lines(3, -1, 16) + "-13\n"},
