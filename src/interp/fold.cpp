@@ -31,6 +31,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <limits>
 #include <map>
@@ -128,6 +129,9 @@ struct Stretch {
   bool counted = false;
   std::vector<uint64_t> steps;  // by counter, modulo 2^64
   std::vector<uint64_t> start;  // by counter: the values at the start of a pass
+  // Not 0 for one that prints counters and holds no stretch: the most
+  // bytes of its output, written into room made once.
+  uint64_t room = 0;
   // Inside another: the sums of the pass around it before it, by slot
   // printed inside, then by counter.
   Offsets at;
@@ -535,6 +539,13 @@ void Place_counters(Stretch_reading& r, int k, const Counters& counters) {
   }
   st.steps = By_counter(st.step);
   st.start.assign(counters.size(), 0);
+  uint64_t pass = 0;
+  for (const Piece& p : st.body) {
+    if (p.stretch >= 0) return;
+    pass += p.slot >= 0 ? max_small_decimal + 1 : p.bytes.size();
+    if (pass > output_chunk / 8) return;
+  }
+  if (st.counted) st.room = 2 * pass + marker_line.size();
 }
 
 // Writes stretch k's output, which prints counters, from their values at
@@ -543,6 +554,27 @@ void Place_counters(Stretch_reading& r, int k, const Counters& counters) {
 void Write_counted(Stretch_reading& r, int k) {
   Stretch& st = r.stretches[static_cast<size_t>(k)];
   std::vector<uint64_t>& now = st.start;
+  if (st.room != 0) {
+    if (console.output_failed) return;
+    char* at = Output_room(console, st.room);
+    for (int pass = 0; pass < 2; ++pass) {
+      if (pass == 1) {
+        std::memcpy(at, marker_line.data(), marker_line.size());
+        at += marker_line.size();
+        for (size_t c = 0; c < now.size(); ++c) now[c] += st.steps[c];
+      }
+      for (const Piece& p : st.body) {
+        if (p.slot >= 0) {
+          at = Write_small_decimal(at, static_cast<int64_t>(now[static_cast<size_t>(p.slot)] + p.offset));
+          *at++ = '\n';
+        } else {
+          std::memcpy(at, p.bytes.data(), p.bytes.size());
+          at += p.bytes.size();
+        }
+      }
+    }
+    return Commit_output(console, at);
+  }
   for (int pass = 0; pass < 2; ++pass) {
     if (console.output_failed) return;
     if (pass == 1) {
