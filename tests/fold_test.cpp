@@ -139,23 +139,23 @@ INSTANTIATE_TEST_SUITE_P(
         Script_case{.name = "counter_moved_by_a_stretch_inside_that_prints_none",
                     .script = "_yan_ n = 0 " + Nest("owo n " + Nest("n + 3", 2) + " owo (x)", 3) + " owo n",
                     .output = Passes(8, [n = int64_t{0}]() mutable {
-                                const std::string pass = Line(n) + marker + marker + marker + "x\n";
-                                n += 12;
-                                return pass;
-                              }) + "96\n"},
+                      const std::string pass = Line(n) + marker + marker + marker + "x\n";
+                      n += 12;
+                      return pass;
+                    }) + "96\n"},
         Script_case{.name = "negative_step_crossing_zero",
                     .script = "_yan_ n = 3 " + Nest("n - 1 owo n", 4) + " owo n",
                     .output = Counter_lines(3, -1, 16) + "-13\n"},
         Script_case{.name = "counter_up_to_the_greatest_small_integer",
                     .script = "_yan_ n = " + std::to_string(most - 32) + " " + Nest("n + 1 owo n n + 1", 4) + " owo n",
                     .output = [] {
-                                int64_t n = most - 32;
-                                return Passes(16, [&] {
-                                  const std::string line = Line(++n);
-                                  ++n;
-                                  return line;
-                                });
-                              }() + Line(most)},
+                      int64_t n = most - 32;
+                      return Passes(16, [&] {
+                        const std::string line = Line(++n);
+                        ++n;
+                        return line;
+                      });
+                    }() + Line(most)},
         Script_case{.name = "counter_down_to_the_least_small_integer",
                     .script = "_yan_ n = " + std::to_string(least + 16) + " " + Nest("n - 1 owo n", 4),
                     .output = Counter_lines(least + 16, -1, 16)},
