@@ -66,6 +66,41 @@ TEST(Repeat_stack, Paired_entries_stay_below_the_bound) {
   Reset_run_state();
 }
 
+// Pairing decodes a stretch's records before its first pass, where the
+// stacks make them during it: a table grown ahead would hold memory that a
+// statement of the first pass may need. Here the first pass builds a text
+// of 64 MiB and drops it before a million records of the stretch are made:
+// the smallest address space in steps of 4 MiB in which the stacks run it
+// through runs it paired too, with room to spare for what the system
+// places differently from one run to the next.
+TEST(Repeat_memory, Pairing_needs_no_more_room_than_the_stacks) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer needs more address space than any limit here";
+#endif
+  std::string script = "_shyan_ s = " + std::string(1000, 'x') + " _yan_ n = 0 _Glorp_ " + Repeat("s * 2 ", 16) +
+                       "owo (k) _shyan_ s = x " + Repeat("n + 1 ", 600000) + "_Qo_ owo n";
+  const Temp_dir dir;
+  const std::string path = Write_script(dir, script);
+  const std::string expected = "k\n" + back + "k\n1200000\n";
+  const auto Run_in = [&](uint64_t kib, const char* environment) {
+    Spawn_options options{.arguments = {path}, .address_space_kib = kib};
+    if (*environment) options.environment = {environment};
+    return Spawn_glorp(options);
+  };
+  uint64_t kib = 64 << 10;
+  for (; kib < (uint64_t{1} << 20); kib += 4 << 10) {
+    const Glorp_run stacked = Run_in(kib, "GLORP_NO_PAIR=1");
+    if (stacked.status == 0) {
+      EXPECT_EQ(stacked.output, expected);
+      break;
+    }
+  }
+  ASSERT_LT(kib, uint64_t{1} << 20);
+  const Glorp_run paired = Run_in(kib + (8 << 10), "");
+  EXPECT_EQ(paired.output, expected);
+  EXPECT_EQ(paired.status, 0);
+}
+
 class Pairs : public testing::TestWithParam<Script_case> {};
 
 TEST_P(Pairs, Write_what_the_stacks_write) {

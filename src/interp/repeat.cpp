@@ -60,7 +60,15 @@ void Settle_repeat_start(uint32_t g, bool fold) {
   statements.records[g].partner = 0;
   try {
     for (uint32_t i = statements.records[g].next; open != 0;) {
-      if (statements.records[i].handler == Handler::undecoded) Decode(i);
+      if (statements.records[i].handler == Handler::undecoded) {
+        // Decoding makes the record after it. The walk makes records only
+        // in the room the table has: grown ahead of the run, the table
+        // would hold memory that a run on the stacks holds only later, and
+        // a statement of the first pass could be refused memory that the
+        // stacks would give it.
+        if (statements.count == statements.records.size()) break;
+        Decode(i);
+      }
       if (!pairing) break;  // a link made by decoding ended pairing
       Statement& s = statements.records[i];
       // A record that another leads to as well may be arrived at past the

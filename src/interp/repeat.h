@@ -68,9 +68,9 @@ void Start_pairing(bool traced);
 
 // Decides the "_Glorp_" record g, reached for the first time: paired,
 // with every pair that nests properly along the records from it, or on
-// the stacks. fold: its forms try the fold. May decode records ahead
-// (and move them), as the run would on its way; memory refused to that
-// leaves the markers on the stacks.
+// the stacks. fold: its forms try the fold. May decode records ahead, as
+// the run would on its way, but only in the room the table has: a table
+// full, or memory refused, leaves the markers still open on the stacks.
 void Settle_repeat_start(uint32_t g, bool fold);
 
 // The fold no longer tries the stretch of the "_Glorp_" record g: it is set

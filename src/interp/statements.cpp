@@ -1,6 +1,7 @@
 // Decoding statements into the records that the statement loop runs.
 #include "interp/statements.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "interp/operation.h"
@@ -11,8 +12,11 @@
 const void* const* statement_entries = nullptr;
 
 void Clear_statements(Statement_table& table, size_t word_count) {
+  // Room from the start for a record at each word of a script of up to
+  // first_records words, so that pairing, which makes a stretch's records
+  // only in the room there is, pairs every nest of such a script.
   table.records.resize(0);
-  table.records.resize(16);
+  table.records.resize(std::max<size_t>(16, std::min<size_t>(word_count + 1, first_records)));
   table.records[0] = Statement{};
   Set_handler(table.records[0], Handler::end);
   table.records[0].position = static_cast<uint32_t>(word_count);

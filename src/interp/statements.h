@@ -2,6 +2,7 @@
 // a record of what it does, where its operands are and which statement
 // comes next, so that the statement loop steps from record to record.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "arith/value.h"
@@ -115,6 +116,9 @@ struct Statement_table {
   uint32_t count = 0;
   Counted_array<uint32_t> record_at;  // by position; 0 for none yet
 };
+
+// The most records the table has room for from the start (1 MiB).
+constexpr size_t first_records = size_t{1} << 15;
 
 // Prepares the table for a script of word_count words: only the end.
 void Clear_statements(Statement_table& table, size_t word_count);
