@@ -2,9 +2,10 @@
 // paired markers, and with neither (GLORP_NO_FOLD, GLORP_NO_PAIR: every
 // marker on the stacks): the two runs must write the same bytes and end
 // with the same status. The nests go up to 30 pairs deep; bodies mix what
-// folds (updates by constants, prints of values the stretch leaves alone)
-// with what cannot (reads, declarations, quotients, texts, prints of
-// values that change, markers consumed as operands), and stretches too
+// folds (updates by constants, prints of values the stretch leaves alone
+// and prints of counters moved by sums) with what cannot (reads,
+// declarations, quotients, texts, prints of values changed by products,
+// markers consumed as operands), and stretches too
 // long to run end in an error on a late pass or reach the integers' 64
 // bits mid-stretch.
 //
@@ -50,7 +51,7 @@ struct Script_maker {
 
   // A statement that a fold takes.
   void Foldable() {
-    switch (Below(10)) {
+    switch (Below(11)) {
       case 0:
       case 1: Say({Int(), "+", Small_count()}); break;
       case 2: Say({Int(), "-", Small_count()}); break;
@@ -63,6 +64,11 @@ struct Script_maker {
       case 9:  // a text that comes back as it was, or that does not
         Say({"s", "+", Pick<std::string>({"2", "ab", "é日", "0"}), "s", "-", Pick<std::string>({"2", "1", "3"})});
         break;
+      case 10: {  // a counter printed, which may pass 64 bits near c's start
+        const std::string v = Int();
+        Say({v, Pick<std::string>({"+", "-"}), Pick<std::string>({"1", "3", "-2", "400", "k"}), "owo", v});
+        break;
+      }
     }
   }
 

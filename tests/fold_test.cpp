@@ -4,6 +4,8 @@
 // are the kinds of stretch that fold, and the ways a stretch must not.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
 #include "run_glorp.h"
@@ -26,6 +28,24 @@ std::string Counted_lines(int first, int last) {
   for (int k = first; k <= last; ++k) out += std::to_string(k) + "\n" + (k < last ? marker : "");
   return out;
 }
+
+// What `passes` passes of a body write, each written by pass in turn, a
+// marker line between each two.
+std::string Passes(uint64_t passes, const std::function<std::string()>& pass) {
+  std::string out;
+  for (uint64_t k = 0; k < passes; ++k) out += (k > 0 ? marker : "") + pass();
+  return out;
+}
+
+std::string Line(int64_t v) { return std::to_string(v) + "\n"; }
+
+// The lines of n after each of `updates` additions of step, from start, a
+// marker line between each two.
+std::string Counter_lines(int64_t start, int64_t step, uint64_t updates) {
+  return Passes(updates, [&] { return Line(start += step); });
+}
+
+constexpr int64_t most = INT64_MAX, least = INT64_MIN;
 
 std::string Nest(const std::string& body, int pairs) {
   return Repeat("_Glorp_ ", static_cast<size_t>(pairs)) + body + Repeat(" _Qo_", static_cast<size_t>(pairs));
@@ -83,6 +103,65 @@ INSTANTIATE_TEST_SUITE_P(
         Script_case{.name = "empty_stretches",
                     .script = Nest("", 9) + " owo (done)",
                     .output = Nest_output("", 9) + "done\n"},
+        // Prints of int variables that the stretch moves by sums.
+        Script_case{.name = "counter_in_one_pair",
+                    .script = "_yan_ n = 0 " + Nest("n + 1 owo n", 1) + " owo n",
+                    .output = "1\n" + marker + "2\n2\n"},
+        Script_case{.name = "counters_printed_before_between_and_after_their_updates",
+                    .script = "_yan_ n = 5 _yan_ m = -2 _yan_ k = 4 " +
+                              Nest("owo n n + 3 owo m m - k owo n n - 1 owo k owo (.) m + 1", 6) + " owo n owo m",
+                    .output = [] {
+                      int64_t n = 5, m = -2;
+                      std::string out = Passes(64, [&] {
+                        std::string pass = Line(n);
+                        n += 3;
+                        pass += Line(m);
+                        m -= 4;
+                        pass += Line(n);
+                        n -= 1;
+                        m += 1;
+                        return pass + "4\n.\n";
+                      });
+                      return out + Line(n) + Line(m);
+                    }()},
+        Script_case{.name = "counter_printed_inside_an_inner_pair_only",
+                    .script = "_yan_ n = 0 " + Nest("n + 5 " + Nest("owo n n - 1", 2) + " n + 2", 4) + " owo n",
+                    .output = [] {
+                      int64_t n = 0;
+                      std::string out = Passes(16, [&] {
+                        n += 5;
+                        std::string pass = Passes(4, [&] { return Line(n--); });
+                        n += 2;
+                        return pass;
+                      });
+                      return out + Line(n);
+                    }()},
+        Script_case{.name = "counter_moved_by_a_stretch_inside_that_prints_none",
+                    .script = "_yan_ n = 0 " + Nest("owo n " + Nest("n + 3", 2) + " owo (x)", 3) + " owo n",
+                    .output = Passes(8, [n = int64_t{0}]() mutable {
+                      const std::string pass = Line(n) + marker + marker + marker + "x\n";
+                      n += 12;
+                      return pass;
+                    }) + "96\n"},
+        Script_case{.name = "negative_step_crossing_zero",
+                    .script = "_yan_ n = 3 " + Nest("n - 1 owo n", 4) + " owo n",
+                    .output = Counter_lines(3, -1, 16) + "-13\n"},
+        Script_case{.name = "counter_up_to_the_greatest_small_integer",
+                    .script = "_yan_ n = " + std::to_string(most - 32) + " " + Nest("n + 1 owo n n + 1", 4) + " owo n",
+                    .output = [] {
+                      int64_t n = most - 32;
+                      return Passes(16, [&] {
+                        const std::string line = Line(++n);
+                        ++n;
+                        return line;
+                      });
+                    }() + Line(most)},
+        Script_case{.name = "counter_down_to_the_least_small_integer",
+                    .script = "_yan_ n = " + std::to_string(least + 16) + " " + Nest("n - 1 owo n", 4),
+                    .output = Counter_lines(least + 16, -1, 16)},
+        Script_case{.name = "counter_in_a_nest_of_four",
+                    .script = "_yan_ n = 0 " + Nest("n + 1 owo n", 4) + " owo n",
+                    .output = Counted_lines(1, 16) + "16\n"},
         // Stretches that must run as usual; the output is the plain run's.
         Script_case{.name = "sum_past_64_bits_mid_stretch",
                     .script = "_yan_ x = 9223372036854775800 " + Nest("x + 1", 4) + " owo x",
@@ -90,6 +169,34 @@ INSTANTIATE_TEST_SUITE_P(
         Script_case{.name = "printed_value_changes",
                     .script = "_yan_ n = 0 " + Nest("n + 1 owo n", 2) + " owo n",
                     .output = "1\n" + marker + "2\n" + marker + "3\n" + marker + "4\n4\n"},
+        Script_case{.name = "printed_counter_passes_64_bits_at_the_last_pass",
+                    .script = "_yan_ n = " + std::to_string(most - 15) + " " + Nest("n + 1 owo n", 4) + " owo n",
+                    .output = Counter_lines(most - 15, 1, 15) + marker + "9223372036854775808\n9223372036854775808\n"},
+        Script_case{.name = "printed_counter_passes_64_bits_below_zero",
+                    .script = "_yan_ n = " + std::to_string(least + 6) + " " + Nest("n - 2 owo n", 2),
+                    .output = Counter_lines(least + 6, -2, 3) + marker + "-9223372036854775810\n"},
+        Script_case{.name = "printed_variable_changed_by_a_product",
+                    .script = "_yan_ n = 1 " + Nest("n * -2 owo n", 3),
+                    .output = [] {
+                      int64_t n = 1;
+                      return Passes(8, [&] { return Line(n *= -2); });
+                    }()},
+        Script_case{.name = "printed_counter_is_a_right_operand",
+                    .script = "_yan_ n = 1 _yan_ m = 0 " + Nest("n + 1 m + n owo m", 3) + " owo n",
+                    .output = [] {
+                      int64_t n = 1, m = 0;
+                      return Passes(8, [&] { return Line(m += ++n); }) + "9\n";
+                    }()},
+        Script_case{.name = "printed_counter_declared_as_a_word_of_another_form",
+                    .script = "_yan_ n = 007 " + Nest("owo n n + 1", 2),
+                    .output = "007\n" + marker + "8\n" + marker + "9\n" + marker + "10\n"},
+        Script_case{.name = "counter_inside_a_nest_of_thirty_ending_in_an_error",
+                    .script = "_yan_ c = 3 _yan_ w = 1 _yan_ n = 0 " + Nest(Nest("n + 1 owo n", 3) + " c - 1 w / c", 27),
+                    .output = [] {
+                      int64_t n = 0;
+                      return Passes(3, [&] { return Passes(8, [&] { return Line(++n); }); });
+                    }() + "Error in /: division by zero\n",
+                    .status = 1},
         Script_case{.name = "right_operand_changes",
                     .script = "_yan_ x = 1 " + Nest("x + x", 5) + " owo x",
                     .output = Nest_output("", 5) + "4294967296\n"},
@@ -127,8 +234,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Refused for good on every "_Glorp_" of the nest: the later passes
         // send back past the "_Glorp_"s, which no longer try.
         Script_case{.name = "refused_for_good_in_a_deep_nest",
-                    .script = "_yan_ n = 0 " + Nest("n + 1 owo n", 4) + " owo n",
-                    .output = Counted_lines(1, 16) + "16\n"},
+                    .script = "_yan_ n = 1 " + Nest("n * -1 owo n", 4) + " owo n",
+                    .output = Passes(16, [n = int64_t{1}]() mutable { return Line(n = -n); }) + "1\n"},
+        // The stretch inside folds on each pass of the one that reads.
         Script_case{.name = "refused_for_good_inside_a_stretch_that_reads",
                     .script = "_shyan_ s = a _yan_ n = 0 _Glorp_ uwu s " + Nest("n + 1 owo n", 2) + " owo s _Qo_",
                     .input = "p\nq\n",
@@ -141,10 +249,11 @@ INSTANTIATE_TEST_SUITE_P(
 // A reader that stops early: the folded run ends as the plain one does,
 // with the bytes it wrote before, status 1 and the same line on standard
 // error.
-TEST(Fold_output, Closed_pipe_ends_the_run_as_the_plain_one_does) {
+void Expect_the_run_cut(const std::string& script, const std::string& output) {
   const Temp_dir dir;
-  const std::string path = Write_script(dir, "_yan_ x = 0 " + Nest("x + 1 owo (abc)", 18) + " owo x");
-  const std::string expected = ("File directory: " + Nest_output("abc\n", 18)).substr(0, 100000);
+  const std::string path = Write_script(dir, script);
+  const std::string expected = ("File directory: " + output).substr(0, 100000);
+  ASSERT_EQ(expected.size(), 100000u);
   const std::string input = path + "\n";
   for (const bool plain : {false, true}) {
     SCOPED_TRACE(plain ? "plain" : "folded");
@@ -156,6 +265,22 @@ TEST(Fold_output, Closed_pipe_ends_the_run_as_the_plain_one_does) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.errors, "glorp: cannot write standard output\n");
   }
+}
+
+TEST(Fold_output, Closed_pipe_ends_the_run_as_the_plain_one_does) {
+  Expect_the_run_cut("_yan_ x = 0 " + Nest("x + 1 owo (abc)", 18) + " owo x", Nest_output("abc\n", 18));
+}
+
+// The same where the stretch prints a counter, 30 pairs deep: far more
+// passes than the reader takes.
+TEST(Fold_output, Closed_pipe_ends_a_counted_stretch_as_the_plain_run_does) {
+  int64_t n = -5;
+  Expect_the_run_cut("_yan_ n = -5 " + Nest("n + 1 owo n n + 2", 30) + " owo n",
+                     Passes(20000, [&] {
+                       const std::string line = Line(n + 1);
+                       n += 3;
+                       return line;
+                     }));
 }
 
 }  // namespace

@@ -9,13 +9,21 @@
 //   nests with, sends back once and is passed over once;
 // - it declares nothing and reads nothing, so no word becomes a name and
 //   every pass runs the same records;
-// - each other statement prints a parenthesised word or a variable that
-//   the stretch does not change, or updates an int variable that holds a
-//   small integer by a constant (a number, a text's length, or a variable
-//   the stretch does not change): by additions and subtractions whose every
-//   partial result stays within 64 bits, or by products alone, whose last
-//   result is within the limit on an integer's size and the memory left;
+// - each other statement prints a parenthesised word, a variable that
+//   the stretch does not change, or an int variable holding a small
+//   integer in its decimal form that the stretch moves by sums alone (its
+//   value at a print is its value at the start of the pass there, plus
+//   the sums of the pass up to the print), or updates an int variable
+//   that holds a small integer by a constant (a number, a text's length,
+//   or a variable the stretch does not change): by additions and
+//   subtractions whose every partial result stays within 64 bits, or by
+//   products alone, whose last result is within the limit on an integer's
+//   size and the memory left;
 // - the repeat stacks have room for its depth.
+// Output that prints no changing value is written from blocks built once;
+// one that does is written pass by pass, each value formatted straight
+// into the output buffer, the blocks of the stretches inside that print
+// none as they are.
 // Anything else, and a stretch whose folding would take memory the budget
 // may lack, runs as usual: the run then reaches the stretches inside it,
 // which may fold in their turn.
@@ -23,6 +31,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <limits>
 #include <map>
@@ -97,16 +106,36 @@ struct Text_state {
 // Texts may change only so far from the start, and may add this much.
 constexpr uint64_t max_added_bytes = 4096;
 
-// A piece of a stretch's output: bytes, or the output of a stretch inside.
+// Sums along a pass, by slot: from the pass's start to a point in it.
+using Offsets = std::vector<std::pair<uint32_t, Wide>>;
+
+// A piece of a stretch's output: bytes, the output of a stretch inside,
+// or the line of an int variable the stretch moves (its counter number
+// once read), at an offset from its value at the start of the pass.
 struct Piece {
-  std::string_view bytes;
+  std::string_view bytes = {};
   int stretch = -1;
+  int64_t slot = -1;
+  uint64_t offset = 0;  // modulo 2^64: every value printed fits in 64 bits
 };
 
 struct Stretch {
   std::vector<Piece> body;  // what one pass writes, before its marker line
   uint64_t size = 0;        // bytes of the whole stretch's output: two passes and the marker
   std::string block;        // the output, once built, when it is at most block_bytes
+  Offsets step;             // what one pass adds, by slot
+  // Set when it prints a value that changes, itself or inside: its output
+  // is then written pass by pass from the values, never from a block.
+  bool counted = false;
+  std::vector<uint64_t> steps;  // by counter, modulo 2^64
+  std::vector<uint64_t> start;  // by counter: the values at the start of a pass
+  // Not 0 for one that prints counters and holds no stretch: the most
+  // bytes of its output, written into room made once.
+  uint64_t room = 0;
+  // Inside another: the sums of the pass around it before it, by slot
+  // printed inside, then by counter.
+  Offsets at;
+  std::vector<uint64_t> before;
 };
 
 // What a stretch, read from its records, does.
@@ -114,6 +143,7 @@ struct Stretch_reading {
   std::vector<Stretch> stretches;  // the outer one first
   std::unordered_map<uint32_t, Change> changes;  // by slot
   std::vector<uint32_t> kept;                    // slots read, which must not change
+  std::vector<uint32_t> counted;                 // int slots printed, which may change
   std::deque<std::string> shown;                 // small integers' digits, printed
   std::unordered_map<uint32_t, Text_state> texts;  // str variables changed, as they are now
   uint64_t text_bytes = 0;  // the most bytes a changed text reaches, at most
@@ -193,6 +223,19 @@ bool Shown(const Value& v, Stretch_reading& r, std::string_view& bytes) {
   return false;
 }
 
+// Whether the int variable at slot holds a small integer that it prints
+// in its decimal form: its own, or a number word written so ("7", not
+// "007"), which the first update makes its number.
+bool Shown_as_its_number(uint32_t slot) {
+  int64_t held;
+  if (memory.types[slot] != Type_name::int_type || !Small_held(slot, held)) return false;
+  const Value& v = memory.values[slot];
+  if (v.kind == Value_kind::small) return true;
+  char digits[max_small_decimal + 8];
+  const std::string_view decimal(digits, static_cast<size_t>(Write_small_decimal(digits, held) - digits));
+  return Word_bytes(word_dictionary, word_dictionary.infos[Word_of(v)]) == decimal;
+}
+
 // One statement's change to the int variable at slot by the constant b,
 // after those of pass. A product by 1 adds nothing; a big integer is only
 // multiplied.
@@ -235,7 +278,7 @@ bool Held_text(uint32_t slot, std::string_view& bytes, uint64_t& length) {
 // keeps track of, is not folded; nor is a text past the size limit.
 bool Change_text(Stretch_reading& r, uint32_t slot, int64_t pad, int64_t cut, std::string_view append, uint64_t length) {
   if (memory.types[slot] != Type_name::str_type) return false;
-  std::string_view bytes;
+  std::string_view bytes = {};
   uint64_t start_length;
   if (!Held_text(slot, bytes, start_length)) return false;
   auto [at, fresh] = r.texts.try_emplace(slot);
@@ -302,6 +345,7 @@ bool Read_stretch(Stretch_reading& r, int index, uint32_t first, int depth, uint
     switch (h) {
       case Handler::repeat_end:
         closer = i;
+        for (const auto& [slot, change] : pass) r.stretches[index].step.emplace_back(slot, change.sum);
         for (const auto& [slot, now] : r.texts) {
           const auto before = texts_at_start.find(slot);
           if (before != texts_at_start.end() ? !(now == before->second) : !now.added.empty() || now.added_length != 0)
@@ -317,10 +361,16 @@ bool Read_stretch(Stretch_reading& r, int index, uint32_t first, int depth, uint
       case Handler::repeat_start: {
         const int inner = static_cast<int>(r.stretches.size());
         r.stretches.emplace_back();
-        r.stretches[index].body.push_back(Piece{{}, inner});
+        r.stretches[index].body.push_back(Piece{.stretch = inner});
         std::unordered_map<uint32_t, Change> inner_pass;
         uint32_t inner_closer = 0;
+        const size_t counted_before = r.counted.size();
         if (!Read_stretch(r, inner, s.next, depth + 1, inner_closer, inner_pass)) return false;
+        // Where the values printed inside it start from.
+        for (size_t k = counted_before; k < r.counted.size(); ++k) {
+          const auto found = pass.find(r.counted[k]);
+          r.stretches[static_cast<size_t>(inner)].at.emplace_back(r.counted[k], found != pass.end() ? found->second.sum : 0);
+        }
         // The inner stretch runs its body twice on each pass of this one.
         for (auto& [slot, change] : inner_pass) {
           Change twice = change;
@@ -335,6 +385,14 @@ bool Read_stretch(Stretch_reading& r, int index, uint32_t first, int depth, uint
         break;
       }
       case Handler::print_variable: {
+        if (Shown_as_its_number(s.a)) {
+          // Its value here, which this stretch may move.
+          const auto found = pass.find(s.a);
+          const Wide offset = found != pass.end() ? found->second.sum : 0;
+          r.stretches[index].body.push_back(Piece{.slot = s.a, .offset = static_cast<uint64_t>(offset)});
+          r.counted.push_back(s.a);
+          break;
+        }
         std::string_view bytes;
         ok = Shown(memory.values[s.a], r, bytes) && Add(bytes) && Add("\n");
         r.kept.push_back(s.a);
@@ -442,6 +500,105 @@ void Write_stretch(Stretch_reading& r, int k) {
   Write_pass(r, k);
 }
 
+// The int variables printed that the stretch moves, numbered in order.
+using Counters = std::unordered_map<uint32_t, size_t>;
+
+// Sets the prints of stretch k and those inside it: a counter's number, or
+// the fixed line of a variable the stretch leaves alone.
+void Place_counters(Stretch_reading& r, int k, const Counters& counters) {
+  Stretch& st = r.stretches[static_cast<size_t>(k)];
+  const auto By_counter = [&](const Offsets& sums) {
+    std::vector<uint64_t> out(counters.size(), 0);
+    for (const auto& [slot, sum] : sums)
+      if (const auto found = counters.find(slot); found != counters.end()) out[found->second] = static_cast<uint64_t>(sum);
+    return out;
+  };
+  for (Piece& p : st.body) {
+    if (p.stretch >= 0) {
+      Place_counters(r, p.stretch, counters);
+      if (Stretch& inner = r.stretches[static_cast<size_t>(p.stretch)]; inner.counted) {
+        st.counted = true;
+        inner.before = By_counter(inner.at);
+      }
+    } else if (p.slot >= 0) {
+      const auto found = counters.find(static_cast<uint32_t>(p.slot));
+      if (found != counters.end()) {
+        st.counted = true;
+        p.slot = static_cast<int64_t>(found->second);
+        continue;
+      }
+      int64_t held = 0;
+      Small_held(static_cast<uint32_t>(p.slot), held);
+      char digits[max_small_decimal + 8];
+      char* end = Write_small_decimal(digits, held);
+      *end++ = '\n';
+      r.shown.emplace_back(digits, static_cast<size_t>(end - digits));
+      p.bytes = r.shown.back();
+      p.slot = -1;
+    }
+  }
+  st.steps = By_counter(st.step);
+  st.start.assign(counters.size(), 0);
+  uint64_t pass = 0;
+  for (const Piece& p : st.body) {
+    if (p.stretch >= 0) return;
+    pass += p.slot >= 0 ? max_small_decimal + 1 : p.bytes.size();
+    if (pass > output_chunk / 8) return;
+  }
+  if (st.counted) st.room = 2 * pass + marker_line.size();
+}
+
+// Writes stretch k's output, which prints counters, from their values at
+// its start: pass by pass, each value formatted straight into the output
+// buffer. Stops early once the output has failed, which ends the run.
+void Write_counted(Stretch_reading& r, int k) {
+  Stretch& st = r.stretches[static_cast<size_t>(k)];
+  std::vector<uint64_t>& now = st.start;
+  if (st.room != 0) {
+    if (console.output_failed) return;
+    char* at = Output_room(console, st.room);
+    for (int pass = 0; pass < 2; ++pass) {
+      if (pass == 1) {
+        std::memcpy(at, marker_line.data(), marker_line.size());
+        at += marker_line.size();
+        for (size_t c = 0; c < now.size(); ++c) now[c] += st.steps[c];
+      }
+      for (const Piece& p : st.body) {
+        if (p.slot >= 0) {
+          at = Write_small_decimal(at, static_cast<int64_t>(now[static_cast<size_t>(p.slot)] + p.offset));
+          *at++ = '\n';
+        } else {
+          std::memcpy(at, p.bytes.data(), p.bytes.size());
+          at += p.bytes.size();
+        }
+      }
+    }
+    return Commit_output(console, at);
+  }
+  for (int pass = 0; pass < 2; ++pass) {
+    if (console.output_failed) return;
+    if (pass == 1) {
+      Write_output(console, marker_line);
+      for (size_t c = 0; c < now.size(); ++c) now[c] += st.steps[c];
+    }
+    for (const Piece& p : st.body) {
+      if (p.slot >= 0) {
+        char* end = Write_small_decimal(Output_room(console, max_small_decimal + 1),
+                                        static_cast<int64_t>(now[static_cast<size_t>(p.slot)] + p.offset));
+        *end++ = '\n';
+        Commit_output(console, end);
+      } else if (p.stretch < 0) {
+        Write_output(console, p.bytes);
+      } else if (Stretch& inner = r.stretches[static_cast<size_t>(p.stretch)]; inner.counted) {
+        for (size_t c = 0; c < now.size(); ++c) inner.start[c] = now[c] + inner.before[c];
+        Write_counted(r, p.stretch);
+      } else {
+        Write_stretch(r, p.stretch);
+      }
+    }
+  }
+}
+
 // The final value of the variable at slot after the stretch's change.
 bool Final_value(uint32_t slot, const Change& c, Value& out) {
   if (c.multiplied) {
@@ -500,6 +657,19 @@ bool Fold(uint32_t i, uint32_t& next, Stretch_reading& r) {
       return false;
     }
   }
+  // Prints of int variables that the stretch moves by sums: every value
+  // they show lies between the least and the greatest partial sums, which
+  // the final values below keep within 64 bits.
+  Counters counters;
+  for (const uint32_t slot : r.counted) {
+    const auto found = pass.find(slot);
+    if (found == pass.end()) continue;
+    if (found->second.multiplied) {
+      r.refused_for_good = true;
+      return false;
+    }
+    counters.try_emplace(slot, counters.size());
+  }
   // The texts come back as they were; the plain run grows their buffers
   // on the way, which the budget must have room for.
   if (!r.texts.empty() && !Budget_allows(4 * r.text_bytes + fold_room)) return false;
@@ -513,12 +683,19 @@ bool Fold(uint32_t i, uint32_t& next, Stretch_reading& r) {
     if (!Final_value(slot, twice, v)) return false;
     finals.emplace_back(slot, std::move(v));
   }
+  Place_counters(r, 0, counters);
+  for (const auto& [slot, c] : counters) {
+    int64_t held = 0;
+    Small_held(slot, held);
+    r.stretches[0].start[c] = static_cast<uint64_t>(held);
+  }
   Sized(r, 0);
   // Nothing has changed so far; from here on nothing can fail but the
   // output, which the plain run would write too.
   committed = true;
   for (auto& [slot, v] : finals) memory.values[slot] = std::move(v);
-  Write_stretch(r, 0);
+  if (r.stretches[0].counted) Write_counted(r, 0);
+  else Write_stretch(r, 0);
   next = statements.records[closer].next;
   return true;
 }

@@ -1,8 +1,9 @@
 // Repeat stretches computed in closed form: a stretch whose passes step
 // alike and whose body's effect composes (int variables moved by
 // constants or multiplied by them, prints of values the stretch leaves
-// alone) is not run pass by pass: its final values are computed at once
-// and its output, marker lines included, is written in large blocks.
+// alone or moves by sums) is not run pass by pass: its final values are
+// computed at once and its output, marker lines included, is written in
+// large blocks, or from the values printed with no statement run.
 #pragma once
 #include <cstdint>
 
