@@ -143,6 +143,9 @@ INSTANTIATE_TEST_SUITE_P(
                       n += 12;
                       return pass;
                     }) + "96\n"},
+        Script_case{.name = "counter_beside_an_empty_text",
+                    .script = "_shyan_ s = \u00e9 _yan_ x = 6 s * 0 " + Nest("x + 5 owo x owo s", 1),
+                    .output = "11\n\n" + marker + "16\n\n"},
         Script_case{.name = "negative_step_crossing_zero",
                     .script = "_yan_ n = 3 " + Nest("n - 1 owo n", 4) + " owo n",
                     .output = Counter_lines(3, -1, 16) + "-13\n"},

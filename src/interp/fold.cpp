@@ -568,7 +568,7 @@ void Write_counted(Stretch_reading& r, int k) {
           at = Write_small_decimal(at, static_cast<int64_t>(now[static_cast<size_t>(p.slot)] + p.offset));
           *at++ = '\n';
         } else {
-          std::memcpy(at, p.bytes.data(), p.bytes.size());
+          Copy_bytes(at, p.bytes.data(), p.bytes.size());  // an empty text may have no bytes
           at += p.bytes.size();
         }
       }
