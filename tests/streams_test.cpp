@@ -412,13 +412,14 @@ TEST_P(Signal_at, Writes_out_the_complete_lines_and_ends_by_it) {
       ASSERT_TRUE(Read_at_least(child, out, terminal ? 2000 : 200'000));
       break;
     case Moment::blocked_on_a_full_pipe: {
-      // Nothing is read until the pipe is full, so glorp waits in a write.
-      const auto capacity = static_cast<size_t>(fcntl(child.output_pipe, F_GETPIPE_SZ));
-      while (Pipe_fill(child.output_pipe) + 4096 < capacity && Clock::now() < child.deadline)
+      // Nothing is read until the pipe is full, so glorp waits in a write;
+      // it makes the pipe larger before its first large write.
+      const auto Capacity = [&] { return static_cast<size_t>(Pipe_size(child.output_pipe)); };
+      while (Pipe_fill(child.output_pipe) + 4096 < Capacity() && Clock::now() < child.deadline)
         std::this_thread::sleep_for(2ms);
       std::this_thread::sleep_for(50ms);
       seen = Pipe_fill(child.output_pipe);
-      ASSERT_GE(seen + 4096, capacity);
+      ASSERT_GE(seen + 4096, Capacity());
       break;
     }
   }
@@ -479,8 +480,10 @@ TEST(Signals, Second_signal_ends_at_once) {
   const Script script(Nested("owo (line)", 26));
   Child child = Start_child({});
   Type(child, script.path + "\n");
-  const auto capacity = static_cast<size_t>(fcntl(child.output_pipe, F_GETPIPE_SZ));
-  while (Pipe_fill(child.output_pipe) + 4096 < capacity && Clock::now() < child.deadline)
+  // glorp makes its output pipe larger before its first large write: the
+  // pipe is full at the room it has then.
+  const auto Capacity = [&] { return static_cast<size_t>(Pipe_size(child.output_pipe)); };
+  while (Pipe_fill(child.output_pipe) + 4096 < Capacity() && Clock::now() < child.deadline)
     std::this_thread::sleep_for(2ms);
   Send_signal(child, SIGTERM);
   std::this_thread::sleep_for(50ms);
