@@ -100,6 +100,16 @@ INSTANTIATE_TEST_SUITE_P(
         Script_case{.name = "text_padded_appended_and_cut_back",
                     .script = "_shyan_ s = 日本 _yan_ x = 0 " + Nest("s + 2 x + 1 s + é日 s - 3 s - 1", 10) + " owo s owo x",
                     .output = Nest_output("", 10) + "日本\n1024\n"},
+        // Deeper than a fold takes: the "_Glorp_"s that no "_Qo_" closes are
+        // passed by, the nest inside them folds.
+        Script_case{.name = "nest_inside_seventy_unclosed_starts",
+                    .script = "_yan_ x = 0 " + Repeat("_Glorp_ ", 70) + Nest("x + 1", 3) + " owo x",
+                    .output = Nest_output("", 3) + "8\n"},
+        Script_case{.name = "seventy_unclosed_starts_with_a_read_inside",
+                    .script = "_yan_ x = 0 " + Repeat("_Glorp_ ", 30) + "uwu (no) " + Repeat("_Glorp_ ", 40) +
+                              Nest("x + 1", 2) + " owo x",
+                    .input = "\n",
+                    .output = ">>>" + Nest_output("", 2) + "4\n"},
         Script_case{.name = "empty_stretches",
                     .script = Nest("", 9) + " owo (done)",
                     .output = Nest_output("", 9) + "done\n"},

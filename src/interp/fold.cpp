@@ -702,6 +702,35 @@ bool Fold(uint32_t i, uint32_t& next, Stretch_reading& r) {
 
 }  // namespace
 
+namespace {
+
+// Whether the nest from the "_Glorp_" record i is deeper than a fold takes,
+// along records whose width no arrival changes (a read's may): the fold
+// then refuses it on every arrival, found without reading its body. False
+// where that is not known; records are made only in the table's room, as
+// the run would make them on its way.
+bool Too_deep_for_good(uint32_t i) {
+  int depth = 1;
+  for (uint32_t k = statements.records[i].next;;) {
+    if (statements.records[k].handler == Handler::undecoded && statements.count == statements.records.size())
+      return false;
+    const Statement s = Settled(k);
+    switch (s.handler) {
+      case Handler::undecoded:
+      case Handler::end:
+      case Handler::read_pause:
+      case Handler::read_raw:
+      case Handler::read_prompt: return false;
+      default: break;
+    }
+    if (Is_repeat_start(s.handler) && ++depth > max_fold_depth) return true;
+    if (Is_repeat_end(s.handler) && --depth == 0) return false;
+    k = s.next;
+  }
+}
+
+}  // namespace
+
 bool Fold_stretch(uint32_t i, uint32_t& next) {
   // Output that needs a look after every line (a terminal, or a write that
   // failed) is written line by line, as the plain run writes it.
@@ -710,7 +739,8 @@ bool Fold_stretch(uint32_t i, uint32_t& next) {
   committed = false;
   Stretch_reading r;
   try {
-    folded = Fold(i, next, r);
+    if (Too_deep_for_good(i)) r.refused_for_good = true;
+    else folded = Fold(i, next, r);
   } catch (const std::bad_alloc&) {
     // Stretch_reading the stretch took memory the budget lacks: it runs as usual,
     // nothing changed. Memory refused once the fold has begun to write is
