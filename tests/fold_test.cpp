@@ -53,20 +53,7 @@ std::string Nest(const std::string& body, int pairs) {
 
 class Fold : public testing::TestWithParam<Script_case> {};
 
-TEST_P(Fold, Folded_and_plain_runs_write_the_expected_bytes) {
-  const Script_case& c = GetParam();
-  const Temp_dir dir;
-  const std::string path = Write_script(dir, *c.script);
-  const std::string input = path + "\n" + c.input;
-  for (const bool plain : {false, true}) {
-    SCOPED_TRACE(plain ? "plain" : "folded");
-    Spawn_options options{.input = input};
-    if (plain) options.environment = {"GLORP_NO_FOLD=1"};
-    const Glorp_run run = Spawn_glorp(options);
-    EXPECT_EQ(run.output, "File directory: " + c.output);
-    EXPECT_EQ(run.status, c.status);
-  }
-}
+TEST_P(Fold, Folded_and_plain_runs_write_the_expected_bytes) { Expect_case(GetParam(), {"", "GLORP_NO_FOLD=1"}); }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Fold,

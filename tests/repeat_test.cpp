@@ -103,19 +103,7 @@ TEST(Repeat_memory, Pairing_needs_no_more_room_than_the_stacks) {
 
 class Pairs : public testing::TestWithParam<Script_case> {};
 
-TEST_P(Pairs, Write_what_the_stacks_write) {
-  const Script_case& c = GetParam();
-  const Temp_dir dir;
-  const std::string input = Write_script(dir, *c.script) + "\n" + c.input;
-  for (const char* environment : {"", "GLORP_NO_PAIR=1", "GLORP_NO_FOLD=1"}) {
-    SCOPED_TRACE(*environment ? environment : "paired");
-    Spawn_options options{.input = input};
-    if (*environment) options.environment = {environment};
-    const Glorp_run run = Spawn_glorp(options);
-    EXPECT_EQ(run.output, "File directory: " + c.output);
-    EXPECT_EQ(run.status, c.status);
-  }
-}
+TEST_P(Pairs, Write_what_the_stacks_write) { Expect_case(GetParam(), {"", "GLORP_NO_PAIR=1", "GLORP_NO_FOLD=1"}); }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Pairs,

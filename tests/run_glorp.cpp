@@ -122,14 +122,20 @@ std::vector<std::string> Lines_of(const std::string& text) {
   return lines;
 }
 
-void Expect_case(const Script_case& c) {
+void Expect_case(const Script_case& c, std::initializer_list<const char*> environments) {
   SCOPED_TRACE(c.name);
   const Temp_dir dir;
   const std::string path = dir.path + "/script.glorp";
   if (c.script) Write_file(path, *c.script);
   if (c.file_size != 0) std::filesystem::resize_file(path, c.file_size);
-  const Glorp_run run = Run_glorp_with_input(Substituted(c.path_line, dir.path) + Substituted(c.input, dir.path));
-  EXPECT_EQ(run.output, "File directory: " + Substituted(c.output, dir.path));
-  EXPECT_EQ(run.status, c.status);
-  EXPECT_EQ(run.errors, "");
+  const std::string input = Substituted(c.path_line, dir.path) + Substituted(c.input, dir.path);
+  for (const char* environment : environments) {
+    SCOPED_TRACE(*environment ? environment : "the usual environment");
+    Spawn_options options{.input = input};
+    if (*environment) options.environment = {environment};
+    const Glorp_run run = Spawn_glorp(options);
+    EXPECT_EQ(run.output, "File directory: " + Substituted(c.output, dir.path));
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.errors, "");
+  }
 }

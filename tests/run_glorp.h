@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -119,7 +120,9 @@ struct Script_case {
 // the directory itself.
 std::string Substituted(std::string text, const std::string& dir);
 
-void Expect_case(const Script_case& c);
+// Runs the case once with each environment ("" for the usual one; else
+// the whole environment, one variable) and expects its output and status.
+void Expect_case(const Script_case& c, std::initializer_list<const char*> environments = {""});
 
 // Cases show themselves by their name.
 inline void PrintTo(const Script_case& c, std::ostream* os) { *os << c.name; }
