@@ -715,14 +715,7 @@ bool Too_deep_for_good(uint32_t i) {
     if (statements.records[k].handler == Handler::undecoded && statements.count == statements.records.size())
       return false;
     const Statement s = Settled(k);
-    switch (s.handler) {
-      case Handler::undecoded:
-      case Handler::end:
-      case Handler::read_pause:
-      case Handler::read_raw:
-      case Handler::read_prompt: return false;
-      default: break;
-    }
+    if (s.handler == Handler::undecoded || s.handler == Handler::end || Is_read(s.handler)) return false;
     if (Is_repeat_start(s.handler) && ++depth > max_fold_depth) return true;
     if (Is_repeat_end(s.handler) && --depth == 0) return false;
     k = s.next;

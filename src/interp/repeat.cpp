@@ -27,14 +27,7 @@ namespace {
 // Whether the statement loop steps over the record alike on every arrival:
 // all but a read, whose word may become a name and make it take one more.
 bool Steps_alike(Handler h) {
-  switch (h) {
-    case Handler::undecoded:
-    case Handler::end:
-    case Handler::read_pause:
-    case Handler::read_raw:
-    case Handler::read_prompt: return false;
-    default: return !Is_repeat_start(h) && !Is_repeat_end(h);
-  }
+  return h != Handler::undecoded && h != Handler::end && !Is_read(h) && !Is_repeat_start(h) && !Is_repeat_end(h);
 }
 
 void Set_stacked(Statement& g, bool fold) { Set_handler(g, fold ? Handler::stacked_start_fold : Handler::stacked_start); }

@@ -101,6 +101,9 @@ inline void Set_handler(Statement& s, Handler handler) {
 // Whether a record is a "_Glorp_" or a "_Qo_", in any of its forms.
 inline bool Is_repeat_start(Handler h) { return h >= Handler::repeat_start && h <= Handler::paired_start_fold; }
 inline bool Is_repeat_end(Handler h) { return h >= Handler::repeat_end && h <= Handler::paired_end_near_over; }
+// A read: its width may change from one arrival to the next, as its word
+// may become a name.
+inline bool Is_read(Handler h) { return h == Handler::read_pause || h == Handler::read_raw || h == Handler::read_prompt; }
 
 // A record's links: how many records lead to it by their next (0, 1, or
 // 2 for more), and the flag inside_pair when it lies on the way between a

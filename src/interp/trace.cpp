@@ -144,7 +144,7 @@ void Trace_before(const Statement& s) {
   trace.shape = Shape_at(file_words, word_dictionary, s.position, Names_variable);
   trace.second_pass = s.handler == Handler::repeat_end && !ignors.empty() && ignors.back() == s.position;
   // A read waits for its line: what came before shows first.
-  if (s.handler == Handler::read_pause || s.handler == Handler::read_raw || s.handler == Handler::read_prompt)
+  if (Is_read(s.handler))
     Flush_error_lines(console);
 }
 
